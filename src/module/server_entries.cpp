@@ -1,0 +1,66 @@
+#include "module/server_entries.h"
+
+#include <cstring>
+
+#include "host/module_descriptor.h"
+#include "host/shader_handler.h"
+#include "module/module_state.h"
+#include "module/shader_callbacks.h"
+
+namespace velluto {
+
+namespace {
+
+template <typename Service>
+Service *find(host::GlobalLookup lookup, const char *name) {
+    return static_cast<Service *>(lookup(name, host::kServiceUseTransient));
+}
+
+// Copies the host's text into a fixed buffer, cutting what does not fit.
+void copyBounded(char *buffer, int size, const char *text) {
+    if (text == nullptr) text = "";
+    std::strncpy(buffer, text, static_cast<std::size_t>(size - 1));
+    buffer[size - 1] = '\0';
+}
+
+}  // namespace
+
+int activateShader(int version, host::GlobalLookup lookup, void *local, void * /*serverData*/) {
+    if (version != host::kServerInterfaceVersion) return host::kServerBadVersion;
+    ModuleState &state = moduleState();
+    state.currentChannel = 0;
+
+    HostServices &s = state.services;
+    s.imageList = find<const host::ImageListService>(lookup, host::kImageListName);
+    s.globalMemory = find<const host::GlobalMemoryService>(lookup, host::kGlobalMemoryName);
+    s.directoryInfo = reinterpret_cast<host::DirectoryInfoFunction>(
+        lookup(host::kDirectoryInfoName, host::kServiceUseTransient));
+    s.itemInfo = find<const host::ItemInfoService>(lookup, host::kItemInfoName);
+    s.objectInfo = find<const host::ObjectInfoService>(lookup, host::kObjectInfoName);
+    s.envelopes = find<const host::EnvelopeService>(lookup, host::kEnvelopeHandlerName);
+    if (s.imageList == nullptr || s.globalMemory == nullptr || s.directoryInfo == nullptr ||
+        s.itemInfo == nullptr || s.objectInfo == nullptr || s.envelopes == nullptr) {
+        return host::kServerBadService;
+    }
+
+    copyBounded(state.imageDirectory, kImageNameSize, s.directoryInfo(host::kImagesDirectory));
+    fillShaderCallbacks(*static_cast<host::ShaderHandler *>(local));
+    return host::kServerOk;
+}
+
+int activateInterface(int version, host::GlobalLookup lookup, void * /*local*/,
+                      void * /*serverData*/) {
+    if (version != host::kServerInterfaceVersion) return host::kServerBadVersion;
+    HostServices &s = moduleState().services;
+    s.messages = find<const host::MessageService>(lookup, host::kMessagesName);
+    s.fileRequest = reinterpret_cast<host::FileRequestFunction>(
+        lookup(host::kFileRequestName, host::kServiceUseTransient));
+    s.panels = find<host::PanelServices>(lookup, host::kPanelServicesName);
+    if (s.messages == nullptr || s.fileRequest == nullptr || s.panels == nullptr) {
+        return host::kServerBadService;
+    }
+    // The settings panel itself is built by the panel code; without it there is nothing to show.
+    return host::kServerOk;
+}
+
+}  // namespace velluto

@@ -1,0 +1,7 @@
+#include "shading/composite.h"
+
+namespace velluto {
+
+void composite(int, const Rgb &, Rgb &) {}
+
+}  // namespace velluto
