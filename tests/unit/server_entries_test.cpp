@@ -153,3 +153,45 @@ TEST(ModuleDescriptor, WordsAndServers) {
 
 }  // namespace
 }  // namespace velluto
+
+namespace velluto {
+namespace {
+
+struct RecordedMessages {
+    static inline std::vector<std::string> lines;
+    static void error(const char *first, const char *second) {
+        lines.emplace_back(first);
+        lines.emplace_back(second);
+    }
+};
+
+int fakeFileRequest(const char *, char *, char *, char *, int) { return 0; }
+
+TEST(InterfaceEntry, AnswersByVersionAndServices) {
+    const ModuleState saved = moduleState();
+    host::MessageService messages{};
+    messages.error = RecordedMessages::error;
+    host::PanelServices panels{};
+    FakeLookup::services = {{"Info Messages", &messages},
+                            {"File Request", reinterpret_cast<void *>(&fakeFileRequest)}};
+    RecordedMessages::lines.clear();
+
+    EXPECT_EQ(activateInterface(2, FakeLookup::lookup, nullptr, nullptr), 1);
+    EXPECT_EQ(activateInterface(1, FakeLookup::lookup, nullptr, nullptr), 2);
+    const std::vector<std::string> expected = {"Unable to activate global LWPanelServices",
+                                               "please add plugin lwpanels.p"};
+    EXPECT_EQ(RecordedMessages::lines, expected);
+
+    FakeLookup::services.erase("File Request");
+    RecordedMessages::lines.clear();
+    EXPECT_EQ(activateInterface(1, FakeLookup::lookup, nullptr, nullptr), 2);
+    EXPECT_TRUE(RecordedMessages::lines.empty());
+
+    FakeLookup::services["File Request"] = reinterpret_cast<void *>(&fakeFileRequest);
+    FakeLookup::services["LWPanelServices"] = &panels;
+    EXPECT_EQ(activateInterface(1, FakeLookup::lookup, nullptr, nullptr), 0);
+    moduleState() = saved;
+}
+
+}  // namespace
+}  // namespace velluto
