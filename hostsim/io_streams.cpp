@@ -27,6 +27,7 @@ int MemoryReader::read(void *context, char *bytes, int length) {
     auto *self = static_cast<MemoryReader *>(context);
     const std::size_t count =
         std::min<std::size_t>(static_cast<std::size_t>(length), self->remaining());
+    if (count == 0) return 0;
     std::memcpy(bytes, self->bytes_.data() + self->position_, count);
     self->position_ += count;
     return static_cast<int>(count);

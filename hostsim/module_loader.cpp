@@ -28,6 +28,19 @@ std::string lastLoaderError() {
 
 }  // namespace
 
+std::string descriptorProblem(const host::ModuleDescriptor &descriptor) {
+    if (descriptor.synchronisation != host::kModuleSynchronisation) {
+        return "bad synchronisation word " + hexWord(descriptor.synchronisation) + ", expected " +
+               hexWord(host::kModuleSynchronisation);
+    }
+    if (descriptor.version != host::kModuleDescriptorVersion) {
+        return "descriptor version " + std::to_string(descriptor.version) + ", expected " +
+               std::to_string(host::kModuleDescriptorVersion);
+    }
+    if (descriptor.startup == nullptr) return "the descriptor has no startup function";
+    return {};
+}
+
 ModuleLoader::~ModuleLoader() {
     unload();
 }
@@ -55,15 +68,8 @@ bool ModuleLoader::load(const std::string &path) {
                     lastLoaderError());
     }
     descriptor_ = static_cast<const host::ModuleDescriptor *>(symbol);
-    if (descriptor_->synchronisation != host::kModuleSynchronisation) {
-        return fail("bad synchronisation word " + hexWord(descriptor_->synchronisation) +
-                    ", expected " + hexWord(host::kModuleSynchronisation));
-    }
-    if (descriptor_->version != host::kModuleDescriptorVersion) {
-        return fail("descriptor version " + std::to_string(descriptor_->version) + ", expected " +
-                    std::to_string(host::kModuleDescriptorVersion));
-    }
-    if (descriptor_->startup == nullptr) return fail("the descriptor has no startup function");
+    const std::string problem = descriptorProblem(*descriptor_);
+    if (!problem.empty()) return fail(problem);
     startupResult_ = descriptor_->startup();
     if (startupResult_ == nullptr) return fail("startup answered null");
     return true;

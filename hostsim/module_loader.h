@@ -14,6 +14,10 @@ struct ServerName {
     std::string serverName;
 };
 
+// What makes a descriptor unusable (synchronisation word, version, startup), or empty when
+// it can be used.
+std::string descriptorProblem(const host::ModuleDescriptor &descriptor);
+
 class ModuleLoader {
   public:
     ModuleLoader() = default;

@@ -42,6 +42,39 @@ TEST(ModuleLoader, ALibraryWithoutTheDescriptorIsRefused) {
     EXPECT_TRUE(mentions(loader.error(), "_mod_descrip")) << loader.error();
 }
 
+void *startsUp() {
+    static int started = 4;
+    return &started;
+}
+
+struct DescriptorCase {
+    const char *what;
+    host::ModuleDescriptor descriptor;
+    const char *expectedProblem;  // part of the message; null: none
+};
+
+const DescriptorCase kDescriptorCases[] = {
+    {"good", {0x04121994, 2, 0x300, &startsUp, nullptr, nullptr}, nullptr},
+    {"bad synchronisation",
+     {0x19941204, 2, 0x300, &startsUp, nullptr, nullptr},
+     "bad synchronisation word 0x19941204"},
+    {"old version", {0x04121994, 1, 0x300, &startsUp, nullptr, nullptr}, "descriptor version 1"},
+    {"no startup", {0x04121994, 2, 0x300, nullptr, nullptr, nullptr}, "no startup"},
+};
+
+class ModuleDescriptorCheck : public testing::TestWithParam<DescriptorCase> {};
+
+TEST_P(ModuleDescriptorCheck, NamesWhatIsWrong) {
+    const std::string problem = hostsim::descriptorProblem(GetParam().descriptor);
+    if (GetParam().expectedProblem == nullptr) {
+        EXPECT_EQ(problem, "") << GetParam().what;
+    } else {
+        EXPECT_TRUE(mentions(problem, GetParam().expectedProblem)) << problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ModuleDescriptorCheck, testing::ValuesIn(kDescriptorCases));
+
 TEST(ModuleLoader, NothingLoadedActivatesNothing) {
     hostsim::ModuleLoader loader;
     EXPECT_EQ(loader.activate("ShaderHandler", "Velluto", nullptr), std::nullopt);
