@@ -27,21 +27,22 @@ TEST_P(FrameNames, NumberTheFilesOfASequence) {
     EXPECT_EQ(framePath(c.pattern, c.frame, c.sequence).string(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FrameNames,
-    testing::Values(FrameNameCase{"out/shot_####.png", 7, true, "out/shot_0007.png"},
-                    FrameNameCase{"shot_##.exr", 123, true, "shot_123.exr"},
-                    FrameNameCase{"shot_####.png", 7, false, "shot_0007.png"},
-                    FrameNameCase{"still.png", 7, false, "still.png"},
-                    FrameNameCase{"anim.png", 12, true, "anim_0012.png"},
-                    FrameNameCase{"anim.png", -3, true, "anim_-0003.png"}));
+INSTANTIATE_TEST_SUITE_P(Table, FrameNames,
+                         testing::Values(FrameNameCase{"out/shot_####.png", 7, true,
+                                                       "out/shot_0007.png"},
+                                         FrameNameCase{"shot_##.exr", 123, true, "shot_123.exr"},
+                                         FrameNameCase{"shot_####.png", 7, false, "shot_0007.png"},
+                                         FrameNameCase{"still.png", 7, false, "still.png"},
+                                         FrameNameCase{"anim.png", 12, true, "anim_0012.png"},
+                                         FrameNameCase{"anim.png", -3, true, "anim_-0003.png"}));
 
 class ImageFiles : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("render-output-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("render-output-test-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -97,7 +98,8 @@ TEST_F(ImageFiles, AFailedWriteLeavesNoFile) {
 TEST_F(ImageFiles, RefusesUnknownExtensions) {
     std::string error;
     EXPECT_FALSE(writeImage(twoByOne(), folder_ / "frame.tif", error));
-    EXPECT_EQ(error, (folder_ / "frame.tif").string() + ": expected an output name ending in .png or .exr");
+    EXPECT_EQ(error, (folder_ / "frame.tif").string() +
+                         ": expected an output name ending in .png or .exr");
     EXPECT_EQ(fileCount(), 0u);
 }
 

@@ -32,7 +32,7 @@ Scene oneSphere() {
 }
 
 class RecordingHook final : public ShadeHook {
-public:
+  public:
     void shade(std::size_t object, host::ShadingRecord &r) override {
         lastObject = object;
         last = r;
@@ -78,7 +78,8 @@ TEST(Tracer, FillsTheShadingRecordFromTheHit) {
     const double n[3] = {r.geometricNormal[0], r.geometricNormal[1], r.geometricNormal[2]};
     for (int row = 0; row < 3; ++row) {
         const double expected = row == 0 ? 1.0 : 0.0;
-        const double got = r.objectDirection[row * 3] * n[0] + r.objectDirection[row * 3 + 1] * n[1] +
+        const double got = r.objectDirection[row * 3] * n[0] +
+                           r.objectDirection[row * 3 + 1] * n[1] +
                            r.objectDirection[row * 3 + 2] * n[2];
         EXPECT_NEAR(got, expected, 1e-9) << "row " << row;
     }
@@ -136,7 +137,7 @@ struct LightCase {
 class LocalLight : public testing::TestWithParam<LightCase> {};
 
 class NoShadows final : public ShadowTest {
-public:
+  public:
     double visibility(Vec3, Vec3, double) const override { return 1.0; }
 };
 
@@ -159,19 +160,27 @@ INSTANTIATE_TEST_SUITE_P(
     ByHand, LocalLight,
     testing::Values(
         // Straight down onto an upward normal: 0.5 * 0.8 * 1.
-        LightCase{"overhead", {LightType::Distant, {0, -1, 0}, {}, {1, 1, 1}, 1.0, true}, 0.8, 0.0,
-                  0.4},
+        LightCase{
+            "overhead", {LightType::Distant, {0, -1, 0}, {}, {1, 1, 1}, 1.0, true}, 0.8, 0.0, 0.4},
         // 60 degrees off the normal: Lambert halves it.
         LightCase{"slanted",
                   {LightType::Distant, {-std::sqrt(0.75), -kCos60, 0}, {}, {1, 1, 1}, 1.0, true},
-                  0.8, 0.0, 0.4 * kCos60},
-        LightCase{"below the horizon", {LightType::Distant, {0, 1, 0}, {}, {1, 1, 1}, 1.0, true},
-                  0.8, 0.0, 0.0},
+                  0.8,
+                  0.0,
+                  0.4 * kCos60},
+        LightCase{"below the horizon",
+                  {LightType::Distant, {0, 1, 0}, {}, {1, 1, 1}, 1.0, true},
+                  0.8,
+                  0.0,
+                  0.0},
         // Viewer and light both on the normal: the highlight is the full specular value.
-        LightCase{"highlight", {LightType::Distant, {0, -1, 0}, {}, {1, 1, 1}, 1.0, true}, 0.0, 0.3,
-                  0.3},
+        LightCase{
+            "highlight", {LightType::Distant, {0, -1, 0}, {}, {1, 1, 1}, 1.0, true}, 0.0, 0.3, 0.3},
         // A point light 2 m up: intensity 8 over 4 m^2.
-        LightCase{"point", {LightType::Point, {}, {0, 2, 0}, {1, 1, 1}, 8.0, true}, 1.0, 0.0,
+        LightCase{"point",
+                  {LightType::Point, {}, {0, 2, 0}, {1, 1, 1}, 8.0, true},
+                  1.0,
+                  0.0,
                   0.5 * 2.0}));
 
 TEST(Lighting, EnvironmentGradientMeetsItsThreeColours) {
