@@ -10,15 +10,13 @@
 
 #include "demo_scene.h"
 #include "image_output.h"
+#include "plugin_host.h"
 #include "render_job.h"
 #include "scene_file.h"
+#include "scene_publish.h"
 #include "scene_world.h"
 #include "tile_renderer.h"
-#ifdef VELLUTO_RENDER_WITH_PLUGIN
-#include "plugin/plugin_host.h"
-#include "plugin/scene_publish.h"
-#include "plugin/velluto_surfaces.h"
-#endif
+#include "velluto_surfaces.h"
 
 namespace {
 
@@ -119,7 +117,6 @@ int run(const CommandLine &options) {
     renderOptions.progress = render::ProgressBar::stderrIsTerminal();
     render::RenderSummary summary;
 
-#ifdef VELLUTO_RENDER_WITH_PLUGIN
     std::unique_ptr<render::PluginHost> plugin;
     std::unique_ptr<render::VellutoSurfaces> surfaces;
     render::NoShadeHook plain;
@@ -134,15 +131,6 @@ int run(const CommandLine &options) {
         hook = surfaces.get();
     }
     const bool ok = render::renderScene(scene, shapes, *hook, renderOptions, summary, error);
-#else
-    if (!options.noPlugin) {
-        std::fprintf(stderr,
-                     "velluto-render: this build has no stand-in host; surfaces are "
-                     "rendered without Velluto\n");
-    }
-    render::NoShadeHook plain;
-    const bool ok = render::renderScene(scene, shapes, plain, renderOptions, summary, error);
-#endif
     if (!ok) return fail(kExitFailure, error);
 
     const double rate = summary.seconds > 0.0 ? summary.samples / summary.seconds : 0.0;
@@ -152,7 +140,6 @@ int run(const CommandLine &options) {
         summary.frames, summary.frames == 1 ? "" : "s", scene.image.width, scene.image.height,
         scene.image.samples, renderOptions.threads, renderOptions.threads == 1 ? "" : "s",
         summary.seconds, rate);
-#ifdef VELLUTO_RENDER_WITH_PLUGIN
     if (options.profile && surfaces != nullptr) {
         std::printf(
             "evaluate: %llu calls, %.2f s of thread time (%.1f %% of all render threads' "
@@ -162,7 +149,6 @@ int run(const CommandLine &options) {
                 ? 100.0 * surfaces->evaluateSeconds() / (summary.seconds * renderOptions.threads)
                 : 0.0);
     }
-#endif
     return 0;
 }
 

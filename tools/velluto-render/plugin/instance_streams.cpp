@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "editors/preset_file.h"
 #include "hostsim/io_streams.h"
 #include "instance/instance_lifecycle.h"
 #include "instance/labels.h"
@@ -22,6 +23,13 @@ bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
     return !in.bad();
 }
 
+std::vector<char> writeStream(velluto::MapperInstance &record) {
+    hostsim::MemoryWriter writer;
+    const host::SaveState state = writer.saveState();
+    velluto::saveInstance(record, state);
+    return writer.bytes();
+}
+
 bool streamFromSettings(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
                         std::vector<char> &bytes, std::string &error) {
     velluto::MapperInstance *record = velluto::createInstance();
@@ -35,8 +43,7 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         return resolveSceneImage(scene, written, stored);
     };
     tools::Diagnostics diagnostics;
-    bool ok =
-        tools::applySettings(source.settings, source.place, context, *record, diagnostics);
+    bool ok = tools::applySettings(source.settings, source.place, context, *record, diagnostics);
     // The stream stores the file names of the images the record holds, so the names are
     // turned into the host's images first.
     if (ok) {
@@ -55,15 +62,30 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         }
     }
     if (ok) {
-        hostsim::MemoryWriter writer;
-        const host::SaveState state = writer.saveState();
-        velluto::saveInstance(*record, state);
-        bytes = writer.bytes();
+        bytes = writeStream(*record);
     } else if (diagnostics.failed()) {
         error = scene.file.string() + ": " + diagnostics.message();
     }
     velluto::destroyInstance(record);
     return ok;
+}
+
+bool streamFromPreset(const InstanceSource &source, const Scene &scene, std::vector<char> &bytes,
+                      std::string &error) {
+    velluto::MapperInstance *record = velluto::createInstance();
+    if (record == nullptr) {
+        error = "no memory for an instance record";
+        return false;
+    }
+    // The reader resolves the preset's image names through the host's image list itself.
+    const std::string problem = velluto::loadPresetFile(*record, source.file.string().c_str());
+    if (problem.empty()) {
+        bytes = writeStream(*record);
+    } else {
+        error = scene.file.string() + ": " + source.place + ": " + problem;
+    }
+    velluto::destroyInstance(record);
+    return problem.empty();
 }
 
 }  // namespace
@@ -95,9 +117,7 @@ bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost
             }
             return true;
         case InstanceSource::Kind::Preset:
-            error = scene.file.string() + ": " + source.place +
-                    ": preset files cannot be read by this build";
-            return false;
+            return streamFromPreset(source, scene, bytes, error);
     }
     return false;
 }
