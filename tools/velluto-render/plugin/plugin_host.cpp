@@ -1,6 +1,8 @@
 // Module loading and server activation, with the reasons spelled out when they fail.
 #include "plugin_host.h"
 
+#include <dlfcn.h>
+
 #include "module/server_entries.h"
 
 namespace render {
@@ -14,6 +16,13 @@ PluginHost::~PluginHost() {
 }
 
 bool PluginHost::start(const std::string &modulePath, std::string &error) {
+    // The module stays mapped until the process ends, as with the host's own plug-ins: its
+    // spectrum blocks are shared by record copies and never released, and leak reports at
+    // exit can still name the code that made them.
+    if (dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) == nullptr) {
+        error = modulePath + ": cannot load module: " + dlerror();
+        return false;
+    }
     if (!loader_.load(modulePath)) {
         error = loader_.error();
         return false;

@@ -1,8 +1,10 @@
 // velluto-render end to end: the executable loads velluto.p into the stand-in host, renders
 // scene files, and refuses bad ones with a message and exit status 2.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <OpenImageIO/imageio.h>
 
@@ -151,6 +153,11 @@ struct BadInput {
     const char *message;    // expected in standard error
     bool namesFile = true;  // the message follows "<folder>/bad.json: "
 };
+
+// Test names in listings show the case, not its bytes.
+void PrintTo(const BadInput &c, std::ostream *out) {
+    *out << c.label;
+}
 
 class BadInputs : public RenderRun, public testing::WithParamInterface<BadInput> {};
 
