@@ -27,8 +27,7 @@ std::string readEnvelope(ByteReader &in, const MemorySource &source, int entry,
     in.int32(envelope.trailerWord);
     if (!in.ok()) return endsEarly(source);
     if (envelope.valueCount < 1 || envelope.valueCount > host::kMaxEnvelopeValues) {
-        return where + "value count " + std::to_string(envelope.valueCount) +
-               " is outside 1..16";
+        return where + "value count " + std::to_string(envelope.valueCount) + " is outside 1..16";
     }
     // Checked before anything is allocated: a count the remaining bytes cannot hold is damage.
     const std::size_t keyBytes = presetKeyBytes(envelope.valueCount);
