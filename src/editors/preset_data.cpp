@@ -31,9 +31,12 @@ std::string readEnvelope(ByteReader &in, const MemorySource &source, int entry,
     }
     // Checked before anything is allocated: a count the remaining bytes cannot hold is damage.
     const std::size_t keyBytes = presetKeyBytes(envelope.valueCount);
-    if (keyCount < 0 || keyCount > kMaxPresetKeys ||
-        static_cast<std::size_t>(keyCount) > source.remaining() / keyBytes) {
+    if (keyCount < 0 || keyCount > kMaxPresetKeys) {
         return where + "key count " + std::to_string(keyCount) + " is impossible";
+    }
+    if (static_cast<std::size_t>(keyCount) > source.remaining() / keyBytes) {
+        return endsEarly(source) + ": " + where + "key count " + std::to_string(keyCount) +
+               " needs more bytes than remain";
     }
     envelope.keys.resize(static_cast<std::size_t>(keyCount));
     for (PresetKey &key : envelope.keys) {
