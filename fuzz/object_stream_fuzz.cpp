@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (m->spectra[0] != createdBlock) delete createdBlock;
 
     std::vector<char> saved;
+    saved.reserve(std::size_t{1} << 17);
     const host::SaveState saveState{host::kObjectDataMode, &saved, appendBytes};
     saveInstance(*m, saveState);
     const std::size_t least = 5388 + 108 * static_cast<std::size_t>(m->spectrumCount);

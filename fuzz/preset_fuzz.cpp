@@ -2,30 +2,15 @@
 // input exactly) and loaded into a record (which a refused file must leave untouched).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "editors/preset_data.h"
 #include "editors/preset_file.h"
 #include "fuzz_host.h"
-#include "instance/byte_writer.h"
 #include "instance/instance_lifecycle.h"
-#include "instance/stored_field_io.h"
-#include "instance/stored_fields.h"
 
 using namespace velluto;
-
-namespace {
-
-std::vector<unsigned char> storedBytes(const MapperInstance &m) {
-    std::vector<unsigned char> bytes;
-    ByteWriter out = writerFor(bytes);
-    FieldWriter fields{out};
-    visitLeadingFields(m, fields, kRecordVersion);
-    visitTrailingFields(m, fields, kRecordVersion);
-    return bytes;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     fuzzhost::install();
@@ -41,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MapperInstance *m = createInstance();
     if (m == nullptr) return 0;
     SpectrumBlock *createdBlock = m->spectra[0];
-    const std::vector<unsigned char> before = storedBytes(*m);
+    // The whole record, derived part included, must survive a refused file.
+    auto *before = new MapperInstance;
+    copyInstance(*m, *before);
     const bool loaded = loadPresetBytes(*m, data, size, "fuzz input").empty();
     if (loaded != parses) fuzzhost::broken("loader and parser disagree");
     if (!loaded) {
-        if (storedBytes(*m) != before || m->spectra[0] != createdBlock) {
+        if (std::memcmp(m, before, sizeof(MapperInstance)) != 0) {
             fuzzhost::broken("a refused preset changed the record");
         }
         if (fuzzhost::liveEnvelopes() != 0) fuzzhost::broken("a refused preset left envelopes");
@@ -57,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
         }
     }
+    delete before;
     fuzzhost::release(m);
     return 0;
 }
