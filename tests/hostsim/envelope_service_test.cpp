@@ -22,11 +22,14 @@ host::EnvelopeHandle createEnvelope(int valueCount = 1) {
     return envelope;
 }
 
-host::EnvelopeKey *newKey(int frame, double value, double tension = 0.0, bool linear = false) {
+host::EnvelopeKey *newKey(int frame, double value, double tension = 0.0, bool linear = false,
+                          double continuity = 0.0, double bias = 0.0) {
     auto *key = new host::EnvelopeKey{};
     key->frame = frame;
     key->values[0] = value;
     key->tension = tension;
+    key->continuity = continuity;
+    key->bias = bias;
     key->linear = linear ? 1 : 0;
     return key;
 }
@@ -100,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Times, EnvelopeLinear,
 struct SplineCase {
     const char *what;
     double tension;
+    double continuity;
+    double bias;
     double time;
     double expected;
 };
@@ -108,7 +113,9 @@ struct SplineCase {
 // 10 and 20 with tension, continuity and bias 0 both tangents are (10 + 20) / 2 = 15; at
 // s = 0.25 the hermite weights are 0.84375, 0.140625, 0.15625, -0.046875, so the value is
 // 8.4375 + 2.109375 + 4.6875 - 0.703125 = 14.53125. With tension 1 the tangents vanish:
-// 8.4375 + 4.6875 = 13.125.
+// 8.4375 + 4.6875 = 13.125. Continuity 1 leaves the outer differences (10 and 10):
+// 8.4375 + 1.40625 + 4.6875 - 0.46875 = 14.0625. Bias 1 leaves the differences before each key
+// (10 and 20): 8.4375 + 1.40625 + 4.6875 - 0.9375 = 13.59375.
 class EnvelopeSpline : public testing::TestWithParam<SplineCase> {};
 
 TEST_P(EnvelopeSpline, MatchesTheHermiteFormByHand) {
@@ -117,19 +124,22 @@ TEST_P(EnvelopeSpline, MatchesTheHermiteFormByHand) {
     host::EnvelopeHandle envelope = createEnvelope();
     const std::array<double, 4> values = {0.0, 10.0, 30.0, 40.0};
     for (int k = 0; k < 4; ++k) {
-        envelopes()->addKey(envelope, newKey(10 * k, values[k], GetParam().tension));
+        envelopes()->addKey(envelope, newKey(10 * k, values[k], GetParam().tension, false,
+                                             GetParam().continuity, GetParam().bias));
     }
     EXPECT_DOUBLE_EQ(valueAt(envelope, GetParam().time), GetParam().expected) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeSpline,
-                         testing::Values(SplineCase{"quarter into the middle segment", 0.0, 1.25,
-                                                    14.53125},
-                                         SplineCase{"middle of the middle segment", 0.0, 1.5, 20.0},
-                                         SplineCase{"tension 1", 1.0, 1.25, 13.125},
-                                         SplineCase{"on a key", 0.0, 2.0, 30.0},
-                                         SplineCase{"before the first key", 0.0, -0.5, 0.0},
-                                         SplineCase{"after the last key", 0.0, 7.0, 40.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnvelopeSpline,
+    testing::Values(SplineCase{"quarter into the middle segment", 0.0, 0.0, 0.0, 1.25, 14.53125},
+                    SplineCase{"middle of the middle segment", 0.0, 0.0, 0.0, 1.5, 20.0},
+                    SplineCase{"tension 1", 1.0, 0.0, 0.0, 1.25, 13.125},
+                    SplineCase{"continuity 1", 0.0, 1.0, 0.0, 1.25, 14.0625},
+                    SplineCase{"bias 1", 0.0, 0.0, 1.0, 1.25, 13.59375},
+                    SplineCase{"on a key", 0.0, 0.0, 0.0, 2.0, 30.0},
+                    SplineCase{"before the first key", 0.0, 0.0, 0.0, -0.5, 0.0},
+                    SplineCase{"after the last key", 0.0, 0.0, 0.0, 7.0, 40.0}));
 
 TEST(EnvelopeService, OneKeyIsConstant) {
     hostsim::Host host;
