@@ -86,3 +86,6 @@ static_assert(offsetof(EnvelopeDescriptor, entries) == 2 * sizeof(void *));
 static_assert(sizeof(EnvelopeEntry) == sizeof(void *) + 2 * sizeof(float));
 
 }  // namespace host
+
+// On the host's own 32-bit platform the descriptor is the 200-byte record the editor expects.
+static_assert(sizeof(void *) != 4 || sizeof(host::EnvelopeDescriptor) == 200);

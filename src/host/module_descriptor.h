@@ -43,3 +43,6 @@ static_assert(offsetof(ModuleDescriptor, startup) % sizeof(void *) == 0);
 static_assert(offsetof(ServerRecord, entry) == 2 * sizeof(void *));
 
 }  // namespace host
+
+// On the host's own 32-bit platform the descriptor is six 32-bit words.
+static_assert(sizeof(void *) != 4 || sizeof(host::ModuleDescriptor) == 24);

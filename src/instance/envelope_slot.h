@@ -11,4 +11,6 @@ struct EnvelopeSlot {
     host::EnvelopeHandle envelope;
 };
 
+static_assert(sizeof(EnvelopeSlot) == 2 * sizeof(void *));
+
 }  // namespace velluto

@@ -55,11 +55,16 @@ int activateInterface(int version, host::GlobalLookup lookup, void * /*local*/,
     s.messages = find<const host::MessageService>(lookup, host::kMessagesName);
     s.fileRequest = reinterpret_cast<host::FileRequestFunction>(
         lookup(host::kFileRequestName, host::kServiceUseTransient));
+    if (s.messages == nullptr || s.fileRequest == nullptr) return host::kServerBadService;
+
     s.panels = find<host::PanelServices>(lookup, host::kPanelServicesName);
-    if (s.messages == nullptr || s.fileRequest == nullptr || s.panels == nullptr) {
+    if (s.panels == nullptr) {
+        s.messages->error("Unable to activate global LWPanelServices",
+                          "please add plugin lwpanels.p");
         return host::kServerBadService;
     }
-    // The settings panel itself is built by the panel code; without it there is nothing to show.
+    // The settings panel is not built yet: with every service present there is nothing more
+    // to do, and the instance stays as it was.
     return host::kServerOk;
 }
 

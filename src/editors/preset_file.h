@@ -1,0 +1,25 @@
+// Reading and writing preset files "*.vlt" for a record (the settings panel's working copy).
+#pragma once
+
+#include <string>
+
+#include "editors/preset_data.h"
+#include "instance/mapper_instance.h"
+
+namespace velluto {
+
+// The record's stored settings, blocks and envelopes as plain values.
+void presetFromRecord(const MapperInstance &record, PresetData &out);
+
+// Refreshes the record's image names from its images, then writes the preset file. Answers
+// the empty string on success, else a message naming the file.
+std::string savePresetFile(MapperInstance &record, const char *path);
+
+// Reads a preset file into the record: every stored field, new spectrum blocks and new
+// envelopes (the record's earlier ones are left to their other owners), then version 210,
+// images resolved from their names, colour tables rebuilt, current channel and target 0.
+// On any fault the record is left exactly as it was and the answer names the file and the
+// fault; on success the answer is empty.
+std::string loadPresetFile(MapperInstance &record, const char *path);
+
+}  // namespace velluto
