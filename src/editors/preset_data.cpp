@@ -27,14 +27,16 @@ std::string readEnvelope(ByteReader &in, const MemorySource &source, int entry,
     in.int32(envelope.trailerWord);
     if (!in.ok()) return endsEarly(source);
     if (envelope.valueCount < 1 || envelope.valueCount > host::kMaxEnvelopeValues) {
-        return where + "value count " + std::to_string(envelope.valueCount) +
-               " is outside 1..16";
+        return where + "value count " + std::to_string(envelope.valueCount) + " is outside 1..16";
     }
     // Checked before anything is allocated: a count the remaining bytes cannot hold is damage.
     const std::size_t keyBytes = presetKeyBytes(envelope.valueCount);
-    if (keyCount < 0 || keyCount > kMaxPresetKeys ||
-        static_cast<std::size_t>(keyCount) > source.remaining() / keyBytes) {
+    if (keyCount < 0 || keyCount > kMaxPresetKeys) {
         return where + "key count " + std::to_string(keyCount) + " is impossible";
+    }
+    if (static_cast<std::size_t>(keyCount) > source.remaining() / keyBytes) {
+        return endsEarly(source) + ": " + where + "key count " + std::to_string(keyCount) +
+               " needs more bytes than remain";
     }
     envelope.keys.resize(static_cast<std::size_t>(keyCount));
     for (PresetKey &key : envelope.keys) {

@@ -50,7 +50,8 @@ struct FieldCopier {
     MapperInstance &to;
 
     void place(const void *field, std::size_t length) {
-        const auto offset = static_cast<const char *>(field) - reinterpret_cast<const char *>(&from);
+        const auto offset =
+            static_cast<const char *>(field) - reinterpret_cast<const char *>(&from);
         std::memcpy(reinterpret_cast<char *>(&to) + offset, field, length);
     }
     void int32s(const char *, const std::int32_t *v, std::size_t n) { place(v, n * sizeof *v); }
@@ -180,7 +181,8 @@ void presetFromRecord(const MapperInstance &record, PresetData &out) {
     const int count = std::clamp(record.spectrumCount, 1, kSpectrumCapacity);
     out.blocks.assign(static_cast<std::size_t>(count), SpectrumBlock{});
     for (int k = 0; k < count; ++k) {
-        if (record.spectra[k] != nullptr) out.blocks[static_cast<std::size_t>(k)] = *record.spectra[k];
+        if (record.spectra[k] != nullptr)
+            out.blocks[static_cast<std::size_t>(k)] = *record.spectra[k];
     }
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         PresetEnvelope &stored = out.envelopes[static_cast<std::size_t>(e)];
