@@ -1,0 +1,63 @@
+// The stand-in "Info Messages" and "File Request".
+#include "hostsim/messages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hostsim {
+
+namespace {
+
+// Copies as much of `text` as fits in `length` bytes, always terminated.
+void copyBounded(char *buffer, int length, const std::string &text) {
+    if (buffer == nullptr || length <= 0) return;
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(length - 1));
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+}
+
+}  // namespace
+
+Messages *Messages::active_ = nullptr;
+
+Messages::Messages() {
+    record_.error = &Messages::errorEntry;
+    active_ = this;
+}
+
+Messages::~Messages() {
+    if (active_ == this) active_ = nullptr;
+}
+
+void Messages::error(const char *firstLine, const char *secondLine) {
+    errors_.push_back(
+        {firstLine == nullptr ? "" : firstLine, secondLine == nullptr ? "" : secondLine});
+}
+
+int Messages::requestFile(const char *title, char *name, char *directory, char *fullPath,
+                          int length) {
+    fileRequestTitles_.emplace_back(title == nullptr ? "" : title);
+    if (fileAnswers_.empty()) return 0;
+    const std::optional<std::string> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    if (!answer || length <= 0) return 0;
+
+    const std::size_t slash = answer->find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "" : answer->substr(0, slash);
+    const std::string file = slash == std::string::npos ? *answer : answer->substr(slash + 1);
+    copyBounded(name, length, file);
+    copyBounded(directory, length, folder);
+    copyBounded(fullPath, length, *answer);
+    return 1;
+}
+
+void Messages::errorEntry(const char *firstLine, const char *secondLine) {
+    if (active_ != nullptr) active_->error(firstLine, secondLine);
+}
+
+int Messages::fileRequestEntry(const char *title, char *name, char *directory, char *fullPath,
+                               int length) {
+    return active_ == nullptr ? 0 : active_->requestFile(title, name, directory, fullPath, length);
+}
+
+}  // namespace hostsim

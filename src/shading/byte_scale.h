@@ -1,0 +1,45 @@
+// Truncation of fractions and floating intermediates to the integers of the 0..255 scale,
+// saturating so that no conversion is undefined and no table index leaves its table.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "instance/constants.h"
+
+namespace velluto {
+
+inline constexpr double kByteScale = 255.0;
+inline constexpr int kLastTableIndex = kTableSize - 1;
+
+// Truncation toward zero, saturated to the range of int; NaN gives 0.
+inline int truncateToInt(double x) {
+    constexpr double kIntHigh = static_cast<double>(INT_MAX);
+    constexpr double kIntLow = static_cast<double>(INT_MIN);
+    if (x >= kIntHigh) return INT_MAX;
+    if (x > kIntLow) return static_cast<int>(x);
+    return x != x ? 0 : INT_MIN;
+}
+
+// An integer brought into 0..255, to index a 256-entry table.
+inline int clampIndex(int i) {
+    return i < 0 ? 0 : (i > kLastTableIndex ? kLastTableIndex : i);
+}
+
+// trunc(fraction x 255) brought into 0..255: a value outside 0..1 (an envelope can drive fixed
+// values beyond 100 %) reads the first or the last entry.
+inline int tableIndex(double fraction) {
+    const double scaled = fraction * kByteScale;
+    if (!(scaled > 0.0)) return 0;
+    if (scaled >= kByteScale) return kLastTableIndex;
+    return static_cast<int>(scaled);
+}
+
+// trunc(x) limited to 0..255 (truncating first and limiting after give the same byte).
+inline std::uint8_t clampToByte(double x) {
+    if (!(x > 0.0)) return 0;
+    if (x >= kByteScale) return static_cast<std::uint8_t>(kLastTableIndex);
+    return static_cast<std::uint8_t>(x);
+}
+
+}  // namespace velluto

@@ -1,0 +1,270 @@
+// Checked JSON reading with places given as JSON pointers.
+#include "json_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace tools {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string typeName(const Json &value) {
+    if (value.is_boolean()) return "a boolean";
+    if (value.is_number()) return "a number";
+    if (value.is_string()) return "a string";
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    return "null";
+}
+
+std::string formatNumber(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string rangeText(double minimum, double maximum) {
+    if (minimum == -HUGE_VAL && maximum == HUGE_VAL) return "";
+    if (maximum == HUGE_VAL) return " of at least " + formatNumber(minimum);
+    if (minimum == -HUGE_VAL) return " of at most " + formatNumber(maximum);
+    return " in " + formatNumber(minimum) + ".." + formatNumber(maximum);
+}
+
+// Line and column (1-based) of a byte offset.
+std::pair<std::size_t, std::size_t> lineAndColumn(const std::string &text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+}  // namespace
+
+void Diagnostics::fail(const std::string &pointer, const std::string &text) {
+    if (failed_) return;
+    failed_ = true;
+    pointer_ = pointer;
+    message_ = (pointer.empty() ? std::string("(top level)") : pointer) + ": " + text;
+}
+
+std::string childPointer(const std::string &parent, std::string_view key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return parent + "/" + escaped;
+}
+
+std::string childPointer(const std::string &parent, std::size_t index) {
+    return parent + "/" + std::to_string(index);
+}
+
+std::optional<Json> parseJson(const std::string &text, Diagnostics &diagnostics) {
+    // The library reports syntax errors only by exception; it stops here.
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error &error) {
+        const auto [line, column] = lineAndColumn(text, error.byte > 0 ? error.byte - 1 : 0);
+        std::string what = error.what();
+        const auto detail = what.find("syntax error");
+        if (detail != std::string::npos) what = what.substr(detail);
+        // Syntax errors have no pointer; their place is the line and column.
+        diagnostics.fail("line " + std::to_string(line) + ", column " + std::to_string(column),
+                         "invalid JSON (" + what + ")");
+        return std::nullopt;
+    }
+}
+
+bool readNumber(const Json &value, const std::string &pointer, Diagnostics &d, double &out,
+                double minimum, double maximum) {
+    if (d.failed()) return false;
+    if (!value.is_number()) {
+        d.fail(pointer,
+               "expected a number" + rangeText(minimum, maximum) + ", got " + typeName(value));
+        return false;
+    }
+    const double v = value.get<double>();
+    if (!(v >= minimum && v <= maximum)) {
+        d.fail(pointer,
+               "expected a number" + rangeText(minimum, maximum) + ", got " + formatNumber(v));
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool readInteger(const Json &value, const std::string &pointer, Diagnostics &d, long &out,
+                 long minimum, long maximum) {
+    if (d.failed()) return false;
+    const std::string range = " in " + std::to_string(minimum) + ".." + std::to_string(maximum);
+    const bool whole =
+        value.is_number_integer() ||
+        (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
+    if (!whole) {
+        d.fail(pointer, "expected a whole number" + range + ", got " +
+                            (value.is_number() ? value.dump() : typeName(value)));
+        return false;
+    }
+    const double v = value.get<double>();
+    if (v < static_cast<double>(minimum) || v > static_cast<double>(maximum)) {
+        d.fail(pointer, "expected a whole number" + range + ", got " + value.dump());
+        return false;
+    }
+    out = static_cast<long>(v);
+    return true;
+}
+
+bool readBoolean(const Json &value, const std::string &pointer, Diagnostics &d, bool &out) {
+    if (d.failed()) return false;
+    if (value.is_boolean()) {
+        out = value.get<bool>();
+        return true;
+    }
+    if (value.is_number_integer() && (value.get<long>() == 0 || value.get<long>() == 1)) {
+        out = value.get<long>() == 1;
+        return true;
+    }
+    d.fail(pointer, "expected true, false, 0 or 1, got " +
+                        (value.is_number() ? value.dump() : typeName(value)));
+    return false;
+}
+
+bool readString(const Json &value, const std::string &pointer, Diagnostics &d, std::string &out) {
+    if (d.failed()) return false;
+    if (!value.is_string()) {
+        d.fail(pointer, "expected a string, got " + typeName(value));
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
+bool readNumbers(const Json &value, const std::string &pointer, Diagnostics &d, double *out,
+                 std::size_t count, double minimum, double maximum) {
+    if (d.failed()) return false;
+    if (!value.is_array() || value.size() != count) {
+        d.fail(pointer, "expected an array of " + std::to_string(count) + " numbers, got " +
+                            (value.is_array() ? "an array of " + std::to_string(value.size())
+                                              : typeName(value)));
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!readNumber(value[i], childPointer(pointer, i), d, out[i], minimum, maximum)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readChoice(const Json &value, const std::string &pointer, Diagnostics &d,
+                const std::vector<std::string> &choices, int &out) {
+    if (d.failed()) return false;
+    std::string text;
+    if (value.is_string()) text = trimmed(value.get<std::string>());
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (value.is_string() && trimmed(choices[i]) == text) {
+            out = static_cast<int>(i);
+            return true;
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        list += (i == 0 ? "\"" : ", \"") + trimmed(choices[i]) + "\"";
+    }
+    d.fail(pointer,
+           "expected one of " + list + ", got " +
+               (value.is_string() ? "\"" + value.get<std::string>() + "\"" : typeName(value)));
+    return false;
+}
+
+ObjectReader::ObjectReader(const Json &value, std::string pointer, Diagnostics &diagnostics)
+    : pointer_(std::move(pointer)), diagnostics_(diagnostics) {
+    if (diagnostics_.failed()) return;
+    if (!value.is_object()) {
+        diagnostics_.fail(pointer_, "expected an object, got " + typeName(value));
+        return;
+    }
+    object_ = &value;
+}
+
+const Json *ObjectReader::find(std::string_view key) {
+    if (std::find(known_.begin(), known_.end(), key) == known_.end()) {
+        known_.emplace_back(key);
+    }
+    if (!valid()) return nullptr;
+    const auto it = object_->find(key);
+    return it == object_->end() ? nullptr : &*it;
+}
+
+const Json *ObjectReader::require(std::string_view key) {
+    const Json *value = find(key);
+    if (value == nullptr && valid()) {
+        diagnostics_.fail(pointer_, "expected the key \"" + std::string(key) + "\"");
+    }
+    return value;
+}
+
+void ObjectReader::number(std::string_view key, double &out, double minimum, double maximum) {
+    if (const Json *v = find(key))
+        readNumber(*v, pointerOf(key), diagnostics_, out, minimum, maximum);
+}
+
+void ObjectReader::integer(std::string_view key, int &out, long minimum, long maximum) {
+    long value = 0;
+    if (const Json *v = find(key)) {
+        if (readInteger(*v, pointerOf(key), diagnostics_, value, minimum, maximum)) {
+            out = static_cast<int>(value);
+        }
+    }
+}
+
+void ObjectReader::boolean(std::string_view key, bool &out) {
+    if (const Json *v = find(key)) readBoolean(*v, pointerOf(key), diagnostics_, out);
+}
+
+void ObjectReader::string(std::string_view key, std::string &out) {
+    if (const Json *v = find(key)) readString(*v, pointerOf(key), diagnostics_, out);
+}
+
+void ObjectReader::numbers(std::string_view key, double *out, std::size_t count, double minimum,
+                           double maximum) {
+    if (const Json *v = find(key)) {
+        readNumbers(*v, pointerOf(key), diagnostics_, out, count, minimum, maximum);
+    }
+}
+
+bool ObjectReader::finish() {
+    if (!valid()) return false;
+    for (const auto &[key, value] : object_->items()) {
+        if (std::find(known_.begin(), known_.end(), key) != known_.end()) continue;
+        std::string list;
+        for (std::size_t i = 0; i < known_.size(); ++i) {
+            list += (i == 0 ? "\"" : ", \"") + known_[i] + "\"";
+        }
+        diagnostics_.fail(childPointer(pointer_, key), "unknown key; expected one of " + list);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tools

@@ -1,0 +1,85 @@
+// Checked reading of JSON documents: every value is read through a JSON pointer, and the first
+// problem (wrong type, value out of range, missing or unknown key) is kept with its place.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tools {
+
+using Json = nlohmann::json;
+
+// The first problem found; later reads do nothing once one is recorded.
+class Diagnostics {
+  public:
+    bool failed() const { return failed_; }
+    // "<pointer>: <text>", or empty.
+    const std::string &message() const { return message_; }
+    const std::string &pointer() const { return pointer_; }
+    void fail(const std::string &pointer, const std::string &text);
+
+  private:
+    bool failed_ = false;
+    std::string pointer_;
+    std::string message_;
+};
+
+std::string childPointer(const std::string &parent, std::string_view key);
+std::string childPointer(const std::string &parent, std::size_t index);
+
+// Parses `text`; on a syntax error records "line L, column C: <what>" and answers null.
+std::optional<Json> parseJson(const std::string &text, Diagnostics &diagnostics);
+
+// Single values. Each answers false (and records the problem) when the value does not fit.
+bool readNumber(const Json &value, const std::string &pointer, Diagnostics &d, double &out,
+                double minimum, double maximum);
+bool readInteger(const Json &value, const std::string &pointer, Diagnostics &d, long &out,
+                 long minimum, long maximum);
+// true/false, or the integers 0 and 1 as the record stores them.
+bool readBoolean(const Json &value, const std::string &pointer, Diagnostics &d, bool &out);
+bool readString(const Json &value, const std::string &pointer, Diagnostics &d, std::string &out);
+bool readNumbers(const Json &value, const std::string &pointer, Diagnostics &d, double *out,
+                 std::size_t count, double minimum, double maximum);
+// One of `choices` (surrounding blanks ignored); answers its index.
+bool readChoice(const Json &value, const std::string &pointer, Diagnostics &d,
+                const std::vector<std::string> &choices, int &out);
+
+// Reads the keys of one object. Keys asked for are the keys allowed: finish() reports any
+// other key as unknown, naming the ones that were expected.
+class ObjectReader {
+  public:
+    ObjectReader(const Json &value, std::string pointer, Diagnostics &diagnostics);
+
+    bool valid() const { return object_ != nullptr && !diagnostics_.failed(); }
+    const std::string &pointer() const { return pointer_; }
+    Diagnostics &diagnostics() { return diagnostics_; }
+
+    // The value of `key`, or null when absent. Marks the key as known.
+    const Json *find(std::string_view key);
+    // Like find, but records "expected the key" when absent.
+    const Json *require(std::string_view key);
+    std::string pointerOf(std::string_view key) const { return childPointer(pointer_, key); }
+
+    void number(std::string_view key, double &out, double minimum, double maximum);
+    void integer(std::string_view key, int &out, long minimum, long maximum);
+    void boolean(std::string_view key, bool &out);
+    void string(std::string_view key, std::string &out);
+    void numbers(std::string_view key, double *out, std::size_t count, double minimum,
+                 double maximum);
+
+    // Reports unknown keys; answers whether everything read so far was sound.
+    bool finish();
+
+  private:
+    const Json *object_ = nullptr;
+    std::string pointer_;
+    Diagnostics &diagnostics_;
+    std::vector<std::string> known_;
+};
+
+}  // namespace tools

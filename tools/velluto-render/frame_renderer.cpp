@@ -1,0 +1,73 @@
+// Per-pixel sampling: the RGB mean of the samples, alpha the share of samples on a surface.
+#include "frame_renderer.h"
+
+#include <cmath>
+
+#include "camera.h"
+#include "tracer.h"
+
+namespace render {
+
+namespace {
+
+// The plastic-number sequence (Roberts' R2) fills the unit square evenly for any count.
+constexpr double kR2First = 0.7548776662466927;
+constexpr double kR2Second = 0.5698402909980532;
+
+double hashToUnit(std::uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    h *= 0x846ca68bU;
+    h ^= h >> 16;
+    return h / 4294967296.0;
+}
+
+}  // namespace
+
+void samplePosition(int x, int y, int index, int count, double &u, double &v) {
+    if (count <= 1) {
+        u = v = 0.5;
+        return;
+    }
+    const auto seed =
+        static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U;
+    const double offsetU = hashToUnit(seed), offsetV = hashToUnit(seed ^ 0x9e3779b9U);
+    u = std::fmod(offsetU + index * kR2First, 1.0);
+    v = std::fmod(offsetV + index * kR2Second, 1.0);
+}
+
+FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook &hook, int frame,
+                       int threads, ProgressBar *progress, FrameStats *stats) {
+    const Camera camera(scene.camera, frame, scene.image.width, scene.image.height);
+    const SceneWorld world(scene, shapes, frame);
+    const Tracer tracer(scene, world, hook, camera);
+    const int count = scene.image.samples;
+
+    FrameImage image(scene.image.width, scene.image.height);
+    renderTiles(
+        image, threads,
+        [&](int x, int y, float rgba[4]) {
+            Vec3 sum;
+            int covered = 0;
+            for (int s = 0; s < count; ++s) {
+                double u, v;
+                samplePosition(x, y, s, count, u, v);
+                const TraceResult r = tracer.trace(camera.rayThrough(x + u, y + v), x, y);
+                sum += r.color;
+                covered += r.hitSurface ? 1 : 0;
+            }
+            const Vec3 mean = sum / count;
+            rgba[0] = static_cast<float>(mean.x);
+            rgba[1] = static_cast<float>(mean.y);
+            rgba[2] = static_cast<float>(mean.z);
+            rgba[3] = static_cast<float>(covered) / static_cast<float>(count);
+        },
+        progress);
+    if (stats != nullptr) {
+        stats->samples += static_cast<std::uint64_t>(image.width) * image.height * count;
+    }
+    return image;
+}
+
+}  // namespace render

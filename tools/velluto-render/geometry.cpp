@@ -1,0 +1,125 @@
+// Ray intersections of the analytic shapes.
+#include "geometry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace render {
+
+namespace {
+
+// Smallest root of a t^2 + b t + c above kRayEpsilon and below tMax.
+bool nearestRoot(double a, double b, double c, double tMax, double &t) {
+    if (a == 0.0) return false;
+    const double discriminant = b * b - 4.0 * a * c;
+    if (discriminant < 0.0) return false;
+    const double root = std::sqrt(discriminant);
+    const double t0 = (-b - root) / (2.0 * a);
+    const double t1 = (-b + root) / (2.0 * a);
+    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+    if (lo > kRayEpsilon && lo < tMax) return t = lo, true;
+    if (hi > kRayEpsilon && hi < tMax) return t = hi, true;
+    return false;
+}
+
+void setHit(Hit &hit, double t, Vec3 position, Vec3 normal) {
+    hit.t = t;
+    hit.position = position;
+    hit.geometricNormal = normal;
+    hit.shadingNormal = normal;
+}
+
+}  // namespace
+
+bool Sphere::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    const Vec3 &o = ray.origin, &d = ray.direction;
+    double t;
+    if (!nearestRoot(dot(d, d), 2.0 * dot(o, d), dot(o, o) - radius_ * radius_, tMax, t)) {
+        return false;
+    }
+    const Vec3 p = o + d * t;
+    setHit(hit, t, p, normalize(p));
+    return true;
+}
+
+bool Box::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    double tNear = -std::numeric_limits<double>::infinity();
+    double tFar = std::numeric_limits<double>::infinity();
+    int nearAxis = -1, farAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double o = ray.origin[axis], d = ray.direction[axis], h = half_[axis];
+        if (d == 0.0) {
+            if (o < -h || o > h) return false;
+            continue;
+        }
+        double t0 = (-h - o) / d, t1 = (h - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > tNear) tNear = t0, nearAxis = axis;
+        if (t1 < tFar) tFar = t1, farAxis = axis;
+    }
+    if (tNear > tFar) return false;
+    double t;
+    int axis;
+    if (tNear > kRayEpsilon && tNear < tMax) {
+        t = tNear, axis = nearAxis;
+    } else if (tFar > kRayEpsilon && tFar < tMax) {
+        t = tFar, axis = farAxis;
+    } else {
+        return false;
+    }
+    if (axis < 0) return false;
+    const Vec3 p = ray.origin + ray.direction * t;
+    Vec3 n;
+    n[axis] = p[axis] > 0.0 ? 1.0 : -1.0;
+    setHit(hit, t, p, n);
+    return true;
+}
+
+bool Plane::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    if (ray.direction.y == 0.0) return false;
+    const double t = -ray.origin.y / ray.direction.y;
+    if (t <= kRayEpsilon || t >= tMax) return false;
+    Vec3 p = ray.origin + ray.direction * t;
+    if (std::fabs(p.x) > halfX_ || std::fabs(p.z) > halfZ_) return false;
+    p.y = 0.0;
+    setHit(hit, t, p, {0.0, 1.0, 0.0});
+    return true;
+}
+
+bool Cylinder::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    const Vec3 &o = ray.origin, &d = ray.direction;
+    bool found = false;
+    double best = tMax;
+    // Side: x^2 + z^2 = r^2 within the height.
+    const double a = d.x * d.x + d.z * d.z;
+    const double b = 2.0 * (o.x * d.x + o.z * d.z);
+    const double c = o.x * o.x + o.z * o.z - radius_ * radius_;
+    if (a > 0.0) {
+        const double discriminant = b * b - 4.0 * a * c;
+        if (discriminant >= 0.0) {
+            const double root = std::sqrt(discriminant);
+            for (double t : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
+                if (t <= kRayEpsilon || t >= best) continue;
+                const Vec3 p = o + d * t;
+                if (std::fabs(p.y) > halfHeight_) continue;
+                setHit(hit, t, p, normalize(Vec3{p.x, 0.0, p.z}));
+                best = t, found = true;
+                break;
+            }
+        }
+    }
+    // Caps: y = +-h within the radius.
+    if (d.y != 0.0) {
+        for (double side : {-1.0, 1.0}) {
+            const double t = (side * halfHeight_ - o.y) / d.y;
+            if (t <= kRayEpsilon || t >= best) continue;
+            const Vec3 p = o + d * t;
+            if (p.x * p.x + p.z * p.z > radius_ * radius_) continue;
+            setHit(hit, t, p, {0.0, side, 0.0});
+            best = t, found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace render

@@ -1,0 +1,96 @@
+// The lighting model applied after the shader has set the six channels.
+#include "lighting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+constexpr double kShadowBias = 1e-6;
+constexpr double kMinExponentPower = 2.0;    // glossiness 0: exponent 4
+constexpr double kExponentPowerSpan = 10.0;  // glossiness 1: exponent 4096
+
+double clampUnit(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+double nonNegative(double v) {
+    return std::max(v, 0.0);
+}
+
+}  // namespace
+
+SurfaceValues surfaceValues(const host::ShadingRecord &record) {
+    SurfaceValues v;
+    v.color = {nonNegative(record.color[0]), nonNegative(record.color[1]),
+               nonNegative(record.color[2])};
+    v.luminosity = nonNegative(record.luminosity);
+    v.diffuse = nonNegative(record.diffuse);
+    v.specular = nonNegative(record.specular);
+    v.reflectivity = clampUnit(record.reflectivity);
+    v.transparency = clampUnit(record.transparency);
+    return v;
+}
+
+void writeBaseSurface(const BaseSurface &surface, host::ShadingRecord &record) {
+    record.color[0] = surface.color.x;
+    record.color[1] = surface.color.y;
+    record.color[2] = surface.color.z;
+    record.luminosity = surface.luminosity;
+    record.diffuse = surface.diffuse;
+    record.specular = surface.specular;
+    record.reflectivity = surface.reflectivity;
+    record.transparency = surface.transparency;
+}
+
+Vec3 environmentColor(const Environment &environment, Vec3 direction) {
+    const double up = normalize(direction).y;
+    if (up >= 0.0) return lerp(environment.horizon, environment.zenith, std::sqrt(up));
+    return lerp(environment.horizon, environment.nadir, std::sqrt(-up));
+}
+
+double specularExponent(double glossiness) {
+    return std::pow(2.0, kMinExponentPower + kExponentPowerSpan * clampUnit(glossiness));
+}
+
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossiness, Vec3 position,
+                Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
+    Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
+                 values.color * values.luminosity;
+    const double exponent = specularExponent(glossiness);
+    for (const Light &source : scene.lights) {
+        Vec3 towardsLight;
+        double distance;
+        double falloff = 1.0;
+        if (source.type == LightType::Distant) {
+            towardsLight = -source.direction;
+            distance = HUGE_VAL;
+        } else {
+            const Vec3 offset = source.position - position;
+            distance = length(offset);
+            if (distance <= 0.0) continue;
+            towardsLight = offset / distance;
+            falloff = 1.0 / std::max(distance * distance, 1.0);  // no blow-up near the light
+        }
+        const double lambert = dot(normal, towardsLight);
+        if (lambert <= 0.0) continue;
+        const double visible = source.shadows ? shadows.visibility(position + normal * kShadowBias,
+                                                                   towardsLight, distance)
+                                              : 1.0;
+        if (visible <= 0.0) continue;
+        const Vec3 radiance = source.color * (source.intensity * falloff * visible);
+        const Vec3 halfway = normalize(towardsLight + towardsViewer);
+        const double highlight = std::pow(std::max(dot(normal, halfway), 0.0), exponent);
+        light += mul(radiance, values.color) * (values.diffuse * lambert) +
+                 radiance * (values.specular * highlight);
+    }
+    return light;
+}
+
+Vec3 combineLight(const SurfaceValues &values, Vec3 local, Vec3 reflected, Vec3 behind) {
+    const Vec3 opaque = local * (1.0 - values.reflectivity) + reflected * values.reflectivity;
+    return opaque * (1.0 - values.transparency) + behind * values.transparency;
+}
+
+}  // namespace render

@@ -1,0 +1,51 @@
+// The six-channel lighting model: diffuse and specular light from the scene's lights,
+// luminosity, reflection and transparency, from the channel values the shader left.
+#pragma once
+
+#include <vector>
+
+#include "host/shading_record.h"
+#include "scene.h"
+
+namespace render {
+
+// The channel values lighting uses, read from a shading record. Mixing weights
+// (reflectivity, transparency) are clamped to 0..1 and the others to 0 and above, since
+// the shader passes values outside those ranges through unclamped.
+struct SurfaceValues {
+    Vec3 color;
+    double luminosity = 0.0;
+    double diffuse = 0.0;
+    double specular = 0.0;
+    double reflectivity = 0.0;
+    double transparency = 0.0;
+};
+
+SurfaceValues surfaceValues(const host::ShadingRecord &record);
+
+// The record's channel values before any shader: the object's base surface.
+void writeBaseSurface(const BaseSurface &surface, host::ShadingRecord &record);
+
+// Environment gradient: nadir below, horizon at the horizon, zenith straight up.
+Vec3 environmentColor(const Environment &environment, Vec3 direction);
+
+// Phong exponent of a glossiness 0..1.
+double specularExponent(double glossiness);
+
+// Fraction of a light that reaches a point, 0..1, supplied by the tracer.
+class ShadowTest {
+  public:
+    virtual ~ShadowTest() = default;
+    virtual double visibility(Vec3 point, Vec3 towardsLight, double distance) const = 0;
+};
+
+// Light leaving the surface towards the viewer from the lights, the ambient light and
+// luminosity: diffuse * colour * (N.L) + specular * (N.H)^exponent per light.
+// `normal` faces the viewer; `towardsViewer` is unit length.
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossiness, Vec3 position,
+                Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows);
+
+// The final mix: transparency shows what lies behind, reflectivity what the mirror sees.
+Vec3 combineLight(const SurfaceValues &values, Vec3 local, Vec3 reflected, Vec3 behind);
+
+}  // namespace render

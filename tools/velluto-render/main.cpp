@@ -1,0 +1,194 @@
+// velluto-render: renders a scene file (or the built-in demo) through velluto.p on the
+// stand-in host and writes PNG or OpenEXR frames.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "demo_scene.h"
+#include "image_output.h"
+#include "render_job.h"
+#include "scene_file.h"
+#include "scene_world.h"
+#include "tile_renderer.h"
+#ifdef VELLUTO_RENDER_WITH_PLUGIN
+#include "plugin/plugin_host.h"
+#include "plugin/scene_publish.h"
+#include "plugin/velluto_surfaces.h"
+#endif
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitBadInput = 2;
+
+struct CommandLine {
+    std::string scene;
+    std::string output;
+    std::string frames;
+    std::string module = VELLUTO_DEFAULT_MODULE;
+    std::string writeDemo;
+    int threads = 0;
+    bool demo = false;
+    bool noPlugin = false;
+    bool profile = false;
+};
+
+int fail(int status, const std::string &message) {
+    std::fprintf(stderr, "velluto-render: %s\n", message.c_str());
+    return status;
+}
+
+// "N" or "A-B" (A may be negative).
+bool parseFrames(const std::string &text, int &first, int &last) {
+    std::size_t used = 0;
+    try {
+        first = std::stoi(text, &used);
+        if (used == text.size()) return last = first, true;
+        if (text[used] != '-') return false;
+        std::size_t rest = 0;
+        last = std::stoi(text.substr(used + 1), &rest);
+        return used + 1 + rest == text.size() && first <= last;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The demo's files live in a private folder for the length of the run.
+class TemporaryFolder {
+  public:
+    TemporaryFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("velluto-demo-" + std::to_string(getpid()))) {}
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path &path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+int run(const CommandLine &options) {
+    if (!options.writeDemo.empty()) {
+        std::filesystem::path sceneFile;
+        std::string error;
+        if (!render::writeDemo(options.writeDemo, sceneFile, error))
+            return fail(kExitFailure, error);
+        std::printf("Wrote %s and its images\n", sceneFile.string().c_str());
+        return 0;
+    }
+    if (options.demo == !options.scene.empty()) {
+        return fail(kExitBadInput, "expected a scene file or --demo (one of them)");
+    }
+
+    std::unique_ptr<TemporaryFolder> demoFolder;
+    std::filesystem::path sceneFile = options.scene;
+    std::string error;
+    if (options.demo) {
+        demoFolder = std::make_unique<TemporaryFolder>();
+        if (!render::writeDemo(demoFolder->path(), sceneFile, error))
+            return fail(kExitFailure, error);
+    }
+    render::Scene scene;
+    if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
+    if (options.demo) scene.file = "(demo scene)";
+    if (!options.frames.empty() &&
+        !parseFrames(options.frames, scene.frames.first, scene.frames.last)) {
+        return fail(kExitBadInput,
+                    "--frames: expected a frame N or a range A-B with A <= B, got \"" +
+                        options.frames + "\"");
+    }
+    std::filesystem::path output = options.output;
+    if (output.empty()) output = options.demo ? "velluto-demo_####.png" : "render_####.png";
+    render::OutputFormat format;
+    if (!render::outputFormatOf(output, format)) {
+        return fail(kExitBadInput,
+                    output.string() + ": expected an output name ending in .png or .exr");
+    }
+    render::SceneShapes shapes;
+    if (!shapes.build(scene, error)) return fail(kExitBadInput, error);
+
+    render::RenderOptions renderOptions;
+    renderOptions.output = output;
+    renderOptions.threads = options.threads > 0 ? options.threads : render::hardwareThreads();
+    renderOptions.progress = render::ProgressBar::stderrIsTerminal();
+    render::RenderSummary summary;
+
+#ifdef VELLUTO_RENDER_WITH_PLUGIN
+    std::unique_ptr<render::PluginHost> plugin;
+    std::unique_ptr<render::VellutoSurfaces> surfaces;
+    render::NoShadeHook plain;
+    render::ShadeHook *hook = &plain;
+    if (!options.noPlugin) {
+        plugin = std::make_unique<render::PluginHost>();
+        if (!plugin->start(options.module, error)) return fail(kExitFailure, error);
+        if (!render::publishScene(scene, plugin->host(), error)) return fail(kExitBadInput, error);
+        surfaces = std::make_unique<render::VellutoSurfaces>(*plugin);
+        if (!surfaces->build(scene, error)) return fail(kExitBadInput, error);
+        surfaces->setProfiling(options.profile);
+        hook = surfaces.get();
+    }
+    const bool ok = render::renderScene(scene, shapes, *hook, renderOptions, summary, error);
+#else
+    if (!options.noPlugin) {
+        std::fprintf(stderr,
+                     "velluto-render: this build has no stand-in host; surfaces are "
+                     "rendered without Velluto\n");
+    }
+    render::NoShadeHook plain;
+    const bool ok = render::renderScene(scene, shapes, plain, renderOptions, summary, error);
+#endif
+    if (!ok) return fail(kExitFailure, error);
+
+    const double rate = summary.seconds > 0.0 ? summary.samples / summary.seconds : 0.0;
+    std::printf(
+        "Rendered %d frame%s of %d x %d, %d samples per pixel, on %d thread%s in %.2f s: "
+        "%.0f samples per second\n",
+        summary.frames, summary.frames == 1 ? "" : "s", scene.image.width, scene.image.height,
+        scene.image.samples, renderOptions.threads, renderOptions.threads == 1 ? "" : "s",
+        summary.seconds, rate);
+#ifdef VELLUTO_RENDER_WITH_PLUGIN
+    if (options.profile && surfaces != nullptr) {
+        std::printf(
+            "evaluate: %llu calls, %.2f s of thread time (%.1f %% of all render threads' "
+            "time)\n",
+            static_cast<unsigned long long>(surfaces->evaluateCalls()), surfaces->evaluateSeconds(),
+            summary.seconds > 0.0
+                ? 100.0 * surfaces->evaluateSeconds() / (summary.seconds * renderOptions.threads)
+                : 0.0);
+    }
+#endif
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    CommandLine options;
+    CLI::App app{"Renders a scene through the Velluto shader on the stand-in host."};
+    app.add_option("scene", options.scene, "Scene file (JSON; see tools/velluto-render/SCENE.md)");
+    app.add_option("-o,--output", options.output,
+                   "Output file, .png (8-bit) or .exr (float); '#'s become the frame number");
+    app.add_flag("--demo", options.demo, "Render the built-in demo scene");
+    app.add_option("--write-demo", options.writeDemo,
+                   "Write the demo scene and its images into a folder, and stop");
+    app.add_option("--threads", options.threads, "Render threads (0: all cores)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
+    app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
+    app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
+    app.add_flag("--profile", options.profile, "Count and time the shader's evaluate calls");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        // Help and usage errors come back by exception; bad usage is bad input.
+        const int status = app.exit(e);
+        return status == 0 ? 0 : kExitBadInput;
+    }
+    return run(options);
+}

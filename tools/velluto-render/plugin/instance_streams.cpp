@@ -1,0 +1,105 @@
+// Building instance streams for the module's load callback.
+#include "instance_streams.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "hostsim/io_streams.h"
+#include "instance/instance_lifecycle.h"
+#include "instance/labels.h"
+#include "instance/object_stream.h"
+#include "module/image_table.h"
+#include "settings_json.h"
+
+namespace render {
+
+namespace {
+
+bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool streamFromSettings(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
+                        std::vector<char> &bytes, std::string &error) {
+    velluto::MapperInstance *record = velluto::createInstance();
+    if (record == nullptr) {
+        error = "no memory for an instance record";
+        return false;
+    }
+    tools::SettingsContext context;
+    context.envelopes = plugin.host().envelopes().record();
+    context.resolveImage = [&scene](const std::string &written, std::string &stored) {
+        return resolveSceneImage(scene, written, stored);
+    };
+    tools::Diagnostics diagnostics;
+    bool ok =
+        tools::applySettings(source.settings, source.place, context, *record, diagnostics);
+    // The stream stores the file names of the images the record holds, so the names are
+    // turned into the host's images first.
+    if (ok) {
+        velluto::resolveImageNames(*record);
+        for (int c = 0; c < velluto::kChannelCount && ok; ++c) {
+            for (auto [name, image] :
+                 {std::pair{record->textureImageName[c], record->textureImage[c]},
+                  std::pair{record->alphaImageName[c], record->alphaImage[c]}}) {
+                if (ok && name[0] != '\0' && image == nullptr) {
+                    error = scene.file.string() + ": " + source.place + "/channels/" +
+                            velluto::kChannelNames[c] + ": the image \"" + name +
+                            "\" cannot be loaded (" + plugin.host().images.lastError() + ")";
+                    ok = false;
+                }
+            }
+        }
+    }
+    if (ok) {
+        hostsim::MemoryWriter writer;
+        const host::SaveState state = writer.saveState();
+        velluto::saveInstance(*record, state);
+        bytes = writer.bytes();
+    } else if (diagnostics.failed()) {
+        error = scene.file.string() + ": " + diagnostics.message();
+    }
+    velluto::destroyInstance(record);
+    return ok;
+}
+
+}  // namespace
+
+bool resolveSceneImage(const Scene &scene, const std::string &written, std::string &stored) {
+    for (const SceneImage &image : scene.images) {
+        if (image.name == written) {
+            stored = image.path.string();
+            return true;
+        }
+    }
+    const std::filesystem::path path =
+        (std::filesystem::absolute(scene.file).parent_path() / written).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    stored = path.string();
+    return true;
+}
+
+bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
+                    std::vector<char> &bytes, std::string &error) {
+    switch (source.kind) {
+        case InstanceSource::Kind::Settings:
+            return streamFromSettings(source, scene, plugin, bytes, error);
+        case InstanceSource::Kind::Stream:
+            if (!readBytes(source.file, bytes)) {
+                error = source.file.string() + ": cannot read the instance stream";
+                return false;
+            }
+            return true;
+        case InstanceSource::Kind::Preset:
+            error = scene.file.string() + ": " + source.place +
+                    ": preset files cannot be read by this build";
+            return false;
+    }
+    return false;
+}
+
+}  // namespace render

@@ -1,0 +1,20 @@
+// The instance stream an instance source stands for: inline settings and presets become a
+// record that the plug-in's library writes as a stream; stream files are taken as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plugin_host.h"
+#include "scene.h"
+
+namespace render {
+
+bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
+                    std::vector<char> &bytes, std::string &error);
+
+// The file name an image written in settings stands for: a scene image's key, or a path
+// relative to the scene's folder. Answers false for anything else.
+bool resolveSceneImage(const Scene &scene, const std::string &written, std::string &stored);
+
+}  // namespace render

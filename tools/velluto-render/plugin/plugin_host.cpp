@@ -1,0 +1,46 @@
+// Module loading and server activation, with the reasons spelled out when they fail.
+#include "plugin_host.h"
+
+#include "module/server_entries.h"
+
+namespace render {
+
+namespace {
+constexpr const char *kServerName = "Velluto";
+}
+
+PluginHost::~PluginHost() {
+    loader_.unload();
+}
+
+bool PluginHost::start(const std::string &modulePath, std::string &error) {
+    if (!loader_.load(modulePath)) {
+        error = loader_.error();
+        return false;
+    }
+    const auto result = loader_.activate(host::kShaderHandlerClass, kServerName, &handler_);
+    if (!result) {
+        error = modulePath + ": the module has no \"ShaderHandler\" server named \"Velluto\"";
+        return false;
+    }
+    if (*result != host::kServerOk) {
+        error = modulePath + ": the shader server refused to start (result " +
+                std::to_string(*result) + ")";
+        return false;
+    }
+    if (handler_.create == nullptr || handler_.load == nullptr || handler_.evaluate == nullptr ||
+        handler_.init == nullptr || handler_.newTime == nullptr || handler_.destroy == nullptr) {
+        error = modulePath + ": the shader server left its callback table incomplete";
+        return false;
+    }
+    // The static library writes instance streams with envelopes through the same services.
+    host::ShaderHandler scratchTable{};
+    if (velluto::activateShader(host::kServerInterfaceVersion, &hostsim::Host::lookup,
+                                &scratchTable, nullptr) != host::kServerOk) {
+        error = "the settings library could not reach the stand-in host's services";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render

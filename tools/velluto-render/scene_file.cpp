@@ -1,0 +1,386 @@
+// Scene file reader: every key is checked for type and range, unknown keys are refused, and
+// every file a scene names (images, meshes, presets, instance streams) must exist.
+#include "scene_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "json_reader.h"
+
+namespace render {
+
+namespace {
+
+using tools::Diagnostics;
+using tools::Json;
+using tools::ObjectReader;
+
+constexpr double kHuge = HUGE_VAL;
+constexpr int kMaxImageSide = 16384;
+constexpr int kMaxSamples = 4096;
+constexpr int kMaxDepth = 32;
+constexpr long kMaxFrame = 1000000;
+
+// Values that are either one vector (held for every frame) or keys {"frame", "value"}.
+void readVectorTrack(ObjectReader &owner, std::string_view key, VectorTrack &track, double minimum,
+                     double maximum, bool nonZero = false) {
+    const Json *value = owner.find(key);
+    if (value == nullptr || !owner.valid()) return;
+    Diagnostics &d = owner.diagnostics();
+    const std::string pointer = owner.pointerOf(key);
+    auto checkNonZero = [&](const std::array<double, 3> &v, const std::string &where) {
+        if (nonZero && (v[0] == 0.0 || v[1] == 0.0 || v[2] == 0.0)) {
+            d.fail(where, "expected three non-zero numbers (a zero scaling has no inverse)");
+        }
+    };
+    if (value->is_array() && !value->empty() && !(*value)[0].is_object()) {
+        std::array<double, 3> v{};
+        if (tools::readNumbers(*value, pointer, d, v.data(), 3, minimum, maximum)) {
+            checkNonZero(v, pointer);
+            track = VectorTrack::constant(v);
+        }
+        return;
+    }
+    if (!value->is_array() || value->empty()) {
+        d.fail(pointer, "expected three numbers or an array of keys {\"frame\", \"value\"}");
+        return;
+    }
+    VectorTrack keys;
+    for (std::size_t i = 0; i < value->size() && !d.failed(); ++i) {
+        ObjectReader keyReader((*value)[i], tools::childPointer(pointer, i), d);
+        VectorTrack::Key k;
+        if (const Json *frame = keyReader.require("frame")) {
+            tools::readNumber(*frame, keyReader.pointerOf("frame"), d, k.frame, -kMaxFrame,
+                              kMaxFrame);
+        }
+        if (const Json *v = keyReader.require("value")) {
+            if (tools::readNumbers(*v, keyReader.pointerOf("value"), d, k.value.data(), 3, minimum,
+                                   maximum)) {
+                checkNonZero(k.value, keyReader.pointerOf("value"));
+            }
+        }
+        if (!keyReader.finish()) return;
+        if (!keys.keys.empty() && k.frame <= keys.keys.back().frame) {
+            d.fail(keyReader.pointerOf("frame"), "expected a frame after the previous key's");
+            return;
+        }
+        keys.keys.push_back(k);
+    }
+    if (!d.failed()) track = keys;
+}
+
+void readColor(ObjectReader &owner, std::string_view key, Vec3 &out) {
+    double c[3] = {out.x, out.y, out.z};
+    owner.numbers(key, c, 3, 0.0, kHuge);
+    out = {c[0], c[1], c[2]};
+}
+
+void readVector(ObjectReader &owner, std::string_view key, Vec3 &out) {
+    double c[3] = {out.x, out.y, out.z};
+    owner.numbers(key, c, 3, -kHuge, kHuge);
+    out = {c[0], c[1], c[2]};
+}
+
+// A file the scene names, relative to the scene's folder; it must exist.
+std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
+                               const std::filesystem::path &folder, const std::string &what) {
+    std::string name;
+    const Json *value = owner.require(key);
+    if (value == nullptr ||
+        !tools::readString(*value, owner.pointerOf(key), owner.diagnostics(), name)) {
+        return {};
+    }
+    const std::filesystem::path path = std::filesystem::absolute(folder / name).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        owner.diagnostics().fail(
+            owner.pointerOf(key),
+            "expected an existing " + what + " file, \"" + path.string() + "\" not found");
+    }
+    return path;
+}
+
+void readFrames(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("frames");
+    if (value == nullptr) return;
+    ObjectReader r(*value, top.pointerOf("frames"), top.diagnostics());
+    r.integer("first", scene.frames.first, -kMaxFrame, kMaxFrame);
+    r.integer("last", scene.frames.last, -kMaxFrame, kMaxFrame);
+    r.number("rate", scene.frames.rate, 1e-3, 1e4);
+    if (r.finish() && scene.frames.last < scene.frames.first) {
+        r.diagnostics().fail(r.pointerOf("last"), "expected a last frame not before the first (" +
+                                                      std::to_string(scene.frames.first) +
+                                                      "), got " +
+                                                      std::to_string(scene.frames.last));
+    }
+}
+
+void readImageSettings(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("image");
+    if (value == nullptr) return;
+    ObjectReader r(*value, top.pointerOf("image"), top.diagnostics());
+    r.integer("width", scene.image.width, 1, kMaxImageSide);
+    r.integer("height", scene.image.height, 1, kMaxImageSide);
+    r.integer("samples", scene.image.samples, 1, kMaxSamples);
+    r.integer("depth", scene.image.maxDepth, 0, kMaxDepth);
+    r.finish();
+}
+
+void readCamera(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("camera");
+    if (value == nullptr) return;
+    ObjectReader r(*value, top.pointerOf("camera"), top.diagnostics());
+    readVectorTrack(r, "position", scene.camera.motion.position, -kHuge, kHuge);
+    readVectorTrack(r, "rotation", scene.camera.motion.rotation, -kHuge, kHuge);
+    if (r.find("target") != nullptr) {
+        scene.camera.hasTarget = true;
+        readVector(r, "target", scene.camera.target);
+    }
+    r.number("fov", scene.camera.fovDegrees, 1.0, 179.0);
+    r.finish();
+}
+
+void readEnvironment(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("environment");
+    if (value == nullptr) return;
+    ObjectReader r(*value, top.pointerOf("environment"), top.diagnostics());
+    readColor(r, "zenith", scene.environment.zenith);
+    readColor(r, "horizon", scene.environment.horizon);
+    readColor(r, "nadir", scene.environment.nadir);
+    readColor(r, "ambient", scene.environment.ambient);
+    r.finish();
+}
+
+void readLights(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("lights");
+    if (value == nullptr || !top.valid()) return;
+    Diagnostics &d = top.diagnostics();
+    if (!value->is_array()) {
+        d.fail(top.pointerOf("lights"), "expected an array of lights");
+        return;
+    }
+    for (std::size_t i = 0; i < value->size() && !d.failed(); ++i) {
+        ObjectReader r((*value)[i], tools::childPointer(top.pointerOf("lights"), i), d);
+        Light light;
+        int type = 0;
+        if (const Json *t = r.find("type")) {
+            tools::readChoice(*t, r.pointerOf("type"), d, {"distant", "point"}, type);
+        }
+        light.type = type == 0 ? LightType::Distant : LightType::Point;
+        if (light.type == LightType::Distant) {
+            readVector(r, "direction", light.direction);
+            if (!d.failed() && length(light.direction) == 0.0) {
+                d.fail(r.pointerOf("direction"), "expected a non-zero direction");
+            }
+            light.direction = normalize(light.direction);
+        } else {
+            readVector(r, "position", light.position);
+        }
+        readColor(r, "color", light.color);
+        r.number("intensity", light.intensity, 0.0, kHuge);
+        r.boolean("shadows", light.shadows);
+        if (r.finish()) scene.lights.push_back(light);
+    }
+}
+
+void readImages(ObjectReader &top, Scene &scene, const std::filesystem::path &folder) {
+    const Json *value = top.find("images");
+    if (value == nullptr) return;
+    ObjectReader r(*value, top.pointerOf("images"), top.diagnostics());
+    if (!r.valid()) return;
+    for (const auto &[name, path] : value->items()) {
+        SceneImage image;
+        image.name = name;
+        image.path = readFile(r, name, folder, "image");
+        if (!r.valid()) return;
+        scene.images.push_back(image);
+    }
+    r.finish();
+}
+
+void readChromavale(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("chromavale");
+    if (value == nullptr || !top.valid()) return;
+    Diagnostics &d = top.diagnostics();
+    const std::string pointer = top.pointerOf("chromavale");
+    if (!value->is_array() || value->empty()) {
+        d.fail(pointer, "expected an array of keys {\"frame\", \"values\"}");
+        return;
+    }
+    for (std::size_t i = 0; i < value->size() && !d.failed(); ++i) {
+        ObjectReader r((*value)[i], tools::childPointer(pointer, i), d);
+        Track<6>::Key key;
+        if (const Json *f = r.require("frame")) {
+            tools::readNumber(*f, r.pointerOf("frame"), d, key.frame, -kMaxFrame, kMaxFrame);
+        }
+        if (const Json *v = r.require("values")) {
+            tools::readNumbers(*v, r.pointerOf("values"), d, key.value.data(), 6, -2147483648.0,
+                               2147483647.0);
+        }
+        if (!r.finish()) return;
+        if (!scene.chromavale.keys.empty() && key.frame <= scene.chromavale.keys.back().frame) {
+            d.fail(r.pointerOf("frame"), "expected a frame after the previous key's");
+            return;
+        }
+        scene.chromavale.keys.push_back(key);
+    }
+}
+
+void readSurface(ObjectReader &object, BaseSurface &surface) {
+    const Json *value = object.find("surface");
+    if (value == nullptr) return;
+    ObjectReader r(*value, object.pointerOf("surface"), object.diagnostics());
+    readColor(r, "color", surface.color);
+    r.number("luminosity", surface.luminosity, 0.0, kHuge);
+    r.number("diffuse", surface.diffuse, 0.0, kHuge);
+    r.number("specular", surface.specular, 0.0, kHuge);
+    r.number("glossiness", surface.glossiness, 0.0, 1.0);
+    r.number("reflectivity", surface.reflectivity, 0.0, 1.0);
+    r.number("transparency", surface.transparency, 0.0, 1.0);
+    r.finish();
+}
+
+void readInstances(ObjectReader &object, SceneObject &out, const std::filesystem::path &folder) {
+    const Json *value = object.find("velluto");
+    if (value == nullptr || !object.valid()) return;
+    Diagnostics &d = object.diagnostics();
+    const std::string pointer = object.pointerOf("velluto");
+    if (!value->is_array()) {
+        d.fail(pointer,
+               "expected an array of instances ({\"preset\"}, {\"stream\"} or "
+               "{\"settings\"})");
+        return;
+    }
+    for (std::size_t i = 0; i < value->size() && !d.failed(); ++i) {
+        ObjectReader r((*value)[i], tools::childPointer(pointer, i), d);
+        if (!r.valid()) return;
+        InstanceSource source;
+        source.place = r.pointer();
+        const int given = static_cast<int>((*value)[i].contains("preset")) +
+                          static_cast<int>((*value)[i].contains("stream")) +
+                          static_cast<int>((*value)[i].contains("settings"));
+        if (given != 1) {
+            d.fail(r.pointer(),
+                   "expected exactly one of the keys \"preset\", \"stream\", "
+                   "\"settings\"");
+            return;
+        }
+        if ((*value)[i].contains("preset")) {
+            source.kind = InstanceSource::Kind::Preset;
+            source.file = readFile(r, "preset", folder, "preset");
+        } else if ((*value)[i].contains("stream")) {
+            source.kind = InstanceSource::Kind::Stream;
+            source.file = readFile(r, "stream", folder, "instance stream");
+        } else {
+            source.kind = InstanceSource::Kind::Settings;
+            source.settings = *r.find("settings");
+            source.place = r.pointerOf("settings");
+        }
+        if (r.finish()) out.instances.push_back(std::move(source));
+    }
+}
+
+void readObject(const Json &value, const std::string &pointer, Diagnostics &d,
+                const std::filesystem::path &folder, Scene &scene) {
+    ObjectReader r(value, pointer, d);
+    SceneObject object;
+    if (const Json *name = r.require("name")) {
+        if (tools::readString(*name, r.pointerOf("name"), d, object.name)) {
+            if (object.name.empty() || object.name.size() > 79) {
+                d.fail(r.pointerOf("name"), "expected a name of 1 to 79 characters");
+            }
+            for (const SceneObject &other : scene.objects) {
+                if (other.name == object.name && !d.failed()) {
+                    d.fail(r.pointerOf("name"),
+                           "expected a name no other object has, \"" + object.name + "\" is taken");
+                }
+            }
+        }
+    }
+    int shape = 0;
+    if (const Json *s = r.require("shape")) {
+        tools::readChoice(*s, r.pointerOf("shape"), d,
+                          {"sphere", "box", "plane", "cylinder", "mesh"}, shape);
+    }
+    object.shape = static_cast<ShapeType>(shape);
+    if (object.shape == ShapeType::Sphere) r.number("radius", object.radius, 1e-9, kHuge);
+    if (object.shape == ShapeType::Box || object.shape == ShapeType::Plane) {
+        double size[3] = {object.size.x, object.size.y, object.size.z};
+        if (object.shape == ShapeType::Plane) size[0] = size[2] = 10.0;
+        if (object.shape == ShapeType::Box) {
+            r.numbers("size", size, 3, 1e-9, kHuge);
+        } else {
+            double planeSize[2] = {size[0], size[2]};
+            r.numbers("size", planeSize, 2, 1e-9, kHuge);
+            size[0] = planeSize[0], size[2] = planeSize[1];
+        }
+        object.size = {size[0], size[1], size[2]};
+    }
+    if (object.shape == ShapeType::Cylinder) {
+        object.radius = 0.5;
+        r.number("radius", object.radius, 1e-9, kHuge);
+        r.number("height", object.height, 1e-9, kHuge);
+    }
+    if (object.shape == ShapeType::Mesh) object.mesh = readFile(r, "file", folder, "OBJ mesh");
+    readVectorTrack(r, "position", object.motion.position, -kHuge, kHuge);
+    readVectorTrack(r, "rotation", object.motion.rotation, -kHuge, kHuge);
+    readVectorTrack(r, "scaling", object.motion.scaling, -kHuge, kHuge, true);
+    readSurface(r, object.surface);
+    readInstances(r, object, folder);
+    if (r.finish()) scene.objects.push_back(std::move(object));
+}
+
+void readObjects(ObjectReader &top, Scene &scene, const std::filesystem::path &folder) {
+    const Json *value = top.find("objects");
+    if (value == nullptr || !top.valid()) return;
+    if (!value->is_array()) {
+        top.diagnostics().fail(top.pointerOf("objects"), "expected an array of objects");
+        return;
+    }
+    for (std::size_t i = 0; i < value->size() && !top.diagnostics().failed(); ++i) {
+        readObject((*value)[i], tools::childPointer(top.pointerOf("objects"), i), top.diagnostics(),
+                   folder, scene);
+    }
+}
+
+}  // namespace
+
+bool parseScene(const std::string &text, const std::filesystem::path &file, Scene &scene,
+                std::string &error) {
+    Diagnostics d;
+    const std::optional<Json> document = tools::parseJson(text, d);
+    if (document) {
+        const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+        scene = Scene{};
+        scene.file = file;
+        ObjectReader top(*document, "", d);
+        readFrames(top, scene);
+        readImageSettings(top, scene);
+        readCamera(top, scene);
+        readEnvironment(top, scene);
+        readLights(top, scene);
+        readImages(top, scene, folder);
+        readChromavale(top, scene);
+        readObjects(top, scene, folder);
+        top.finish();
+    }
+    if (d.failed()) {
+        error = file.string() + ": " + d.message();
+        return false;
+    }
+    return true;
+}
+
+bool loadScene(const std::filesystem::path &file, Scene &scene, std::string &error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot open the scene file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScene(text.str(), file, scene, error);
+}
+
+}  // namespace render
