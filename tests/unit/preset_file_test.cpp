@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/colour_tables.h"
 #include "editors/preset_data.h"
 #include "editors/preset_file.h"
 #include "fake_host_services.h"
@@ -151,6 +152,16 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
         EXPECT_EQ(loaded->textureImage[c], original->textureImage[c]);
         EXPECT_EQ(loaded->alphaImage[c], original->alphaImage[c]);
     }
+    MapperInstance *rebuilt = new MapperInstance;
+    copyInstance(*original, *rebuilt);
+    rebuildColourTables(*rebuilt);
+    EXPECT_EQ(
+        std::memcmp(loaded->contrastTable, rebuilt->contrastTable, sizeof rebuilt->contrastTable),
+        0);
+    EXPECT_EQ(std::memcmp(loaded->saturationTable, rebuilt->saturationTable,
+                          sizeof rebuilt->saturationTable),
+              0);
+    delete rebuilt;
     EXPECT_TRUE(host_.loadRequests.empty());
     EXPECT_EQ(moduleState().currentChannel, 0);
     EXPECT_EQ(moduleState().currentTarget, 0);
