@@ -1,7 +1,6 @@
 // Choosing the filter for a spot lookup and clamping its result into 0..1.
 #include "hostsim/image_spot.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "hostsim/image_entry.h"
