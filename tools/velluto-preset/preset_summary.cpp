@@ -13,9 +13,11 @@ namespace {
 
 using velluto::kChannelCount;
 
-std::string labelText(long value, LabelList labels) {
+// The label, or the field's name and the number when the value has no label.
+std::string labelText(long value, LabelList labels, const char *field) {
     const OrderedJson label = labelledToJson(value, labels);
-    return label.is_string() ? label.get<std::string>() : "value " + std::to_string(value);
+    return label.is_string() ? label.get<std::string>()
+                             : std::string(field) + " " + std::to_string(value);
 }
 
 std::string textOf(const char *field, std::size_t width) {
@@ -40,9 +42,10 @@ std::string channelLine(const MapperInstance &m, int c) {
     }
     const std::string alpha = textOf(m.alphaImageName[c], velluto::kImageNameSize);
     if (!alpha.empty()) line << ", alpha \"" << alpha << "\"";
-    line << "; " << labelText(m.compositeMode[c], kCompositeLabels) << ", "
-         << labelText(m.textureType[c], kTextureTypeLabels) << ", "
-         << labelText(m.textureAxis[c], kAxisLabels) << "; opacity " << m.textureOpacity[c] << " %";
+    line << "; " << labelText(m.compositeMode[c], kCompositeLabels, "compositeMode") << ", "
+         << labelText(m.textureType[c], kTextureTypeLabels, "textureType") << ", "
+         << labelText(m.textureAxis[c], kAxisLabels, "textureAxis") << "; opacity "
+         << m.textureOpacity[c] << " %";
     if (m.useAlphaSpectrum[c] != 0) line << "; alpha spectrum";
     const std::string reference = textOf(m.referenceObjectName[c], velluto::kObjectNameSize);
     if (!reference.empty()) line << "; reference \"" << reference << "\"";
@@ -81,7 +84,7 @@ std::string presetSummary(const velluto::PresetData &preset, const std::string &
     }
     out << "Spectrum: " << preset.blocks.size()
         << (preset.blocks.size() == 1 ? " block" : " blocks") << ", source "
-        << labelText(m.spectrumSource, kSpectrumSourceLabels) << ", "
+        << labelText(m.spectrumSource, kSpectrumSourceLabels, "spectrumSource") << ", "
         << (m.dynamicMorph != 0 ? "dynamic morph" : "table morph") << "\n";
     out << "Colour adjustment: hue " << m.hue << ", lightness " << m.lightness << ", saturation "
         << m.saturation << "\n";
