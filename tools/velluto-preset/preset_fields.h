@@ -114,6 +114,8 @@ inline const StoredField kInstanceFields[] = {
     {"lightness", FieldKind::Integer, VELLUTO_AT(lightness)},
     {"saturation", FieldKind::Integer, VELLUTO_AT(saturation)},
     {"spectrumSource", FieldKind::Labelled, VELLUTO_AT(spectrumSource), kSpectrumSourceLabels},
+    // Shown for reference; it must agree with the number of blocks in "spectra".
+    {"spectrumCount", FieldKind::Integer, VELLUTO_AT(spectrumCount)},
     {"dynamicMorph", FieldKind::Flag, VELLUTO_AT(dynamicMorph)},
 };
 

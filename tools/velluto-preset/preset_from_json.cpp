@@ -210,6 +210,30 @@ void readSpectra(ObjectReader &top, PresetData &out) {
     }
 }
 
+// "spectrumCount" without "spectra" asks for that many default blocks; with it, the two must
+// agree.
+void settleSpectrumCount(ObjectReader &top, PresetData &out) {
+    const Json *count = top.find("spectrumCount");
+    if (count == nullptr || !top.valid()) return;
+    const long wanted = out.settings->spectrumCount;
+    const std::string pointer = top.pointerOf("spectrumCount");
+    if (top.find("spectra") != nullptr) {
+        if (wanted != static_cast<long>(out.blocks.size())) {
+            top.diagnostics().fail(pointer, "expected " + std::to_string(out.blocks.size()) +
+                                                ", the number of blocks in /spectra, got " +
+                                                std::to_string(wanted));
+        }
+        return;
+    }
+    if (wanted < 1 || wanted > velluto::kSpectrumCapacity) {
+        top.diagnostics().fail(pointer, "expected a whole number in 1.." +
+                                            std::to_string(velluto::kSpectrumCapacity) + ", got " +
+                                            std::to_string(wanted));
+        return;
+    }
+    out.blocks.resize(static_cast<std::size_t>(wanted), out.blocks.front());
+}
+
 void readKeyColors(ObjectReader &top, MapperInstance &m) {
     const Json *value = top.find("keyColors");
     if (value == nullptr || !top.valid()) return;
@@ -268,6 +292,7 @@ bool presetFromJson(const Json &json, PresetData &out, Diagnostics &d) {
         readField(top, kInstanceFields[i], 0, m);
     }
     readSpectra(top, out);
+    settleSpectrumCount(top, out);
     readEnvelopes(top, -1, out);
     readKeyColors(top, m);
     if (const Json *trailing = top.find("trailingBytes"); trailing != nullptr && top.valid()) {

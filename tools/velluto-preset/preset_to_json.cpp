@@ -1,6 +1,8 @@
 // Dumping a preset as JSON, in file order.
 #include "preset_json.h"
 
+#include <memory>
+
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
 
@@ -104,8 +106,11 @@ OrderedJson presetToJson(const PresetData &preset) {
     }
     out["channels"] = channels;
 
+    // The count shown is the number of blocks, as the writer stores it.
+    auto counted = std::make_unique<MapperInstance>(m);
+    counted->spectrumCount = static_cast<std::int32_t>(preset.blocks.size());
     for (std::size_t i = 1; i < std::size(kInstanceFields); ++i) {
-        fieldToJson(m, kInstanceFields[i], 0, out);
+        fieldToJson(*counted, kInstanceFields[i], 0, out);
     }
     OrderedJson spectra = OrderedJson::array();
     for (const velluto::SpectrumBlock &block : preset.blocks) spectra.push_back(blockToJson(block));

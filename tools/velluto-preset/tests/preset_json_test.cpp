@@ -55,6 +55,7 @@ TEST(PresetJson, DefaultRecordShowsItsFieldsWithLabels) {
     EXPECT_EQ(json["channels"]["Specular"]["warpSource"], "Specular");
     EXPECT_EQ(json["spectrumSource"], "Velluto  INPUT");
     EXPECT_EQ(json["dynamicMorph"], true);
+    EXPECT_EQ(json["spectrumCount"], 1);
     ASSERT_EQ(json["spectra"].size(), 1u);
     EXPECT_EQ(json["spectra"][0]["Color"]["position"], Json::parse("[100, 80, 60, 40, 20, 0]"));
     EXPECT_EQ(json["spectra"][0]["Color"]["alpha"], Json::parse("[255, 0, 0, 0, 0, 0]"));
@@ -122,6 +123,7 @@ TEST(PresetJson, BuiltFilesHaveTheLayoutsSizes) {
     } cases[] = {
         {"{}", 5614},
         {R"({"spectra": [{}, {}, {}]})", 5830},
+        {R"({"spectrumCount": 3})", 5830},
         {R"({"spectra": [{}, {}, {}], "channels": {"Diffuse": {"velocityEnv": {"keys": [
              {"frame": 0, "values": [0, 0, 0]}, {"frame": 30, "values": [0.01, 0, -0.01]}]}}}})",
          5958},
@@ -182,6 +184,8 @@ TEST(PresetJson, BadDocumentsNameThePlaceAndWhatWasExpected) {
              std::string(2 * 79, 'f') + R"("}}})",
          "/channels/Color/referenceObjectNameBytes", "at most 78 bytes"},
         {R"({"spectra": []})", "/spectra", "1 to 1024"},
+        {R"({"spectrumCount": 0})", "/spectrumCount", "1..1024"},
+        {R"({"spectrumCount": 2, "spectra": [{}]})", "/spectrumCount", "the number of blocks"},
         {R"({"spectra": [{"Diffuse": {"alpha": [0, 0, 0, 0, 0, 256]}}]})",
          "/spectra/0/Diffuse/alpha/5", "0..255"},
         {R"({"channels": {"Color": {"warpEnv": {"valueCount": 17, "keys": []}}}})",
