@@ -232,7 +232,7 @@ bool readText(const Json *text, const Json *after, const std::string &textPointe
             d.fail(textPointer, "expected a string or {\"hex\": ...}, got " + describe(*text));
             return false;
         }
-        if (std::memchr(name.data(), 0, name.size()) != nullptr) {
+        if (!name.empty() && std::memchr(name.data(), 0, name.size()) != nullptr) {
             d.fail(textPointer, "expected a name without zero characters");
             return false;
         }
