@@ -12,7 +12,7 @@ OrderedJson presetToJson(const velluto::PresetData &preset);
 
 // Builds a preset from `json`: fields left out keep the values of a new instance (one default
 // spectrum block, no envelope). False, with the first problem and its JSON pointer in `d`,
-// when the document does not fit; `out` is then unspecified.
+// when the document does not fit; `out` then holds whatever was read before the problem.
 bool presetFromJson(const Json &json, velluto::PresetData &out, Diagnostics &d);
 
 }  // namespace preset_tool
