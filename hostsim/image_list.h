@@ -1,26 +1,56 @@
-// The stand-in "LW Image List". (Placeholder until the image service lands.)
+// The stand-in "LW Image List": owns the decoded images and answers the service record.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/image_list.h"
 
 namespace hostsim {
 
+struct ImageEntry;
+
+// The record's slots that take no image (first, load) reach the list through a process-wide
+// "active list": the constructor makes the new list active and the destructor clears it. Only
+// one ImageList is meant to exist at a time; the newest one wins.
+//
+// Images keep their load order. Loading a file name that is already listed answers the
+// listed image instead of decoding it again.
 class ImageList {
-public:
+  public:
     ImageList();
     ~ImageList();
     ImageList(const ImageList &) = delete;
     ImageList &operator=(const ImageList &) = delete;
 
-    // Decodes an image file and appends it to the list; null on failure (see lastError()).
+    // Decodes an image file (PNG, JPEG, TIFF, TGA, OpenEXR and whatever else OpenImageIO
+    // reads) and appends it; null on failure, with lastError() naming the file and the reason.
     host::ImageHandle load(const std::string &fileName);
+
+    // Appends an image from memory: width * height interleaved RGB floats, row 0 at the top,
+    // values 0..1 (others are clamped). `name` is what the name slot answers, `fileName` what
+    // the file-name slot answers. Null (see lastError()) for an empty size or no pixels.
+    host::ImageHandle add(const std::string &name, const std::string &fileName, int width,
+                          int height, const float *rgb);
+
     const std::string &lastError() const { return lastError_; }
 
+    host::ImageHandle first() const;
+    host::ImageHandle next(host::ImageHandle image) const;
+    std::size_t count() const { return images_.size(); }
+
+    // The service record; the same slots for every list, they find the list as said above.
     const host::ImageListService *record() const;
 
-private:
+    // The list the handle-less slots use; null when none exists.
+    static ImageList *active();
+
+  private:
+    host::ImageHandle append(std::unique_ptr<ImageEntry> entry);
+
+    std::vector<std::unique_ptr<ImageEntry>> images_;
     std::string lastError_;
 };
 

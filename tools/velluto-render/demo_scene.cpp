@@ -55,7 +55,7 @@ const std::string &demoSceneText() {
                  "referenceObjectName": "Column"}
      }}}]},
     {"name": "Crate", "shape": "box", "size": [1.1, 1.1, 1.1],
-     "position": [0.6, 0.55, 2.6], "rotation": [30, 0, 0],
+     "position": [1.3, 0.55, -1.9], "rotation": [30, 0, 0],
      "surface": {"color": [0.5, 0.6, 0.7], "specular": 0.2},
      "velluto": [{"settings": {"channels": {
        "Color": {"textureImageName": "bricks", "alphaImageName": "spot",

@@ -6,7 +6,9 @@
 
 #include "hostsim/io_streams.h"
 #include "instance/instance_lifecycle.h"
+#include "instance/labels.h"
 #include "instance/object_stream.h"
+#include "module/image_table.h"
 #include "settings_json.h"
 
 namespace render {
@@ -33,14 +35,31 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         return resolveSceneImage(scene, written, stored);
     };
     tools::Diagnostics diagnostics;
-    const bool ok =
+    bool ok =
         tools::applySettings(source.settings, source.place, context, *record, diagnostics);
+    // The stream stores the file names of the images the record holds, so the names are
+    // turned into the host's images first.
+    if (ok) {
+        velluto::resolveImageNames(*record);
+        for (int c = 0; c < velluto::kChannelCount && ok; ++c) {
+            for (auto [name, image] :
+                 {std::pair{record->textureImageName[c], record->textureImage[c]},
+                  std::pair{record->alphaImageName[c], record->alphaImage[c]}}) {
+                if (ok && name[0] != '\0' && image == nullptr) {
+                    error = scene.file.string() + ": " + source.place + "/channels/" +
+                            velluto::kChannelNames[c] + ": the image \"" + name +
+                            "\" cannot be loaded (" + plugin.host().images.lastError() + ")";
+                    ok = false;
+                }
+            }
+        }
+    }
     if (ok) {
         hostsim::MemoryWriter writer;
         const host::SaveState state = writer.saveState();
         velluto::saveInstance(*record, state);
         bytes = writer.bytes();
-    } else {
+    } else if (diagnostics.failed()) {
         error = scene.file.string() + ": " + diagnostics.message();
     }
     velluto::destroyInstance(record);
