@@ -2,6 +2,8 @@
 // stream format is its own.
 #include <gtest/gtest.h>
 
+#include "temp_path.h"
+
 #include <cstring>
 #include <string>
 
@@ -95,7 +97,7 @@ TEST_F(HostsimPersistence, TruncatedEnvelopeDataLeavesNoEnvelope) {
 
 TEST_F(HostsimPersistence, PresetCarriesEnvelopes) {
     MapperInstance *original = withEnvelopes();
-    const std::string file = ::testing::TempDir() + "hostsim.vlt";
+    const std::string file = testsupport::tempPath("hostsim.vlt").string();
     ASSERT_EQ(savePresetFile(*original, file.c_str()), "");
     MapperInstance *loaded = createInstance();
     ASSERT_EQ(loadPresetFile(*loaded, file.c_str()), "");

@@ -2,6 +2,8 @@
 // files that must leave the record as it was.
 #include <gtest/gtest.h>
 
+#include "temp_path.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -54,7 +56,7 @@ void putInt32(std::vector<unsigned char> &bytes, std::size_t offset, std::int32_
 
 class PresetFile : public FakeHostTest {
   protected:
-    std::string path(const char *name) { return ::testing::TempDir() + name; }
+    std::string path(const char *name) { return testsupport::tempPath(name).string(); }
 
     std::vector<unsigned char> saved(MapperInstance &m) {
         const std::string file = path("saved.vlt");
