@@ -14,7 +14,8 @@ namespace {
 // Keeps an image's float copy (and the pyramid built from it) well inside memory.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 
-bool fail(std::string &error, const std::string &fileName, const std::string &reason) {
+bool fail(std::string &error, const std::string &fileName, std::string reason) {
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
     error =
         "Cannot read image \"" + fileName + "\": " + (reason.empty() ? "unknown error" : reason);
     return false;

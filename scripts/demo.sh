@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the main job: shades a grid of samples through the stand-in host
-# and writes a picture. Usage: scripts/demo.sh [output.png]
+# Sets up, builds and runs the main job: renders the built-in demo scene with Velluto on the
+# stand-in host. Usage: scripts/demo.sh [output folder]   (default: velluto-demo/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh default
-out="${1:-velluto-demo.png}"
-build/default/examples/smoke/velluto-smoke "$out"
-echo "Wrote $out"
+out="${1:-velluto-demo}"
+mkdir -p "$out"
+build/default/tools/velluto-render/velluto-render --demo -o "$out/demo_####.png"
+echo "Frames written to $out/"

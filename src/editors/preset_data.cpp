@@ -13,6 +13,10 @@ namespace velluto {
 
 namespace {
 
+// The fixed part before the blocks, and the tail after the envelope section.
+constexpr std::size_t kPresetBlocksOffset = 5012;
+constexpr std::size_t kPresetTailBytes = 342;
+
 std::string endsEarly(const MemorySource &source) {
     return "the file ends early (" + std::to_string(source.size) + " bytes)";
 }
@@ -27,14 +31,16 @@ std::string readEnvelope(ByteReader &in, const MemorySource &source, int entry,
     in.int32(envelope.trailerWord);
     if (!in.ok()) return endsEarly(source);
     if (envelope.valueCount < 1 || envelope.valueCount > host::kMaxEnvelopeValues) {
-        return where + "value count " + std::to_string(envelope.valueCount) +
-               " is outside 1..16";
+        return where + "value count " + std::to_string(envelope.valueCount) + " is outside 1..16";
     }
     // Checked before anything is allocated: a count the remaining bytes cannot hold is damage.
     const std::size_t keyBytes = presetKeyBytes(envelope.valueCount);
-    if (keyCount < 0 || keyCount > kMaxPresetKeys ||
-        static_cast<std::size_t>(keyCount) > source.remaining() / keyBytes) {
+    if (keyCount < 0 || keyCount > kMaxPresetKeys) {
         return where + "key count " + std::to_string(keyCount) + " is impossible";
+    }
+    if (static_cast<std::size_t>(keyCount) > source.remaining() / keyBytes) {
+        return endsEarly(source) + ": " + where + "key count " + std::to_string(keyCount) +
+               " needs more bytes than remain";
     }
     envelope.keys.resize(static_cast<std::size_t>(keyCount));
     for (PresetKey &key : envelope.keys) {
@@ -109,6 +115,8 @@ std::string parsePreset(const unsigned char *bytes, std::size_t size, PresetData
 
 std::vector<unsigned char> serializePreset(const PresetData &data) {
     std::vector<unsigned char> bytes;
+    bytes.reserve(kPresetBlocksOffset + data.blocks.size() * sizeof(SpectrumBlock) +
+                  kPresetTailBytes + 4 * kEnvelopeSlotCount + data.trailing.size());
     ByteWriter out = writerFor(bytes);
     FieldWriter fields{out};
     // The count written is the number of blocks held, so the file is always consistent.

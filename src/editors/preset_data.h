@@ -24,7 +24,7 @@ inline constexpr std::size_t presetKeyBytes(int valueCount) {
 }
 
 struct PresetKey {
-    std::int32_t frame = 0;  // the key record's last int32 word
+    std::int32_t frame = 0;                        // the key record's last int32 word
     double values[host::kMaxEnvelopeValues] = {};  // the first valueCount are stored
     double tension = 0.0;
     double continuity = 0.0;

@@ -13,7 +13,7 @@
 namespace velluto {
 
 class ByteReader {
-public:
+  public:
     // Answers how many of `length` bytes were copied into `bytes`.
     using ReadFunction = int (*)(void *context, char *bytes, int length);
 
@@ -70,7 +70,7 @@ public:
         if (!failed_ && width > 0) field[width - 1] = '\0';
     }
 
-private:
+  private:
     static constexpr std::size_t kMaxChunk = 1 << 20;
 
     ReadFunction read_;
@@ -112,6 +112,8 @@ inline int readFromStream(void *context, char *bytes, int length) {
     return static_cast<int>(stream.gcount());
 }
 
-inline ByteReader readerFor(std::istream &stream) { return ByteReader(readFromStream, &stream); }
+inline ByteReader readerFor(std::istream &stream) {
+    return ByteReader(readFromStream, &stream);
+}
 
 }  // namespace velluto

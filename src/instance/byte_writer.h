@@ -13,7 +13,7 @@
 namespace velluto {
 
 class ByteWriter {
-public:
+  public:
     // Answers how many of `length` bytes were accepted.
     using WriteFunction = int (*)(void *context, const char *bytes, int length);
 
@@ -33,10 +33,9 @@ public:
 
     void int32(std::int32_t value) {
         const auto bits = static_cast<std::uint32_t>(value);
-        const unsigned char b[4] = {static_cast<unsigned char>(bits),
-                                    static_cast<unsigned char>(bits >> 8),
-                                    static_cast<unsigned char>(bits >> 16),
-                                    static_cast<unsigned char>(bits >> 24)};
+        const unsigned char b[4] = {
+            static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
         bytes(b, sizeof b);
     }
 
@@ -61,7 +60,7 @@ public:
     // A fixed-width text at its full width, terminator and the bytes after it included.
     void text(const char *field, std::size_t width) { bytes(field, width); }
 
-private:
+  private:
     static constexpr std::size_t kMaxChunk = 1 << 20;
 
     WriteFunction write_;
@@ -89,6 +88,8 @@ inline int writeToStream(void *context, const char *bytes, int length) {
     return stream ? length : 0;
 }
 
-inline ByteWriter writerFor(std::ostream &stream) { return ByteWriter(writeToStream, &stream); }
+inline ByteWriter writerFor(std::ostream &stream) {
+    return ByteWriter(writeToStream, &stream);
+}
 
 }  // namespace velluto

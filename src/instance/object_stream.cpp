@@ -177,8 +177,8 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state) {
     if (version >= kVersionBlocksAndEnvelopes) {
         for (int k = 0; k < instance.spectrumCount; ++k) {
             const SpectrumBlock empty{};
-            const SpectrumBlock *block = instance.spectra[k] != nullptr ? instance.spectra[k]
-                                                                        : &empty;
+            const SpectrumBlock *block =
+                instance.spectra[k] != nullptr ? instance.spectra[k] : &empty;
             out.bytes(block, sizeof(SpectrumBlock));
         }
         writeEnvelopeEntries(instance, out, state);

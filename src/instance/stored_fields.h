@@ -131,11 +131,16 @@ auto &storedEnvelopeSlot(Record &m, int index) {
     if (index < kPerChannelGroups * kChannelCount) {
         const int channel = index % kChannelCount;
         switch (index / kChannelCount) {
-            case 0: return m.opacityEnv[channel];
-            case 1: return m.edgeOpacityEnv[channel];
-            case 2: return m.edgeThresholdEnv[channel];
-            case 3: return m.velocityEnv[channel];
-            default: return m.warpEnv[channel];
+            case 0:
+                return m.opacityEnv[channel];
+            case 1:
+                return m.edgeOpacityEnv[channel];
+            case 2:
+                return m.edgeThresholdEnv[channel];
+            case 3:
+                return m.velocityEnv[channel];
+            default:
+                return m.warpEnv[channel];
         }
     }
     index -= kPerChannelGroups * kChannelCount;

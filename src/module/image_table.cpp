@@ -20,7 +20,9 @@ struct ImageTable {
 
 ImageTable theTable;
 
-const char *orEmpty(const char *text) { return text == nullptr ? "" : text; }
+const char *orEmpty(const char *text) {
+    return text == nullptr ? "" : text;
+}
 
 bool fileNameMatches(const host::ImageListService &list, host::ImageHandle image,
                      const char *fileName) {
@@ -46,8 +48,7 @@ void rebuildImageTable() {
     t.truncated = false;
     const host::ImageListService *list = hostServices().imageList;
     if (list != nullptr) {
-        for (host::ImageHandle image = list->first(); image != nullptr;
-             image = list->next(image)) {
+        for (host::ImageHandle image = list->first(); image != nullptr; image = list->next(image)) {
             // Only the first 1021 host images are listed; the load entry and the end marker
             // always keep their slots.
             if (n == kImageTableHostImages) {
@@ -63,9 +64,13 @@ void rebuildImageTable() {
     for (int i = t.count + 1; i < kImageTableSlots; ++i) t.entries[i] = {nullptr, nullptr};
 }
 
-int imageTableCount() { return theTable.count; }
+int imageTableCount() {
+    return theTable.count;
+}
 
-int imageTableCountShown() { return theTable.count + 1; }
+int imageTableCountShown() {
+    return theTable.count + 1;
+}
 
 const char *imageTableName(int index) {
     if (index < 0 || index >= kImageTableSlots) return nullptr;

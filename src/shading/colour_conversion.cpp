@@ -102,30 +102,32 @@ void hsvToRgb(int &h, int &s, int &v) {
     const float p = val * (1.0f - sat);
     const float q = val * (1.0f - sat * f);
     const float w = val * (1.0f - sat * (1.0f - f));
-    float red, green, blue;
+    struct {
+        float red, green, blue;
+    } c;
     switch (sector) {
         case 0:
-            red = val, green = w, blue = p;
+            c = {val, w, p};
             break;
         case 1:
-            red = q, green = val, blue = p;
+            c = {q, val, p};
             break;
         case 2:
-            red = p, green = val, blue = w;
+            c = {p, val, w};
             break;
         case 3:
-            red = p, green = q, blue = val;
+            c = {p, q, val};
             break;
         case 4:
-            red = w, green = p, blue = val;
+            c = {w, p, val};
             break;
         default:
-            red = val, green = p, blue = q;
+            c = {val, p, q};
             break;
     }
-    h = truncateToInt(red * kFull);
-    s = truncateToInt(green * kFull);
-    v = truncateToInt(blue * kFull);
+    h = truncateToInt(c.red * kFull);
+    s = truncateToInt(c.green * kFull);
+    v = truncateToInt(c.blue * kFull);
 }
 
 void rgbToHsl(int &r, int &g, int &b) {

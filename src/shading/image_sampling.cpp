@@ -129,10 +129,15 @@ Rgb sampleTexture(const MapperInstance &instance, int channel, TexturePoint at, 
     const ToneTable &contrast = instance.contrastTable[channel][kTargetImage];
     // Table results stay on the 0..255 scale between the steps: k / 255 scaled back by 255
     // truncates to k again for every byte k.
+    if (channel != kColor) {
+        // The three components are equal here: one lookup serves them all.
+        const double level = adjustTone(brightness, contrast, tableIndex(t[0])) / kByteScale;
+        return {level, level, level};
+    }
     int r = adjustTone(brightness, contrast, tableIndex(t[0]));
     int g = adjustTone(brightness, contrast, tableIndex(t[1]));
     int b = adjustTone(brightness, contrast, tableIndex(t[2]));
-    if (channel == kColor) adjustHls(instance, r, g, b);
+    adjustHls(instance, r, g, b);
     return {r / kByteScale, g / kByteScale, b / kByteScale};
 }
 

@@ -1,0 +1,66 @@
+// Test helpers: a record with every stored field set to a distinct value, and the stored
+// fields of a record as bytes, for comparing records field by field.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "instance/byte_writer.h"
+#include "instance/instance_lifecycle.h"
+#include "instance/stored_field_io.h"
+#include "instance/stored_fields.h"
+
+namespace testing_records {
+
+// The stored fields (leading and trailing items) as a version-210 stream would carry them.
+inline std::vector<unsigned char> storedBytes(const velluto::MapperInstance &m) {
+    std::vector<unsigned char> bytes;
+    velluto::ByteWriter out = velluto::writerFor(bytes);
+    velluto::FieldWriter fields{out};
+    velluto::visitLeadingFields(m, fields, velluto::kRecordVersion);
+    velluto::visitTrailingFields(m, fields, velluto::kRecordVersion);
+    return bytes;
+}
+
+// Sets every stored field to a value that differs from create's default and from its
+// neighbours (names stay zero-terminated so they can be compared as written).
+struct Scrambler {
+    int counter = 1;
+
+    void int32s(const char *, std::int32_t *v, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) v[i] = 1000 + counter++;
+    }
+    void float64s(const char *, double *v, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) v[i] = 0.5 + counter++;
+    }
+    void uint8s(const char *, std::uint8_t *v, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(counter++ % 200 + 1);
+    }
+    void texts(const char *, char *first, std::size_t width, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            char *field = first + i * width;
+            std::memset(field, 0, width);
+            field[0] = static_cast<char>('A' + counter++ % 26);
+            field[1] = static_cast<char>('a' + i);
+            // A byte after the terminator: it travels with the field.
+            field[width - 2] = 'z';
+        }
+    }
+};
+
+inline void scramble(velluto::MapperInstance &m, int spectrumCount) {
+    Scrambler s;
+    velluto::visitLeadingFields(m, s, velluto::kRecordVersion);
+    velluto::visitTrailingFields(m, s, velluto::kRecordVersion);
+    m.version = velluto::kRecordVersion;
+    m.spectrumCount = spectrumCount;
+    for (int k = 0; k < spectrumCount; ++k) {
+        if (m.spectra[k] == nullptr) m.spectra[k] = velluto::allocateSpectrumBlock();
+        auto *bytes = reinterpret_cast<unsigned char *>(m.spectra[k]);
+        for (std::size_t b = 0; b < sizeof(velluto::SpectrumBlock); ++b) {
+            bytes[b] = static_cast<unsigned char>(k * 31 + b);
+        }
+    }
+}
+
+}  // namespace testing_records
