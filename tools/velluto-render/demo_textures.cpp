@@ -34,8 +34,8 @@ bool writeTexture(const std::filesystem::path &file, int channels, const Shader 
         }
     }
     auto out = OIIO::ImageOutput::create(file.string());
-    const OIIO::ImageSpec spec(kTextureSize, kTextureSize, channels, OIIO::TypeDesc::UINT8);
-    bool ok = out && out->open(file.string(), spec) &&
+    const OIIO::ImageSpec layout(kTextureSize, kTextureSize, channels, OIIO::TypeDesc::UINT8);
+    bool ok = out && out->open(file.string(), layout) &&
               out->write_image(OIIO::TypeDesc::UINT8, pixels.data());
     if (out) ok = out->close() && ok;
     if (!ok) error = file.string() + ": cannot write the demo texture";

@@ -94,7 +94,6 @@ int run(const CommandLine &options) {
     }
     render::Scene scene;
     if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
-    if (options.demo) scene.file = "(demo scene)";
     if (!options.frames.empty() &&
         !parseFrames(options.frames, scene.frames.first, scene.frames.last)) {
         return fail(kExitBadInput,
