@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -42,17 +43,14 @@ int fail(int status, const std::string &message) {
 
 // "N" or "A-B" (A may be negative).
 bool parseFrames(const std::string &text, int &first, int &last) {
-    std::size_t used = 0;
-    try {
-        first = std::stoi(text, &used);
-        if (used == text.size()) return last = first, true;
-        if (text[used] != '-') return false;
-        std::size_t rest = 0;
-        last = std::stoi(text.substr(used + 1), &rest);
-        return used + 1 + rest == text.size() && first <= last;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const char *begin = text.data();
+    const char *end = text.data() + text.size();
+    auto [afterFirst, firstError] = std::from_chars(begin, end, first);
+    if (firstError != std::errc{}) return false;
+    if (afterFirst == end) return last = first, true;
+    if (*afterFirst != '-') return false;
+    auto [afterLast, lastError] = std::from_chars(afterFirst + 1, end, last);
+    return lastError == std::errc{} && afterLast == end && first <= last;
 }
 
 // The demo's files live in a private folder for the length of the run.
@@ -106,6 +104,12 @@ int run(const CommandLine &options) {
     if (!render::outputFormatOf(output, format)) {
         return fail(kExitBadInput,
                     output.string() + ": expected an output name ending in .png or .exr");
+    }
+    const std::filesystem::path outputFolder = output.parent_path();
+    std::error_code ec;
+    if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, ec)) {
+        return fail(kExitBadInput, output.string() + ": expected an existing output folder, \"" +
+                                       outputFolder.string() + "\" is not one");
     }
     render::SceneShapes shapes;
     if (!shapes.build(scene, error)) return fail(kExitBadInput, error);

@@ -225,3 +225,18 @@ TEST_F(RenderRun, AMissingSceneFileIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderRun, AnOutputFolderThatIsMissingIsRefusedBeforeRendering) {
+    const fs::path scene = write("empty.json", "{}");
+    const fs::path out = folder_ / "missing" / "frame.png";
+    const RunResult r = run("'" + scene.string() + "' -o '" + out.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find(out.string() + ": expected an existing output folder"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(outputs().empty());
+}
+
+}  // namespace
