@@ -1,17 +1,19 @@
 // velluto-render's demo scene at 640 x 480 with 4 samples per pixel, on one thread and on all:
 // samples per second, the scaling, and (in a separate counting run) the share of the render
-// threads' time spent in the shader's evaluate.
+// thread's time spent in the shader's evaluate and, within it, in the image service.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "demo_scene.h"
 #include "frame_renderer.h"
+#include "image_service_timer.h"
 #include "plugin_host.h"
 #include "scene_file.h"
 #include "scene_publish.h"
@@ -65,6 +67,9 @@ DemoSetup &demo() {
     return setup;
 }
 
+// Samples per second of the last run of each thread count, for the summary.
+std::map<int, double> measuredRate;
+
 void BM_DemoFrame(benchmark::State &state) {
     DemoSetup &d = demo();
     if (!d.surfaces) {
@@ -73,6 +78,7 @@ void BM_DemoFrame(benchmark::State &state) {
     }
     const int threads = static_cast<int>(state.range(0));
     std::uint64_t samples = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         render::FrameStats stats;
         const render::FrameImage image =
@@ -83,12 +89,20 @@ void BM_DemoFrame(benchmark::State &state) {
     state.counters["samples_per_second"] =
         benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(static_cast<std::int64_t>(samples));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > 0.0) measuredRate[threads] = samples / seconds;
 }
 
-// One timed frame outside the benchmark loop, for the summary's own figures.
-double timedFrame(int threads, bool profiling, double *evaluateShare) {
+// One timed frame outside the benchmark loop, for a thread count the filter left out and for
+// the counting run.
+double timedFrame(int threads, bool profiling, double *evaluateShare, double *imageShare) {
     DemoSetup &d = demo();
     d.surfaces->setProfiling(profiling);
+    if (profiling) {
+        d.plugin.reactivate(&render::timedImageLookup);
+        render::resetImageServiceTime();
+    }
     const double callsBefore = d.surfaces->evaluateSeconds();
     render::FrameStats stats;
     const auto start = std::chrono::steady_clock::now();
@@ -98,6 +112,10 @@ double timedFrame(int threads, bool profiling, double *evaluateShare) {
     if (evaluateShare != nullptr) {
         *evaluateShare = (d.surfaces->evaluateSeconds() - callsBefore) / (seconds * threads);
     }
+    if (imageShare != nullptr) {
+        *imageShare = render::imageServiceTime().seconds / (seconds * threads);
+    }
+    if (profiling) d.plugin.reactivate(&hostsim::Host::lookup);
     d.surfaces->setProfiling(false);
     return stats.samples / seconds;
 }
@@ -120,14 +138,12 @@ int main(int argc, char **argv) {
         return 1;
     }
     const int all = render::hardwareThreads();
-    // Best of three for each, so one disturbed frame does not decide the scaling.
-    double one = 0.0, many = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        one = std::max(one, timedFrame(1, false, nullptr));
-        many = std::max(many, timedFrame(all, false, nullptr));
-    }
-    double evaluateShare = 0.0;
-    timedFrame(1, true, &evaluateShare);
+    const double one =
+        measuredRate.count(1) != 0 ? measuredRate[1] : timedFrame(1, false, nullptr, nullptr);
+    const double many =
+        measuredRate.count(all) != 0 ? measuredRate[all] : timedFrame(all, false, nullptr, nullptr);
+    double evaluateShare = 0.0, imageShare = 0.0;
+    timedFrame(1, true, &evaluateShare, &imageShare);
     std::printf("\nDemo frame %d x %d, %d samples per pixel\n", kWidth, kHeight, kSamples);
     std::printf("  1 thread:   %.0f samples/s\n", one);
     std::printf("  %d threads: %.0f samples/s\n", all, many);
@@ -135,6 +151,8 @@ int main(int argc, char **argv) {
                 many / one / all, all);
     std::printf("  evaluate:   %.1f %% of the render thread's time (counting run, 1 thread)\n",
                 100.0 * evaluateShare);
+    std::printf("  images:     %.1f %% in the image service's sampling, within evaluate\n",
+                100.0 * imageShare);
     benchmark::Shutdown();
     return 0;
 }

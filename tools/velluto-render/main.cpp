@@ -11,6 +11,7 @@
 
 #include "demo_scene.h"
 #include "image_output.h"
+#include "image_service_timer.h"
 #include "plugin_host.h"
 #include "render_job.h"
 #include "scene_file.h"
@@ -127,6 +128,7 @@ int run(const CommandLine &options) {
     if (!options.noPlugin) {
         plugin = std::make_unique<render::PluginHost>();
         if (!plugin->start(options.module, error)) return fail(kExitFailure, error);
+        if (options.profile) plugin->reactivate(&render::timedImageLookup);
         if (!render::publishScene(scene, plugin->host(), error)) return fail(kExitBadInput, error);
         surfaces = std::make_unique<render::VellutoSurfaces>(*plugin);
         if (!surfaces->build(scene, error)) return fail(kExitBadInput, error);
@@ -151,6 +153,12 @@ int run(const CommandLine &options) {
             summary.seconds > 0.0
                 ? 100.0 * surfaces->evaluateSeconds() / (summary.seconds * renderOptions.threads)
                 : 0.0);
+        const render::ImageServiceTime images = render::imageServiceTime();
+        std::printf("image service: %llu sampling calls, %.2f s of thread time (%.1f %%)\n",
+                    static_cast<unsigned long long>(images.calls), images.seconds,
+                    summary.seconds > 0.0
+                        ? 100.0 * images.seconds / (summary.seconds * renderOptions.threads)
+                        : 0.0);
     }
     return 0;
 }
@@ -171,7 +179,8 @@ int main(int argc, char **argv) {
     app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
-    app.add_flag("--profile", options.profile, "Count and time the shader's evaluate calls");
+    app.add_flag("--profile", options.profile,
+                 "Count and time the shader's evaluate calls and its image lookups");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
