@@ -1,5 +1,6 @@
 // Alpha spectrum: key ramps, the morph between blocks, the lookup, and the key-colour morph.
 #include "shading/alpha_spectrum.h"
+#include "instance_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -125,10 +126,7 @@ class AlphaSpectrum : public ::testing::Test {
     }
 
     static constexpr int kBlocks = 3;
-    struct Deleter {
-        void operator()(MapperInstance *p) const { destroyInstance(p); }
-    };
-    std::unique_ptr<MapperInstance, Deleter> instance_;
+    InstancePtr instance_;
     SpectrumBlock extraBlocks_[kBlocks - 1] = {};
     host::Envelope envelope_{};
     host::EnvelopeService envelopes_ = FakeEnvelopes::service();

@@ -1,5 +1,6 @@
 // Colour adjustment tables: tone, hue, lightness and saturation builders and the bulk rebuild.
 #include "editors/colour_tables.h"
+#include "instance_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 
 namespace velluto {
 namespace {
-
-struct InstanceDeleter {
-    void operator()(MapperInstance *m) const { destroyInstance(m); }
-};
-using InstancePtr = std::unique_ptr<MapperInstance, InstanceDeleter>;
 
 InstancePtr makeInstance() {
     InstancePtr m(createInstance());

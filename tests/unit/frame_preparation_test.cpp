@@ -10,6 +10,7 @@
 #include "hostsim/host.h"
 #include "instance/frame_preparation.h"
 #include "instance/instance_lifecycle.h"
+#include "instance_ptr.h"
 #include "module/module_state.h"
 
 namespace velluto {
@@ -26,7 +27,7 @@ struct CountingImages {
 };
 
 class FramePreparation : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = moduleState().services;
         images_.prepareAntialiasing = CountingImages::prepare;
@@ -55,12 +56,9 @@ protected:
     }
     double timeOf(int frame) const { return frame / host_.framesPerSecond(); }
 
-    struct Deleter {
-        void operator()(MapperInstance *p) const { destroyInstance(p); }
-    };
     hostsim::Host host_;
     host::ImageListService images_{};
-    std::unique_ptr<MapperInstance, Deleter> instance_;
+    InstancePtr instance_;
     HostServices saved_;
 };
 
@@ -68,7 +66,7 @@ TEST_F(FramePreparation, InitFindsOrCreatesTheSharedBlock) {
     initRender(m());
     ASSERT_NE(m().sharedBlock, nullptr);
     EXPECT_EQ(m().sharedBlock, host_.memory().record()->find("Chromavale"));
-    std::unique_ptr<MapperInstance, Deleter> other(createInstance());
+    InstancePtr other(createInstance());
     initRender(*other);
     EXPECT_EQ(other->sharedBlock, m().sharedBlock);
 }

@@ -1,6 +1,7 @@
 // Image sampling: filter widths, flips, the host lookups, negatives and the colour tables,
 // against a recording image list.
 #include "shading/image_sampling.h"
+#include "instance_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,6 @@ host::ImageHandle fakeImage(int n) {
     return reinterpret_cast<host::ImageHandle>(0x1000 + n);
 }
 
-struct InstanceDeleter {
-    void operator()(MapperInstance *m) const { destroyInstance(m); }
-};
-
 class ImageSampling : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -94,7 +91,7 @@ class ImageSampling : public ::testing::Test {
 
   private:
     const host::ImageListService *saved_ = nullptr;
-    std::unique_ptr<MapperInstance, InstanceDeleter> instance_;
+    InstancePtr instance_;
 };
 
 struct WidthCase {

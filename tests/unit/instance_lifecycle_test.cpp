@@ -7,16 +7,10 @@
 
 #include "instance/envelope_descriptors.h"
 #include "instance/instance_lifecycle.h"
+#include "instance_ptr.h"
 
 namespace velluto {
 namespace {
-
-struct InstanceDeleter {
-    void operator()(MapperInstance *m) const { destroyInstance(m); }
-};
-using InstancePtr = std::unique_ptr<MapperInstance, InstanceDeleter>;
-
-InstancePtr makeInstance() { return InstancePtr(createInstance()); }
 
 bool isIdentity(const std::uint8_t *table) {
     for (int i = 0; i < kTableSize; ++i) {
@@ -90,9 +84,9 @@ TEST(CreateInstance, ChannelDefaults) {
             EXPECT_TRUE(isIdentity(m->brightnessTable[c][t]));
             EXPECT_TRUE(isIdentity(m->contrastTable[c][t]));
         }
-        for (const EnvelopeSlot *slot : {&m->opacityEnv[c], &m->edgeOpacityEnv[c],
-                                         &m->edgeThresholdEnv[c], &m->velocityEnv[c],
-                                         &m->warpEnv[c], &m->channelEnv[c]}) {
+        for (const EnvelopeSlot *slot :
+             {&m->opacityEnv[c], &m->edgeOpacityEnv[c], &m->edgeThresholdEnv[c], &m->velocityEnv[c],
+              &m->warpEnv[c], &m->channelEnv[c]}) {
             EXPECT_EQ(slot->envelope, nullptr);
         }
         EXPECT_EQ(m->referenceObjectName[c][0], '\0');

@@ -11,6 +11,7 @@
 #include "fake_host_services.h"
 #include "instance/instance_lifecycle.h"
 #include "instance/object_stream.h"
+#include "instance_ptr.h"
 #include "module/module_state.h"
 #include "record_helpers.h"
 
@@ -31,10 +32,7 @@ constexpr std::size_t kSpectrumCountOffset = 5000;
 constexpr std::size_t kEndOfLeadingFields = 5008;
 constexpr std::size_t kTextureImageNameOffset = 892;
 
-struct InstanceDeleter {
-    void operator()(MapperInstance *m) const { destroyInstance(m); }
-};
-using Instance = std::unique_ptr<MapperInstance, InstanceDeleter>;
+using Instance = InstancePtr;
 
 Instance fresh() {
     return Instance(createInstance());

@@ -2,6 +2,7 @@
 // files that must leave the record as it was.
 #include <gtest/gtest.h>
 
+#include "instance_ptr.h"
 #include "temp_path.h"
 
 #include <cstring>
@@ -30,10 +31,7 @@ constexpr std::size_t kSpectrumCountOffset = 5004;
 constexpr std::size_t kBlocksOffset = 5012;
 constexpr std::size_t kTextureImageNameOffset = 896;
 
-struct InstanceDeleter {
-    void operator()(MapperInstance *m) const { destroyInstance(m); }
-};
-using Instance = std::unique_ptr<MapperInstance, InstanceDeleter>;
+using Instance = InstancePtr;
 
 Instance fresh() {
     return Instance(createInstance());

@@ -1,5 +1,6 @@
 // Texture projection: the reference transform, the five projections, wraps, repeat and warp.
 #include "shading/projection.h"
+#include "instance_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,7 @@ class Projection : public ::testing::Test {
         return out;
     }
 
-    struct Deleter {
-        void operator()(MapperInstance *p) const { destroyInstance(p); }
-    };
-    std::unique_ptr<MapperInstance, Deleter> instance_;
+    InstancePtr instance_;
     host::ShadingRecord record_{};
     double entry_[kChannelCount] = {};
 };

@@ -36,7 +36,7 @@ struct FakeLookup {
 };
 
 class ShaderEntry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = moduleState();
         FakeLookup::asked.clear();
@@ -88,8 +88,8 @@ TEST_F(ShaderEntry, OtherInterfaceVersionsAnswerOneAndLookNothingUp) {
 }
 
 TEST_F(ShaderEntry, AMissingServiceAnswersTwoAndLeavesTheTable) {
-    for (const char *missing : {"LW Image List", "Directory Info", "LW Object Info",
-                                "EnvelopeHandler"}) {
+    for (const char *missing :
+         {"LW Image List", "Directory Info", "LW Object Info", "EnvelopeHandler"}) {
         SCOPED_TRACE(missing);
         void *kept = FakeLookup::services[missing];
         FakeLookup::services.erase(missing);
@@ -165,7 +165,9 @@ struct RecordedMessages {
     }
 };
 
-int fakeFileRequest(const char *, char *, char *, char *, int) { return 0; }
+int fakeFileRequest(const char *, char *, char *, char *, int) {
+    return 0;
+}
 
 TEST(InterfaceEntry, AnswersByVersionAndServices) {
     const ModuleState saved = moduleState();

@@ -8,6 +8,7 @@
 
 #include "instance/frame_preparation.h"
 #include "instance/instance_lifecycle.h"
+#include "instance_ptr.h"
 #include "module/module_state.h"
 #include "shading/shading_pass.h"
 
@@ -37,10 +38,12 @@ struct FakeImages {
     }
 };
 
-host::ImageHandle fakeImage(int n) { return reinterpret_cast<host::ImageHandle>(0x1000 + n); }
+host::ImageHandle fakeImage(int n) {
+    return reinterpret_cast<host::ImageHandle>(0x1000 + n);
+}
 
 class ShadingPass : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = moduleState().services;
         moduleState().services.imageList = &images_;
@@ -77,10 +80,7 @@ protected:
         m().fixedValue[channel] = percent;
     }
 
-    struct Deleter {
-        void operator()(MapperInstance *p) const { destroyInstance(p); }
-    };
-    std::unique_ptr<MapperInstance, Deleter> instance_;
+    InstancePtr instance_;
     host::ShadingRecord record_{};
     host::ImageListService images_ = FakeImages::record();
     HostServices saved_;
@@ -184,8 +184,8 @@ TEST_F(ShadingPass, CornerSamplesAreFilteredWithOnePixel) {
     m().textureImageWidth[kDiffuse] = 640;
     m().textureImageHeight[kDiffuse] = 480;
     m().antialiasing[kDiffuse] = 1;
-    const CornerCase cases[] = {{0, 0, true}, {2, 2, true}, {1, 2, true}, {3, 0, false},
-                                {0, 3, false}};
+    const CornerCase cases[] = {
+        {0, 0, true}, {2, 2, true}, {1, 2, true}, {3, 0, false}, {0, 3, false}};
     for (const CornerCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
         FakeImages::widths.clear();

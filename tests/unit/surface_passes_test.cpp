@@ -10,6 +10,7 @@
 #include "hostsim/host.h"
 #include "instance/frame_preparation.h"
 #include "instance/instance_lifecycle.h"
+#include "instance_ptr.h"
 #include "module/module_state.h"
 #include "module/server_entries.h"
 #include "shading/shading_pass.h"
@@ -18,7 +19,7 @@ namespace velluto {
 namespace {
 
 class SurfacePass : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = moduleState();
         host::ShaderHandler table{};
@@ -56,13 +57,10 @@ protected:
         return out;
     }
 
-    struct Deleter {
-        void operator()(MapperInstance *p) const { destroyInstance(p); }
-    };
     hostsim::Host host_;
     host::ImageHandle quarters_ = nullptr;
     host::ImageHandle grey_ = nullptr;
-    std::unique_ptr<MapperInstance, Deleter> instance_;
+    InstancePtr instance_;
     host::ShadingRecord record_{};
     ModuleState saved_;
 };
