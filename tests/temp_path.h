@@ -12,8 +12,8 @@ namespace testsupport {
 
 inline std::filesystem::path tempPath(const std::string &name) {
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string prefix = test == nullptr ? "velluto" : std::string(test->test_suite_name()) + "." +
-                                                           test->name();
+    std::string prefix =
+        test == nullptr ? "velluto" : std::string(test->test_suite_name()) + "." + test->name();
     for (char &c : prefix) {
         if (c == '/') c = '_';
     }

@@ -28,8 +28,8 @@ struct EnvelopeKey {
 struct Envelope {
     EnvelopeKey *firstKey;
     int keyCount;
-    int headerWord;  // opaque to the plug-in
-    int valueCount;  // values per key, 1..16
+    int headerWord;   // opaque to the plug-in
+    int valueCount;   // values per key, 1..16
     int trailerWord;  // opaque to the plug-in
 };
 
@@ -43,21 +43,21 @@ inline constexpr int kEditCancelled = 0;
 inline constexpr int kEditAccepted = 1;
 
 struct EnvelopeService {
-    ReservedSlot reserved0;                                                   // 0
-    EnvelopeHandle (*create)(int *errorCode);                                 // 1
-    void (*destroy)(EnvelopeHandle envelope);                                 // 2
-    void (*copy)(EnvelopeHandle from, EnvelopeHandle to);                     // 3
-    ReservedSlot reserved4;                                                   // 4
-    ReservedSlot reserved5;                                                   // 5
+    ReservedSlot reserved0;                                // 0
+    EnvelopeHandle (*create)(int *errorCode);              // 1
+    void (*destroy)(EnvelopeHandle envelope);              // 2
+    void (*copy)(EnvelopeHandle from, EnvelopeHandle to);  // 3
+    ReservedSlot reserved4;                                // 4
+    ReservedSlot reserved5;                                // 5
     // Writes one double per value of the envelope, at `time` in seconds.
-    void (*evaluate)(EnvelopeHandle envelope, double time, double *values);   // 6
+    void (*evaluate)(EnvelopeHandle envelope, double time, double *values);      // 6
     int (*edit)(EnvelopeHandle envelope, const EnvelopeDescriptor *descriptor);  // 7
     // Reads the envelope's own data from the state; answers 1 when it was whole, else 0.
-    int (*load)(EnvelopeHandle envelope, const LoadState *state);             // 8
-    void (*save)(EnvelopeHandle envelope, const SaveState *state);            // 9
-    ReservedSlot reserved10;                                                  // 10
+    int (*load)(EnvelopeHandle envelope, const LoadState *state);   // 8
+    void (*save)(EnvelopeHandle envelope, const SaveState *state);  // 9
+    ReservedSlot reserved10;                                        // 10
     // The service takes ownership of `key` (allocated with operator new).
-    void (*addKey)(EnvelopeHandle envelope, EnvelopeKey *key);                // 11
+    void (*addKey)(EnvelopeHandle envelope, EnvelopeKey *key);  // 11
 };
 
 HOST_ASSERT_SLOT(EnvelopeService, create, 1);

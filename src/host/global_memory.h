@@ -10,12 +10,12 @@ namespace host {
 inline constexpr const char *kGlobalMemoryName = "Global Render Memory";
 
 struct GlobalMemoryService {
-    ReservedSlot reserved0;                             // 0
-    ReservedSlot reserved1;                             // 1
-    ReservedSlot reserved2;                             // 2
-    ReservedSlot reserved3;                             // 3
-    void *(*find)(const char *name);                    // 4: the block, or null
-    void *(*create)(const char *name, int size);        // 5: a new block, found again by name
+    ReservedSlot reserved0;                       // 0
+    ReservedSlot reserved1;                       // 1
+    ReservedSlot reserved2;                       // 2
+    ReservedSlot reserved3;                       // 3
+    void *(*find)(const char *name);              // 4: the block, or null
+    void *(*create)(const char *name, int size);  // 5: a new block, found again by name
 };
 
 HOST_ASSERT_SLOT(GlobalMemoryService, find, 4);

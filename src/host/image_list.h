@@ -11,20 +11,20 @@ namespace host {
 inline constexpr const char *kImageListName = "LW Image List";
 
 struct ImageListService {
-    ImageHandle (*first)();                                              // 0
-    ImageHandle (*next)(ImageHandle image);                              // 1
-    ImageHandle (*load)(const char *fileName);                           // 2
-    const char *(*name)(ImageHandle image);                              // 3
-    const char *(*fileName)(ImageHandle image, int frame);               // 4
-    ReservedSlot reserved5;                                              // 5
-    void (*prepareAntialiasing)(ImageHandle image);                      // 6
-    void (*size)(ImageHandle image, int *width, int *height);            // 7
-    int (*pixelLuma)(ImageHandle image, int column, int row);            // 8: 0..255
+    ImageHandle (*first)();                                                          // 0
+    ImageHandle (*next)(ImageHandle image);                                          // 1
+    ImageHandle (*load)(const char *fileName);                                       // 2
+    const char *(*name)(ImageHandle image);                                          // 3
+    const char *(*fileName)(ImageHandle image, int frame);                           // 4
+    ReservedSlot reserved5;                                                          // 5
+    void (*prepareAntialiasing)(ImageHandle image);                                  // 6
+    void (*size)(ImageHandle image, int *width, int *height);                        // 7
+    int (*pixelLuma)(ImageHandle image, int column, int row);                        // 8: 0..255
     void (*pixelRgb)(ImageHandle image, int column, int row, unsigned char rgb[3]);  // 9
     // Filtered lookups at a pixel position; width 1.0 is one pixel; blend selects interpolation.
     double (*spotLuma)(ImageHandle image, double x, double y, double width, int blend);  // 10
     void (*spotRgb)(ImageHandle image, double x, double y, double width, int blend,
-                    double rgb[3]);                                      // 11
+                    double rgb[3]);  // 11
 };
 
 HOST_ASSERT_SLOT(ImageListService, first, 0);

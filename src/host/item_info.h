@@ -18,15 +18,15 @@ inline constexpr int kParameterRotation = 5;  // heading, pitch, bank in radians
 inline constexpr int kParameterScaling = 6;
 
 struct ItemInfoService {
-    ItemHandle (*first)(int itemType, ItemHandle parent);                 // 0
-    ItemHandle (*next)(ItemHandle item);                                   // 1
-    ReservedSlot reserved2;                                                // 2
-    ReservedSlot reserved3;                                                // 3
-    ReservedSlot reserved4;                                                // 4
-    ReservedSlot reserved5;                                                // 5
-    ReservedSlot reserved6;                                                // 6
-    ReservedSlot reserved7;                                                // 7
-    const char *(*name)(ItemHandle item);                                  // 8
+    ItemHandle (*first)(int itemType, ItemHandle parent);                      // 0
+    ItemHandle (*next)(ItemHandle item);                                       // 1
+    ReservedSlot reserved2;                                                    // 2
+    ReservedSlot reserved3;                                                    // 3
+    ReservedSlot reserved4;                                                    // 4
+    ReservedSlot reserved5;                                                    // 5
+    ReservedSlot reserved6;                                                    // 6
+    ReservedSlot reserved7;                                                    // 7
+    const char *(*name)(ItemHandle item);                                      // 8
     void (*parameter)(ItemHandle item, int code, double time, double out[3]);  // 9
 };
 

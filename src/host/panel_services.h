@@ -148,9 +148,9 @@ using ControlEventCallback = void (*)(ControlHandle control, void *userData);
 using ControlDrawCallback = void (*)(ControlHandle control);
 
 struct ControlRecord {
-    void (*draw)(ControlHandle control, int mode);                             // 0
-    void (*get)(ControlHandle control, int tag, ControlValue *value);          // 1
-    void (*set)(ControlHandle control, int tag, const ControlValue *value);    // 2
+    void (*draw)(ControlHandle control, int mode);                           // 0
+    void (*get)(ControlHandle control, int tag, ControlValue *value);        // 1
+    void (*set)(ControlHandle control, int tag, const ControlValue *value);  // 2
 };
 
 HOST_ASSERT_SLOT(ControlRecord, draw, 0);
@@ -177,14 +177,14 @@ HOST_ASSERT_SLOT(DrawingTable, textWidth, 6);
 HOST_ASSERT_SLOT(DrawingTable, text, 7);
 
 struct PanelServices {
-    PanelHandle (*create)(const char *title, PanelServices *services);                    // 0
-    void (*destroy)(PanelHandle panel);                                                   // 1
-    int (*open)(PanelHandle panel, int flags);                                            // 2: nonzero for OK
-    ReservedSlot reserved3;                                                               // 3
-    ReservedSlot reserved4;                                                               // 4
-    ReservedSlot reserved5;                                                               // 5
-    void (*get)(PanelHandle panel, int tag, void *value);                                 // 6
-    void (*set)(PanelHandle panel, int tag, void *value);                                 // 7
+    PanelHandle (*create)(const char *title, PanelServices *services);  // 0
+    void (*destroy)(PanelHandle panel);                                 // 1
+    int (*open)(PanelHandle panel, int flags);                          // 2: nonzero for OK
+    ReservedSlot reserved3;                                             // 3
+    ReservedSlot reserved4;                                             // 4
+    ReservedSlot reserved5;                                             // 5
+    void (*get)(PanelHandle panel, int tag, void *value);               // 6
+    void (*set)(PanelHandle panel, int tag, void *value);               // 7
     ControlHandle (*addControl)(PanelHandle panel, const char *typeName,
                                 const ControlDescriptor *descriptor, const char *label);  // 8
     ReservedSlot reserved9;                                                               // 9

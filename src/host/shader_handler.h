@@ -18,16 +18,16 @@ inline constexpr unsigned int kShadeColorBit = 1u << 1;
 
 // Callbacks that can fail answer an error text, null for none.
 struct ShaderHandler {
-    InstanceHandle (*create)(void *context);                                   // 0
-    void (*destroy)(InstanceHandle instance);                                  // 1
-    const char *(*copy)(InstanceHandle from, InstanceHandle to);               // 2
-    const char *(*load)(InstanceHandle instance, const LoadState *state);      // 3
-    const char *(*save)(InstanceHandle instance, const SaveState *state);      // 4
-    const char *(*init)(InstanceHandle instance);                              // 5
-    void (*cleanup)(InstanceHandle instance);                                  // 6
-    const char *(*newTime)(InstanceHandle instance, int frame, double time);   // 7
-    void (*evaluate)(InstanceHandle instance, ShadingRecord *record);          // 8
-    unsigned int (*flags)(InstanceHandle instance);                            // 9
+    InstanceHandle (*create)(void *context);                                  // 0
+    void (*destroy)(InstanceHandle instance);                                 // 1
+    const char *(*copy)(InstanceHandle from, InstanceHandle to);              // 2
+    const char *(*load)(InstanceHandle instance, const LoadState *state);     // 3
+    const char *(*save)(InstanceHandle instance, const SaveState *state);     // 4
+    const char *(*init)(InstanceHandle instance);                             // 5
+    void (*cleanup)(InstanceHandle instance);                                 // 6
+    const char *(*newTime)(InstanceHandle instance, int frame, double time);  // 7
+    void (*evaluate)(InstanceHandle instance, ShadingRecord *record);         // 8
+    unsigned int (*flags)(InstanceHandle instance);                           // 9
 };
 
 HOST_ASSERT_SLOT(ShaderHandler, create, 0);

@@ -6,24 +6,24 @@
 namespace host {
 
 struct ShadingRecord {
-    int screenX;                           // 0
-    int screenY;                           // 4
-    double objectPosition[3];              // 8
-    double worldPosition[3];               // 32
-    double geometricNormal[3];             // 56
-    double spotSize;                       // 80
-    unsigned char hostArea88[32];          // 88: host fields the shader does not use
-    double viewCosine;                     // 120
-    double objectDirection[9];             // 128: row by row
-    unsigned char hostArea200[80];         // 200
-    double shadingNormal[3];               // 280
-    double color[3];                       // 304
-    double luminosity;                     // 328
-    double diffuse;                        // 336
-    double specular;                       // 344
-    double reflectivity;                   // 352
-    double transparency;                   // 360
-    unsigned char hostArea368[64];         // 368: further host fields
+    int screenX;                    // 0
+    int screenY;                    // 4
+    double objectPosition[3];       // 8
+    double worldPosition[3];        // 32
+    double geometricNormal[3];      // 56
+    double spotSize;                // 80
+    unsigned char hostArea88[32];   // 88: host fields the shader does not use
+    double viewCosine;              // 120
+    double objectDirection[9];      // 128: row by row
+    unsigned char hostArea200[80];  // 200
+    double shadingNormal[3];        // 280
+    double color[3];                // 304
+    double luminosity;              // 328
+    double diffuse;                 // 336
+    double specular;                // 344
+    double reflectivity;            // 352
+    double transparency;            // 360
+    unsigned char hostArea368[64];  // 368: further host fields
 };
 
 static_assert(offsetof(ShadingRecord, screenX) == 0);

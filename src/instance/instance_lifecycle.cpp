@@ -111,7 +111,9 @@ MapperInstance *createInstance() {
     return m;
 }
 
-void destroyInstance(MapperInstance *instance) { delete instance; }
+void destroyInstance(MapperInstance *instance) {
+    delete instance;
+}
 
 void copyInstance(const MapperInstance &from, MapperInstance &to) {
     if (&from == &to) return;

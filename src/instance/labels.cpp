@@ -6,8 +6,8 @@ const char *const kChannelNames[6] = {"Color",    "Luminosity",   "Diffuse",
                                       "Specular", "Reflectivity", "Transparency"};
 
 const char *const kCompositeModeLabels[kCompositeModeCount] = {
-    "Normal",  "Multiply", "Screen", "Overlay",    "Difference", "Addition",  "Subtract",
-    "Darken",  "Lighten",  "Hue",    "Saturation", "Color",      "Luminosity"};
+    "Normal", "Multiply", "Screen", "Overlay",    "Difference", "Addition",  "Subtract",
+    "Darken", "Lighten",  "Hue",    "Saturation", "Color",      "Luminosity"};
 
 // "Planer" is the label users know; it stays as it is.
 const char *const kTextureTypeLabels[kTextureTypeCount] = {
@@ -17,8 +17,8 @@ const char *const kTextureTypeLabels[kTextureTypeCount] = {
 const char *const kTextureAxisLabels[kTextureAxisCount] = {
     "       X Axis       ", "       Y Axis       ", "       Z Axis       "};
 
-const char *const kSpectrumSourceLabels[kSpectrumSourceCount] = {
-    "  Velluto  INPUT  ", "  Chromavale  (MASTER Mode)  "};
+const char *const kSpectrumSourceLabels[kSpectrumSourceCount] = {"  Velluto  INPUT  ",
+                                                                 "  Chromavale  (MASTER Mode)  "};
 
 namespace {
 

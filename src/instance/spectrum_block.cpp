@@ -13,6 +13,8 @@ void setDefaultKeys(SpectrumBlock &block, int channel) {
     }
 }
 
-SpectrumBlock *allocateSpectrumBlock() { return new (std::nothrow) SpectrumBlock{}; }
+SpectrumBlock *allocateSpectrumBlock() {
+    return new (std::nothrow) SpectrumBlock{};
+}
 
 }  // namespace velluto

@@ -9,7 +9,9 @@ namespace {
 constexpr const char *kServerName = "Velluto";
 
 // Any non-null value tells the host the module started.
-void *startup() { return reinterpret_cast<void *>(static_cast<std::uintptr_t>(4)); }
+void *startup() {
+    return reinterpret_cast<void *>(static_cast<std::uintptr_t>(4));
+}
 
 void shutdown() {}
 
@@ -27,10 +29,14 @@ __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-extern const host::ModuleDescriptor _mod_descrip;
+    extern const host::ModuleDescriptor _mod_descrip;
 
 const host::ModuleDescriptor _mod_descrip = {
-    host::kModuleSynchronisation, host::kModuleDescriptorVersion, host::kModuleMachine,
-    startup, shutdown, kServers,
+    host::kModuleSynchronisation,
+    host::kModuleDescriptorVersion,
+    host::kModuleMachine,
+    startup,
+    shutdown,
+    kServers,
 };
 }

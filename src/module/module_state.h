@@ -42,9 +42,13 @@ struct ModuleState {
 // Constant-initialised, so reaching it from the per-sample path costs no guard.
 extern ModuleState theModuleState;
 
-inline ModuleState &moduleState() { return theModuleState; }
+inline ModuleState &moduleState() {
+    return theModuleState;
+}
 
-inline const HostServices &hostServices() { return moduleState().services; }
+inline const HostServices &hostServices() {
+    return moduleState().services;
+}
 
 // Selects the channel and target whose tone tables the next build fills.
 inline void selectChannelTarget(int channel, int target) {

@@ -1,7 +1,7 @@
 #include "module/shader_callbacks.h"
 
-#include "instance/instance_lifecycle.h"
 #include "instance/frame_preparation.h"
+#include "instance/instance_lifecycle.h"
 #include "instance/object_stream.h"
 #include "shading/shading_pass.h"
 
@@ -13,7 +13,9 @@ MapperInstance &record(host::InstanceHandle instance) {
     return *static_cast<MapperInstance *>(instance);
 }
 
-host::InstanceHandle onCreate(void * /*context*/) { return createInstance(); }
+host::InstanceHandle onCreate(void * /*context*/) {
+    return createInstance();
+}
 
 void onDestroy(host::InstanceHandle instance) {
     destroyInstance(static_cast<MapperInstance *>(instance));
@@ -39,7 +41,9 @@ const char *onInit(host::InstanceHandle instance) {
     return nullptr;
 }
 
-void onCleanup(host::InstanceHandle instance) { cleanupRender(record(instance)); }
+void onCleanup(host::InstanceHandle instance) {
+    cleanupRender(record(instance));
+}
 
 const char *onNewTime(host::InstanceHandle instance, int frame, double time) {
     prepareFrame(record(instance), frame, time);
@@ -50,7 +54,9 @@ void onEvaluate(host::InstanceHandle instance, host::ShadingRecord *shading) {
     evaluate(record(instance), *shading);
 }
 
-unsigned int onFlags(host::InstanceHandle instance) { return channelFlags(record(instance)); }
+unsigned int onFlags(host::InstanceHandle instance) {
+    return channelFlags(record(instance));
+}
 
 }  // namespace
 

@@ -18,7 +18,7 @@ namespace {
 constexpr const char *kStripes = "/virtual/stripes.png";
 
 class LoadedModule : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A 4 x 1 image of four greys: 0.2, 0.4, 0.6, 0.8 from left to right.
         const float pixels[] = {0.2f, 0.2f, 0.2f, 0.4f, 0.4f, 0.4f,

@@ -126,8 +126,7 @@ TEST(EnvelopeStream, ConsumesExactlyWhatSaveWrote) {
 
 TEST(EnvelopeStream, RoundTripsThroughAFile) {
     hostsim::Host host;
-    const std::filesystem::path path =
-        testsupport::tempPath("envelope_stream_test.env");
+    const std::filesystem::path path = testsupport::tempPath("envelope_stream_test.env");
     host::EnvelopeHandle original = sampleEnvelope();
     {
         hostsim::FileWriter writer(path.string());

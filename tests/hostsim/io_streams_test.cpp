@@ -53,8 +53,7 @@ TEST(MemoryStreams, NonPositiveLengthsMoveNothing) {
 }
 
 TEST(FileStreams, BytesComeBackAsWrittenWithShortReadAtTheEnd) {
-    const std::filesystem::path path =
-        testsupport::tempPath("io_streams_test.bin");
+    const std::filesystem::path path = testsupport::tempPath("io_streams_test.bin");
     {
         hostsim::FileWriter writer(path.string());
         ASSERT_TRUE(writer.isOpen()) << writer.error();

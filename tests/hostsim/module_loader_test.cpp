@@ -25,8 +25,7 @@ TEST(ModuleLoader, AMissingFileIsNamed) {
 }
 
 TEST(ModuleLoader, AFileThatIsNotAModuleIsNamed) {
-    const std::filesystem::path path =
-        testsupport::tempPath("not_a_module.p");
+    const std::filesystem::path path = testsupport::tempPath("not_a_module.p");
     std::ofstream(path) << "this is a text file, not a plug-in module\n";
     hostsim::ModuleLoader loader;
     EXPECT_FALSE(loader.load(path.string()));
