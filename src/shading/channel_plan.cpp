@@ -1,0 +1,55 @@
+// Builds each channel's per-frame plan: the settings decisions and frame constants of its
+// shading, so that the per-sample pass only reads them.
+#include "shading/channel_plan.h"
+
+#include <algorithm>
+
+#include "shading/planned_projection.h"
+#include "shading/planned_sampling.h"
+
+namespace velluto {
+
+namespace {
+
+constexpr double kPercentDivisor = 100.0;
+constexpr int kSharedMasterMode = static_cast<int>(SpectrumSource::SharedBlock);
+
+ChannelPlan planChannel(const MapperInstance &m, int c) {
+    ChannelPlan plan{};
+    planProjection(m, c, plan);
+    planSampling(m, c, plan);
+    plan.texture = planFrame(m, c, m.textureCenter[c], m.textureSize[c]);
+    plan.alpha = planFrame(m, c, m.alphaTextureCenter[c], m.alphaTextureSize[c]);
+
+    plan.active = m.textureImage[c] != nullptr || m.ignoreImage[c] != 0;
+    plan.ignoreImage = m.ignoreImage[c] != 0;
+    plan.separateAlpha = m.alphaSizeEnable[c] == 1;
+    plan.hasAlpha = m.alphaImage[c] != nullptr;
+    plan.useSpectrum = m.useAlphaSpectrum[c] == 1;
+    // The source channel is a stored byte; keep it among the six inputs.
+    plan.spectrumSource = std::min<int>(m.spectrumSourceChannel[c], kChannelCount - 1);
+    plan.masterSpectrum = m.spectrumSource == kSharedMasterMode;
+
+    // Without alpha image and spectrum both are 1.0, and s x a x opacity / 100 is this.
+    plan.plainAmount = !plan.hasAlpha && !plan.useSpectrum;
+    plan.opacityFraction = m.curOpacity[c] / kPercentDivisor;
+    plan.edgeKeep = 1.0 - m.curEdgeOpacity[c] / kPercentDivisor;
+    plan.zeroEdgeThreshold = m.curEdgeThreshold[c] == 0.0;
+    plan.invertEdge = m.invertEdge[c] == 1;
+    const bool knownMode = m.compositeMode[c] >= 0 && m.compositeMode[c] < kCompositeModeCount;
+    plan.compositeMode = knownMode ? m.compositeMode[c] : static_cast<int>(CompositeMode::Normal);
+
+    if (plan.ignoreImage) {
+        const Rgb fixed = fixedTextureValue(m, c, plan);
+        for (int i = 0; i < 3; ++i) plan.fixedTexture[i] = fixed[i];
+    }
+    return plan;
+}
+
+}  // namespace
+
+void prepareChannelPlans(MapperInstance &instance) {
+    for (int c = 0; c < kChannelCount; ++c) instance.channelPlan[c] = planChannel(instance, c);
+}
+
+}  // namespace velluto

@@ -1,0 +1,171 @@
+// Texture projection driven by a channel's per-frame plan: the per-sample steps, inline so
+// that the shading pass runs them without calls. projectSample runs the same steps.
+#pragma once
+
+#include <cmath>
+#include <numbers>
+
+#include "host/shading_record.h"
+#include "instance/enumerations.h"
+#include "instance/mapper_instance.h"
+#include "shading/projection.h"
+#include "shading/vec3.h"
+
+namespace velluto {
+
+inline constexpr double kCubicFaceThreshold = 0.707106782;
+inline constexpr double kWarpPercent = 0.01;
+
+enum ProjectionAxis : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+
+// Components read for u and v by the planar projection along each axis; the cubic faces use
+// the same three layouts.
+inline constexpr int kPlanarLayout[3][2] = {{kAxisZ, kAxisY}, {kAxisX, kAxisZ}, {kAxisX, kAxisY}};
+
+// Fills the projection decisions of the plan (type, axis, tests, wraps, warp source, which
+// position and normal) from the channel's settings.
+void planProjection(const MapperInstance &instance, int channel, ChannelPlan &plan);
+
+// Origin and divisors of one run of the projection, from a centre and a size.
+ProjectionFrame planFrame(const MapperInstance &instance, int channel, const double centre[3],
+                          const double size[3]);
+
+// Sample position in the channel's texture frame (see referencePosition).
+inline Vec3 plannedReference(const MapperInstance &m, int c, const ChannelPlan &plan,
+                             const host::ShadingRecord &record) {
+    const double *p = plan.worldPosition ? record.worldPosition : record.objectPosition;
+    const double *offset = m.refPosition[c];
+    double x = p[0] - offset[0];
+    double y = p[1] - offset[1];
+    double z = p[2] - offset[2];
+
+    // Negated heading, pitch and bank, each turn starting from the previous one's result.
+    const double *cs = m.refRotationCos[c];
+    const double *sn = m.refRotationSin[c];
+    double nx = x * cs[0] + z * sn[0];
+    double nz = z * cs[0] - x * sn[0];
+    x = nx;
+    z = nz;
+    double ny = y * cs[1] - z * sn[1];
+    nz = y * sn[1] + z * cs[1];
+    y = ny;
+    z = nz;
+    nx = x * cs[2] - y * sn[2];
+    ny = y * cs[2] + x * sn[2];
+    return {nx, ny, z};
+}
+
+// q[axis] / size / refScale, two divisions in that order. An axis whose size or scale is 0
+// would give an infinite or undefined quotient; it contributes 0 instead, which puts the
+// sample on the image's centre line rather than handing a NaN onwards.
+inline double divideAxis(const ProjectionFrame &frame, const double scale[3], const double q[3],
+                         int axis) {
+    if (frame.zeroDivisor[axis]) [[unlikely]]
+        return 0.0;
+    return q[axis] / frame.size[axis] / scale[axis];
+}
+
+inline TexturePoint planarAt(const ProjectionFrame &frame, const double scale[3], const double q[3],
+                             int axis) {
+    const int *layout = kPlanarLayout[axis];
+    return {divideAxis(frame, scale, q, layout[0]) + 0.5,
+            -divideAxis(frame, scale, q, layout[1]) + 0.5};
+}
+
+// u around the axis; v along it, the only place the cylinder uses size and scale.
+inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double scale[3],
+                                  const double q[3], int axis) {
+    double angle;
+    switch (axis) {
+        case kAxisX:
+            angle = cylinderAngle(q[2], -q[1]);
+            break;
+        case kAxisY:
+            angle = cylinderAngle(-q[0], q[2]);
+            break;
+        default:
+            angle = cylinderAngle(-q[0], -q[1]);
+            break;
+    }
+    return {1.0 - angle / (2.0 * std::numbers::pi), -divideAxis(frame, scale, q, axis) + 0.5};
+}
+
+inline TexturePoint sphericalAt(const double q[3], int axis) {
+    SphereAngles a;
+    switch (axis) {
+        case kAxisX:
+            a = sphereAngles(q[2], q[0], -q[1]);
+            break;
+        case kAxisY:
+            a = sphereAngles(-q[0], q[1], q[2]);
+            break;
+        default:
+            a = sphereAngles(-q[0], q[2], -q[1]);
+            break;
+    }
+    return {1.0 - a.longitude / (2.0 * std::numbers::pi), 0.5 - a.latitude / std::numbers::pi};
+}
+
+// The face whose axis the normal leans towards beyond 45 degrees; anything else, ties at the
+// threshold included, takes face Z.
+inline int cubicFace(const ChannelPlan &plan, const host::ShadingRecord &record) {
+    const bool smooth = plan.textureType == static_cast<int>(TextureType::SmoothCubic);
+    const double *n = smooth ? record.shadingNormal : record.geometricNormal;
+    double a[3] = {n[0], n[1], n[2]};
+    if (plan.objectNormal) {
+        const double *m = record.objectDirection;
+        for (int i = 0; i < 3; ++i)
+            a[i] = m[3 * i] * n[0] + m[3 * i + 1] * n[1] + m[3 * i + 2] * n[2];
+    }
+    const double ax = std::fabs(a[0]);
+    const double ay = std::fabs(a[1]);
+    const double az = std::fabs(a[2]);
+    constexpr double t = kCubicFaceThreshold;
+    if (ax > t && ay < t && az < t) return kAxisX;
+    if (ax < t && ay > t && az < t) return kAxisY;
+    return kAxisZ;
+}
+
+// Exactly 0 and exactly 1 lie inside.
+inline bool outsideUnit(double x) {
+    return x < 0.0 || x > 1.0;
+}
+
+// Projects `reference` through `frame`. Answers false for the outside result (a coordinate
+// beyond a non-repeating edge), which ends the shading pass.
+inline bool projectPlanned(const MapperInstance &m, int c, const ChannelPlan &plan,
+                           const ProjectionFrame &frame, const host::ShadingRecord &record,
+                           const Vec3 &reference, const double entryValues[6],
+                           TexturePoint &result) {
+    const double q[3] = {reference.x - frame.origin[0], reference.y - frame.origin[1],
+                         reference.z - frame.origin[2]};
+    const double *scale = m.refScale[c];
+    TexturePoint at;
+    switch (static_cast<TextureType>(plan.textureType)) {
+        case TextureType::Planar:
+            at = planarAt(frame, scale, q, plan.axis);
+            break;
+        case TextureType::Cylindrical:
+            at = cylindricalAt(frame, scale, q, plan.axis);
+            if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
+            break;
+        case TextureType::Spherical:
+            at = sphericalAt(q, plan.axis);
+            if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
+            if (plan.wrapV) at.v = wrapUnit(at.v) * m.heightWrap[c];
+            break;
+        default:  // the cubic projections
+            at = planarAt(frame, scale, q, cubicFace(plan, record));
+            break;
+    }
+
+    if (plan.testU && outsideUnit(at.u)) return false;
+    if (plan.testV && outsideUnit(at.v)) return false;
+
+    const double warp = entryValues[plan.warpSource] - 0.5;
+    result.u = wrapUnit(at.u + warp * m.curWarpH[c] * kWarpPercent);
+    result.v = wrapUnit(at.v + warp * m.curWarpV[c] * kWarpPercent);
+    return true;
+}
+
+}  // namespace velluto
