@@ -46,6 +46,7 @@ struct ChannelPlan {
     std::uint8_t wrapU, wrapV;       // the width / height wrap amount applies
     std::uint8_t separateAlpha;      // alphaSizeEnable: alpha coordinates use the alpha frame
     std::uint8_t hasAlpha;           // an alpha image is sampled
+    std::uint8_t needsCoordinates;   // a lookup or a repeat test reads the coordinates
     std::uint8_t plainAmount;        // no alpha image and no spectrum
     std::uint8_t useSpectrum;        // useAlphaSpectrum
     std::uint8_t masterSpectrum;     // the spectrum reads the shared block

@@ -25,6 +25,9 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     plan.ignoreImage = m.ignoreImage[c] != 0;
     plan.separateAlpha = m.alphaSizeEnable[c] == 1;
     plan.hasAlpha = m.alphaImage[c] != nullptr;
+    // A channel that ignores its image, has no alpha image and tests no edge has no use for
+    // its coordinates: projecting it could neither end the pass nor change a value.
+    plan.needsCoordinates = !plan.ignoreImage || plan.hasAlpha || plan.testU || plan.testV;
     plan.useSpectrum = m.useAlphaSpectrum[c] == 1;
     // The source channel is a stored byte; keep it among the six inputs.
     plan.spectrumSource = std::min<int>(m.spectrumSourceChannel[c], kChannelCount - 1);

@@ -31,8 +31,9 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
                           const double size[3]);
 
 // Sample position in the channel's texture frame (see referencePosition).
-inline Vec3 plannedReference(const MapperInstance &m, int c, const ChannelPlan &plan,
-                             const host::ShadingRecord &record) {
+[[gnu::always_inline]] inline Vec3 plannedReference(const MapperInstance &m, int c,
+                                                    const ChannelPlan &plan,
+                                                    const host::ShadingRecord &record) {
     const double *p = plan.worldPosition ? record.worldPosition : record.objectPosition;
     const double *offset = m.refPosition[c];
     double x = p[0] - offset[0];
@@ -133,10 +134,10 @@ inline bool outsideUnit(double x) {
 
 // Projects `reference` through `frame`. Answers false for the outside result (a coordinate
 // beyond a non-repeating edge), which ends the shading pass.
-inline bool projectPlanned(const MapperInstance &m, int c, const ChannelPlan &plan,
-                           const ProjectionFrame &frame, const host::ShadingRecord &record,
-                           const Vec3 &reference, const double entryValues[6],
-                           TexturePoint &result) {
+[[gnu::always_inline]] inline bool projectPlanned(
+    const MapperInstance &m, int c, const ChannelPlan &plan, const ProjectionFrame &frame,
+    const host::ShadingRecord &record, const Vec3 &reference, const double entryValues[6],
+    TexturePoint &result) {
     const double q[3] = {reference.x - frame.origin[0], reference.y - frame.origin[1],
                          reference.z - frame.origin[2]};
     const double *scale = m.refScale[c];

@@ -53,9 +53,11 @@ void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCou
 
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
 // separate). False for the outside result.
-inline bool channelCoordinates(const MapperInstance &m, int c, const ChannelPlan &plan,
-                               const host::ShadingRecord &record, const Sample &s,
-                               TexturePoint &texture, TexturePoint &alphaAt) {
+[[gnu::always_inline]] inline bool channelCoordinates(const MapperInstance &m, int c,
+                                                      const ChannelPlan &plan,
+                                                      const host::ShadingRecord &record,
+                                                      const Sample &s, TexturePoint &texture,
+                                                      TexturePoint &alphaAt) {
     const Vec3 reference = plannedReference(m, c, plan, record);
     if (!projectPlanned(m, c, plan, plan.texture, record, reference, s.entry, texture)) {
         return false;
@@ -96,13 +98,15 @@ inline double compositeLevel(int mode, double old, double value) {
 // One channel's steps. False when the sample lies outside a non-repeating image, which ends
 // the pass.
 template <bool kColourChannel>
-inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
-                         host::ShadingRecord &record) {
+[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
+                                                host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
 
-    TexturePoint texture, alphaAt;
-    if (!channelCoordinates(m, c, plan, record, s, texture, alphaAt)) return false;
+    TexturePoint texture{}, alphaAt{};
+    if (plan.needsCoordinates && !channelCoordinates(m, c, plan, record, s, texture, alphaAt)) {
+        return false;
+    }
     const double alpha =
         plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt, record.spotSize, s.corner)
                       : 1.0;
