@@ -13,11 +13,20 @@
 
 namespace velluto {
 
+// A divisor constant over the frame. When it is a power of two its reciprocal is exact, and a
+// multiplication by the reciprocal gives the same double as the division.
+struct FrameDivisor {
+    double value;
+    double reciprocal;             // 1 / value; used only when exactReciprocal is set
+    std::uint8_t exactReciprocal;  // value is a power of two with a normal reciprocal
+};
+
 // The settings decisions of one channel's shading, settled once per frame so that the
 // per-sample pass reads them instead of re-deciding (clamping, comparing) for every sample.
 struct ProjectionFrame {
     double origin[3];             // centre + velocityOffset
-    double size[3];               // textureSize or alphaTextureSize
+    FrameDivisor size[3];         // textureSize or alphaTextureSize
+    FrameDivisor scale[3];        // refScale
     std::uint8_t zeroDivisor[3];  // the axis's size or refScale is 0: that axis gives 0
 };
 
@@ -26,8 +35,9 @@ struct ChannelPlan {
     ProjectionFrame alpha;               // alpha coordinates, when separateAlpha is set
     double textureHalfPerimeter;         // P of the texture filter width
     double alphaHalfPerimeter;           // P of the alpha filter width
-    double textureMapSize;               // S of the texture filter width
-    double alphaMapSize;                 // S of the alpha filter width
+    FrameDivisor textureMapSize;         // S of the texture filter width
+    FrameDivisor alphaMapSize;           // S of the alpha filter width
+    FrameDivisor edgeThreshold;          // curEdgeThreshold
     double textureWidth, textureHeight;  // texture image size in pixels
     double alphaWidth, alphaHeight;      // alpha image size in pixels
     double opacityFraction;          // curOpacity / 100: the amount's first factor when plainAmount
@@ -40,6 +50,7 @@ struct ChannelPlan {
     std::int32_t compositeMode;      // CompositeMode; out-of-range modes read as Normal
     std::uint8_t active;             // has a texture image or ignores its image
     std::uint8_t ignoreImage;        // the texture value is fixedTexture
+    std::uint8_t rotated;            // the reference rotation is not the identity
     std::uint8_t worldPosition;      // worldCoords is 1: the world position is projected
     std::uint8_t objectNormal;       // worldCoords is 0: cubic normals turn into object space
     std::uint8_t testU, testV;       // repeat is off and the projection tests that coordinate

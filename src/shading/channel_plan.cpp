@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
 #include "shading/planned_sampling.h"
 
@@ -38,6 +39,7 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     plan.opacityFraction = m.curOpacity[c] / kPercentDivisor;
     plan.edgeKeep = 1.0 - m.curEdgeOpacity[c] / kPercentDivisor;
     plan.zeroEdgeThreshold = m.curEdgeThreshold[c] == 0.0;
+    plan.edgeThreshold = makeFrameDivisor(m.curEdgeThreshold[c]);
     plan.invertEdge = m.invertEdge[c] == 1;
     const bool knownMode = m.compositeMode[c] >= 0 && m.compositeMode[c] < kCompositeModeCount;
     plan.compositeMode = knownMode ? m.compositeMode[c] : static_cast<int>(CompositeMode::Normal);

@@ -6,6 +6,7 @@
 
 #include "module/module_state.h"
 #include "shading/colour_conversion.h"
+#include "shading/frame_divisor.h"
 #include "shading/planned_sampling.h"
 
 namespace velluto {
@@ -26,8 +27,8 @@ double mapSize(const double (&size)[3], const double (&scale)[3]) {
 void planSampling(const MapperInstance &m, int c, ChannelPlan &plan) {
     plan.textureHalfPerimeter = halfPerimeter(m.textureImageWidth[c], m.textureImageHeight[c]);
     plan.alphaHalfPerimeter = halfPerimeter(m.alphaImageWidth[c], m.alphaImageHeight[c]);
-    plan.textureMapSize = mapSize(m.textureSize[c], m.refScale[c]);
-    plan.alphaMapSize = mapSize(m.alphaTextureSize[c], m.refScale[c]);
+    plan.textureMapSize = makeFrameDivisor(mapSize(m.textureSize[c], m.refScale[c]));
+    plan.alphaMapSize = makeFrameDivisor(mapSize(m.alphaTextureSize[c], m.refScale[c]));
     plan.textureWidth = m.textureImageWidth[c];
     plan.textureHeight = m.textureImageHeight[c];
     plan.alphaWidth = m.alphaImageWidth[c];

@@ -8,6 +8,7 @@
 #include "host/shading_record.h"
 #include "instance/enumerations.h"
 #include "instance/mapper_instance.h"
+#include "shading/frame_divisor.h"
 #include "shading/projection.h"
 #include "shading/vec3.h"
 
@@ -39,6 +40,8 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
     double x = p[0] - offset[0];
     double y = p[1] - offset[1];
     double z = p[2] - offset[2];
+    // Turning by zero angles gives back the same position (for finite coordinates).
+    if (!plan.rotated) return {x, y, z};
 
     // Negated heading, pitch and bank, each turn starting from the previous one's result.
     const double *cs = m.refRotationCos[c];
@@ -59,23 +62,19 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
 // q[axis] / size / refScale, two divisions in that order. An axis whose size or scale is 0
 // would give an infinite or undefined quotient; it contributes 0 instead, which puts the
 // sample on the image's centre line rather than handing a NaN onwards.
-inline double divideAxis(const ProjectionFrame &frame, const double scale[3], const double q[3],
-                         int axis) {
+inline double divideAxis(const ProjectionFrame &frame, const double q[3], int axis) {
     if (frame.zeroDivisor[axis]) [[unlikely]]
         return 0.0;
-    return q[axis] / frame.size[axis] / scale[axis];
+    return divideBy(divideBy(q[axis], frame.size[axis]), frame.scale[axis]);
 }
 
-inline TexturePoint planarAt(const ProjectionFrame &frame, const double scale[3], const double q[3],
-                             int axis) {
+inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3], int axis) {
     const int *layout = kPlanarLayout[axis];
-    return {divideAxis(frame, scale, q, layout[0]) + 0.5,
-            -divideAxis(frame, scale, q, layout[1]) + 0.5};
+    return {divideAxis(frame, q, layout[0]) + 0.5, -divideAxis(frame, q, layout[1]) + 0.5};
 }
 
 // u around the axis; v along it, the only place the cylinder uses size and scale.
-inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double scale[3],
-                                  const double q[3], int axis) {
+inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double q[3], int axis) {
     double angle;
     switch (axis) {
         case kAxisX:
@@ -88,7 +87,7 @@ inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double sca
             angle = cylinderAngle(-q[0], -q[1]);
             break;
     }
-    return {1.0 - angle / (2.0 * std::numbers::pi), -divideAxis(frame, scale, q, axis) + 0.5};
+    return {1.0 - angle / (2.0 * std::numbers::pi), -divideAxis(frame, q, axis) + 0.5};
 }
 
 inline TexturePoint sphericalAt(const double q[3], int axis) {
@@ -140,14 +139,13 @@ inline bool outsideUnit(double x) {
     TexturePoint &result) {
     const double q[3] = {reference.x - frame.origin[0], reference.y - frame.origin[1],
                          reference.z - frame.origin[2]};
-    const double *scale = m.refScale[c];
     TexturePoint at;
     switch (static_cast<TextureType>(plan.textureType)) {
         case TextureType::Planar:
-            at = planarAt(frame, scale, q, plan.axis);
+            at = planarAt(frame, q, plan.axis);
             break;
         case TextureType::Cylindrical:
-            at = cylindricalAt(frame, scale, q, plan.axis);
+            at = cylindricalAt(frame, q, plan.axis);
             if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
             break;
         case TextureType::Spherical:
@@ -156,7 +154,7 @@ inline bool outsideUnit(double x) {
             if (plan.wrapV) at.v = wrapUnit(at.v) * m.heightWrap[c];
             break;
         default:  // the cubic projections
-            at = planarAt(frame, scale, q, cubicFace(plan, record));
+            at = planarAt(frame, q, cubicFace(plan, record));
             break;
     }
 

@@ -9,6 +9,7 @@
 #include "host/image_list.h"
 #include "instance/mapper_instance.h"
 #include "shading/byte_scale.h"
+#include "shading/frame_divisor.h"
 #include "shading/vec3.h"
 
 namespace velluto {
@@ -24,10 +25,10 @@ void adjustHls(const MapperInstance &instance, int &r, int &g, int &b);
 
 // Filter width of one lookup: spot size x P x 2 / S, or one pixel for corner samples and
 // without antialiasing.
-inline double plannedFilterWidth(const ChannelPlan &plan, double halfPerimeter, double mapSize,
-                                 double spotSize, bool cornerSample) {
+inline double plannedFilterWidth(const ChannelPlan &plan, double halfPerimeter,
+                                 const FrameDivisor &mapSize, double spotSize, bool cornerSample) {
     if (cornerSample || !plan.filtered) return kUnfilteredWidth;
-    const double width = spotSize * halfPerimeter * 2.0 / mapSize;
+    const double width = divideBy(spotSize * halfPerimeter * 2.0, mapSize);
     // A zero size or scale leaves no footprint to measure: such a sample (and any other whose
     // width is not a number) is filtered over one pixel.
     return std::isfinite(width) ? width : kUnfilteredWidth;

@@ -19,6 +19,11 @@ void planProjection(const MapperInstance &instance, int channel, ChannelPlan &pl
     plan.axis = std::clamp<int>(instance.textureAxis[channel], kAxisX, kAxisZ);
     plan.warpSource = std::clamp<int>(instance.warpSource[channel], 0, kChannelCount - 1);
     plan.worldPosition = instance.worldCoords[channel] == 1;
+    plan.rotated = false;
+    for (int k = 0; k < 3; ++k) {
+        plan.rotated |= instance.refRotationCos[channel][k] != 1.0 ||
+                        instance.refRotationSin[channel][k] != 0.0;
+    }
     plan.objectNormal = instance.worldCoords[channel] == 0;
 
     const bool cylindrical = type == TextureType::Cylindrical;
@@ -37,7 +42,8 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
     const double *scale = instance.refScale[channel];
     for (int k = 0; k < 3; ++k) {
         frame.origin[k] = centre[k] + velocity[k];
-        frame.size[k] = size[k];
+        frame.size[k] = makeFrameDivisor(size[k]);
+        frame.scale[k] = makeFrameDivisor(scale[k]);
         frame.zeroDivisor[k] = size[k] == 0.0 || scale[k] == 0.0;
     }
     return frame;
@@ -46,7 +52,7 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
 Vec3 referencePosition(const MapperInstance &instance, const host::ShadingRecord &record,
                        int channel) {
     ChannelPlan plan{};
-    plan.worldPosition = instance.worldCoords[channel] == 1;
+    planProjection(instance, channel, plan);
     return plannedReference(instance, channel, plan, record);
 }
 

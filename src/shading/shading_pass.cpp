@@ -8,6 +8,7 @@
 #include "module/module_state.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/composite.h"
+#include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
 #include "shading/planned_sampling.h"
 
@@ -69,9 +70,8 @@ void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCou
 
 // View cosine over the threshold, capped at 1. A zero threshold counts every sample as
 // facing the viewer beyond it (the quotient would be infinite, or undefined at a zero cosine).
-inline double edgeFactor(const MapperInstance &m, int c, const ChannelPlan &plan,
-                         double viewCosine) {
-    double e = plan.zeroEdgeThreshold ? 1.0 : viewCosine / m.curEdgeThreshold[c];
+inline double edgeFactor(const ChannelPlan &plan, double viewCosine) {
+    double e = plan.zeroEdgeThreshold ? 1.0 : divideBy(viewCosine, plan.edgeThreshold);
     if (e > 1.0) e = 1.0;
     if (plan.invertEdge) e = 1.0 - e;
     return e;
@@ -110,7 +110,7 @@ template <bool kColourChannel>
     const double alpha =
         plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt, record.spotSize, s.corner)
                       : 1.0;
-    const double edge = edgeFactor(m, c, plan, record.viewCosine);
+    const double edge = edgeFactor(plan, record.viewCosine);
     const double spectrum = plan.useSpectrum ? spectrumAt(m, c, plan.masterSpectrum,
                                                           plan.spectrumSource, s.entry, s.shared)
                                              : 1.0;
