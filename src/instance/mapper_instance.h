@@ -24,10 +24,10 @@ struct FrameDivisor {
 // The settings decisions of one channel's shading, settled once per frame so that the
 // per-sample pass reads them instead of re-deciding (clamping, comparing) for every sample.
 struct ProjectionFrame {
-    double origin[3];             // centre + velocityOffset
-    FrameDivisor size[3];         // textureSize or alphaTextureSize
-    FrameDivisor scale[3];        // refScale
-    std::uint8_t zeroDivisor[3];  // the axis's size or refScale is 0: that axis gives 0
+    double origin[3];          // centre + velocityOffset
+    FrameDivisor size[3];      // textureSize or alphaTextureSize
+    FrameDivisor scale[3];     // refScale
+    std::uint8_t division[3];  // how each axis divides by size and scale (AxisDivision)
 };
 
 struct ChannelPlan {

@@ -59,12 +59,32 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
     return {nx, ny, z};
 }
 
+// How one axis divides by its size and scale, settled per frame.
+enum AxisDivision : std::uint8_t {
+    kAxisUnit = 0,         // both are 1: the quotient is the value itself
+    kAxisReciprocals = 1,  // both are powers of two: exact reciprocals multiply
+    kAxisDivide = 2,       // divide (by a reciprocal where that one is exact)
+    kAxisZero = 3,         // the size or the scale is 0
+};
+
+inline AxisDivision axisDivision(const FrameDivisor &size, const FrameDivisor &scale) {
+    if (size.value == 0.0 || scale.value == 0.0) return kAxisZero;
+    if (size.value == 1.0 && scale.value == 1.0) return kAxisUnit;
+    if (size.exactReciprocal && scale.exactReciprocal) return kAxisReciprocals;
+    return kAxisDivide;
+}
+
 // q[axis] / size / refScale, two divisions in that order. An axis whose size or scale is 0
 // would give an infinite or undefined quotient; it contributes 0 instead, which puts the
 // sample on the image's centre line rather than handing a NaN onwards.
 inline double divideAxis(const ProjectionFrame &frame, const double q[3], int axis) {
-    if (frame.zeroDivisor[axis]) [[unlikely]]
-        return 0.0;
+    const std::uint8_t division = frame.division[axis];
+    if (division == kAxisUnit) [[likely]]
+        return q[axis];
+    if (division == kAxisReciprocals) {
+        return q[axis] * frame.size[axis].reciprocal * frame.scale[axis].reciprocal;
+    }
+    if (division == kAxisZero) return 0.0;
     return divideBy(divideBy(q[axis], frame.size[axis]), frame.scale[axis]);
 }
 

@@ -44,7 +44,7 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
         frame.origin[k] = centre[k] + velocity[k];
         frame.size[k] = makeFrameDivisor(size[k]);
         frame.scale[k] = makeFrameDivisor(scale[k]);
-        frame.zeroDivisor[k] = size[k] == 0.0 || scale[k] == 0.0;
+        frame.division[k] = axisDivision(frame.size[k], frame.scale[k]);
     }
     return frame;
 }
