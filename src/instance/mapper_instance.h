@@ -40,24 +40,28 @@ struct ChannelPlan {
     FrameDivisor edgeThreshold;          // curEdgeThreshold
     double textureWidth, textureHeight;  // texture image size in pixels
     double alphaWidth, alphaHeight;      // alpha image size in pixels
-    double opacityFraction;          // curOpacity / 100: the amount's first factor when plainAmount
-    double edgeKeep;                 // 1 - curEdgeOpacity / 100
-    double fixedTexture[3];          // an ignoreImage channel's value after negative and tables
-    std::int32_t textureType;        // TextureType, brought into range
-    std::int32_t axis;               // TextureAxis, brought into range
-    std::int32_t warpSource;         // entry value driving the warp, 0..5
-    std::int32_t spectrumSource;     // entry or shared value driving the spectrum, 0..5
-    std::int32_t compositeMode;      // CompositeMode; out-of-range modes read as Normal
-    std::uint8_t active;             // has a texture image or ignores its image
-    std::uint8_t ignoreImage;        // the texture value is fixedTexture
-    std::uint8_t rotated;            // the reference rotation is not the identity
-    std::uint8_t worldPosition;      // worldCoords is 1: the world position is projected
-    std::uint8_t objectNormal;       // worldCoords is 0: cubic normals turn into object space
-    std::uint8_t testU, testV;       // repeat is off and the projection tests that coordinate
-    std::uint8_t wrapU, wrapV;       // the width / height wrap amount applies
-    std::uint8_t separateAlpha;      // alphaSizeEnable: alpha coordinates use the alpha frame
-    std::uint8_t hasAlpha;           // an alpha image is sampled
-    std::uint8_t needsCoordinates;   // a lookup or a repeat test reads the coordinates
+    double opacityFraction;         // curOpacity / 100: the amount's first factor when plainAmount
+    double edgeKeep;                // 1 - curEdgeOpacity / 100
+    double fixedTexture[3];         // an ignoreImage channel's value after negative and tables
+    std::int32_t textureType;       // TextureType, brought into range
+    std::int32_t axis;              // TextureAxis, brought into range
+    std::int32_t warpSource;        // entry value driving the warp, 0..5
+    std::int32_t spectrumSource;    // entry or shared value driving the spectrum, 0..5
+    std::int32_t compositeMode;     // CompositeMode; out-of-range modes read as Normal
+    std::uint8_t active;            // has a texture image or ignores its image
+    std::uint8_t ignoreImage;       // the texture value is fixedTexture
+    std::uint8_t rotated;           // the reference rotation is not the identity
+    std::uint8_t worldPosition;     // worldCoords is 1: the world position is projected
+    std::uint8_t objectNormal;      // worldCoords is 0: cubic normals turn into object space
+    std::uint8_t testU, testV;      // repeat is off and the projection tests that coordinate
+    std::uint8_t wrapU, wrapV;      // the width / height wrap amount applies
+    std::uint8_t separateAlpha;     // alphaSizeEnable: alpha coordinates use the alpha frame
+    std::uint8_t hasAlpha;          // an alpha image is sampled
+    std::uint8_t needsCoordinates;  // a lookup or a repeat test reads the coordinates
+    // A planar texture image without reference rotation, repeat test, separate alpha size,
+    // alpha image, spectrum, flip, negative, tone table, zero threshold or inverted edge: the
+    // common channel, shaded by a path that need not test any of these.
+    std::uint8_t plainImage;
     std::uint8_t plainAmount;        // no alpha image and no spectrum
     std::uint8_t useSpectrum;        // useAlphaSpectrum
     std::uint8_t masterSpectrum;     // the spectrum reads the shared block

@@ -44,6 +44,12 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     const bool knownMode = m.compositeMode[c] >= 0 && m.compositeMode[c] < kCompositeModeCount;
     plan.compositeMode = knownMode ? m.compositeMode[c] : static_cast<int>(CompositeMode::Normal);
 
+    plan.plainImage = plan.active && !plan.ignoreImage && plan.plainAmount && !plan.rotated &&
+                      plan.textureType == static_cast<int>(TextureType::Planar) && !plan.testU &&
+                      !plan.testV && !plan.separateAlpha && !plan.flipImageH && !plan.flipImageV &&
+                      !plan.negativeImage && !plan.adjustImage && !plan.zeroEdgeThreshold &&
+                      !plan.invertEdge;
+
     if (plan.ignoreImage) {
         const Rgb fixed = fixedTextureValue(m, c, plan);
         for (int i = 0; i < 3; ++i) plan.fixedTexture[i] = fixed[i];

@@ -31,7 +31,9 @@ void planProjection(const MapperInstance &instance, int channel, ChannelPlan &pl
 ProjectionFrame planFrame(const MapperInstance &instance, int channel, const double centre[3],
                           const double size[3]);
 
-// Sample position in the channel's texture frame (see referencePosition).
+// Sample position in the channel's texture frame (see referencePosition). kPlain: the plan's
+// plainImage is set, so the settings it stands for are known here.
+template <bool kPlain = false>
 [[gnu::always_inline]] inline Vec3 plannedReference(const MapperInstance &m, int c,
                                                     const ChannelPlan &plan,
                                                     const host::ShadingRecord &record) {
@@ -41,7 +43,7 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
     double y = p[1] - offset[1];
     double z = p[2] - offset[2];
     // Turning by zero angles gives back the same position (for finite coordinates).
-    if (!plan.rotated) return {x, y, z};
+    if (kPlain || !plan.rotated) return {x, y, z};
 
     // Negated heading, pitch and bank, each turn starting from the previous one's result.
     const double *cs = m.refRotationCos[c];
@@ -152,7 +154,9 @@ inline bool outsideUnit(double x) {
 }
 
 // Projects `reference` through `frame`. Answers false for the outside result (a coordinate
-// beyond a non-repeating edge), which ends the shading pass.
+// beyond a non-repeating edge), which ends the shading pass. A plain channel's planar
+// projection tests no edge and never ends it.
+template <bool kPlain = false>
 [[gnu::always_inline]] inline bool projectPlanned(
     const MapperInstance &m, int c, const ChannelPlan &plan, const ProjectionFrame &frame,
     const host::ShadingRecord &record, const Vec3 &reference, const double entryValues[6],
@@ -160,26 +164,30 @@ inline bool outsideUnit(double x) {
     const double q[3] = {reference.x - frame.origin[0], reference.y - frame.origin[1],
                          reference.z - frame.origin[2]};
     TexturePoint at;
-    switch (static_cast<TextureType>(plan.textureType)) {
-        case TextureType::Planar:
-            at = planarAt(frame, q, plan.axis);
-            break;
-        case TextureType::Cylindrical:
-            at = cylindricalAt(frame, q, plan.axis);
-            if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
-            break;
-        case TextureType::Spherical:
-            at = sphericalAt(q, plan.axis);
-            if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
-            if (plan.wrapV) at.v = wrapUnit(at.v) * m.heightWrap[c];
-            break;
-        default:  // the cubic projections
-            at = planarAt(frame, q, cubicFace(plan, record));
-            break;
-    }
+    if constexpr (kPlain) {
+        at = planarAt(frame, q, plan.axis);
+    } else {
+        switch (static_cast<TextureType>(plan.textureType)) {
+            case TextureType::Planar:
+                at = planarAt(frame, q, plan.axis);
+                break;
+            case TextureType::Cylindrical:
+                at = cylindricalAt(frame, q, plan.axis);
+                if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
+                break;
+            case TextureType::Spherical:
+                at = sphericalAt(q, plan.axis);
+                if (plan.wrapU) at.u = wrapUnit(at.u) * m.widthWrap[c];
+                if (plan.wrapV) at.v = wrapUnit(at.v) * m.heightWrap[c];
+                break;
+            default:  // the cubic projections
+                at = planarAt(frame, q, cubicFace(plan, record));
+                break;
+        }
 
-    if (plan.testU && outsideUnit(at.u)) return false;
-    if (plan.testV && outsideUnit(at.v)) return false;
+        if (plan.testU && outsideUnit(at.u)) return false;
+        if (plan.testV && outsideUnit(at.v)) return false;
+    }
 
     const double warp = entryValues[plan.warpSource] - 0.5;
     result.u = wrapUnit(at.u + warp * m.curWarpH[c] * kWarpPercent);

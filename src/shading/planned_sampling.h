@@ -55,16 +55,20 @@ inline double plannedAlpha(const MapperInstance &m, int c, const ChannelPlan &pl
     return a;
 }
 
-// Texture pixel position of `at`, after the flips.
+// Texture pixel position of `at`, after the flips. kPlain (here and below): the plan's
+// plainImage is set, so no flip, negative or table applies.
+template <bool kPlain = false>
 inline void texturePixel(const ChannelPlan &plan, TexturePoint at, double &x, double &y) {
-    const double u = plan.flipImageH ? 1.0 - at.u : at.u;
-    const double v = plan.flipImageV ? 1.0 - at.v : at.v;
+    const double u = !kPlain && plan.flipImageH ? 1.0 - at.u : at.u;
+    const double v = !kPlain && plan.flipImageV ? 1.0 - at.v : at.v;
     x = plan.textureWidth * u;
     y = plan.textureHeight * v;
 }
 
 // Negative and tone tables on a single-value channel's texture value.
+template <bool kPlain = false>
 inline double finishLevel(const MapperInstance &m, int c, const ChannelPlan &plan, double level) {
+    if constexpr (kPlain) return level;
     if (plan.negativeImage) level = 1.0 - level;
     if (plan.adjustImage) level = adjustTone(m, c, kTargetImage, level) / kByteScale;
     return level;
@@ -72,7 +76,9 @@ inline double finishLevel(const MapperInstance &m, int c, const ChannelPlan &pla
 
 // Negative, tone tables and the hue, lightness and saturation step on the Color channel's
 // texture value.
+template <bool kPlain = false>
 inline void finishColour(const MapperInstance &m, const ChannelPlan &plan, Rgb &t) {
+    if constexpr (kPlain) return;
     if (plan.negativeImage) {
         for (double &x : t) x = 1.0 - x;
     }
@@ -87,34 +93,36 @@ inline void finishColour(const MapperInstance &m, const ChannelPlan &plan, Rgb &
 }
 
 // The Color channel's texture value from its image; black without an image list.
+template <bool kPlain = false>
 inline Rgb plannedColour(const MapperInstance &m, const ChannelPlan &plan,
                          const host::ImageListService *images, TexturePoint at, double spotSize,
                          bool cornerSample) {
     Rgb t{};
     if (images != nullptr) {
         double x, y;
-        texturePixel(plan, at, x, y);
+        texturePixel<kPlain>(plan, at, x, y);
         const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
                                                 plan.textureMapSize, spotSize, cornerSample);
         images->spotRgb(m.textureImage[kColor], x, y, width, m.pixelBlending[kColor], t.data());
     }
-    finishColour(m, plan, t);
+    finishColour<kPlain>(m, plan, t);
     return t;
 }
 
 // A single-value channel's texture value from its image; 0 without an image list.
+template <bool kPlain = false>
 inline double plannedLevel(const MapperInstance &m, int c, const ChannelPlan &plan,
                            const host::ImageListService *images, TexturePoint at, double spotSize,
                            bool cornerSample) {
     double level = 0.0;
     if (images != nullptr) {
         double x, y;
-        texturePixel(plan, at, x, y);
+        texturePixel<kPlain>(plan, at, x, y);
         const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
                                                 plan.textureMapSize, spotSize, cornerSample);
         level = images->spotLuma(m.textureImage[c], x, y, width, m.pixelBlending[c]);
     }
-    return finishLevel(m, c, plan, level);
+    return finishLevel<kPlain>(m, c, plan, level);
 }
 
 // The texture value of a channel that ignores its image: the key colour or the fixed value,

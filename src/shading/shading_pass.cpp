@@ -53,34 +53,40 @@ void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCou
 }
 
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
-// separate). False for the outside result.
+// separate). False for the outside result. kPlain (here and below): the plan's plainImage is
+// set, so the settings it stands for need no test.
+template <bool kPlain>
 [[gnu::always_inline]] inline bool channelCoordinates(const MapperInstance &m, int c,
                                                       const ChannelPlan &plan,
                                                       const host::ShadingRecord &record,
                                                       const Sample &s, TexturePoint &texture,
                                                       TexturePoint &alphaAt) {
-    const Vec3 reference = plannedReference(m, c, plan, record);
-    if (!projectPlanned(m, c, plan, plan.texture, record, reference, s.entry, texture)) {
+    const Vec3 reference = plannedReference<kPlain>(m, c, plan, record);
+    if (!projectPlanned<kPlain>(m, c, plan, plan.texture, record, reference, s.entry, texture)) {
         return false;
     }
     alphaAt = texture;
+    if constexpr (kPlain) return true;
     return !plan.separateAlpha ||
            projectPlanned(m, c, plan, plan.alpha, record, reference, s.entry, alphaAt);
 }
 
 // View cosine over the threshold, capped at 1. A zero threshold counts every sample as
 // facing the viewer beyond it (the quotient would be infinite, or undefined at a zero cosine).
+template <bool kPlain>
 inline double edgeFactor(const ChannelPlan &plan, double viewCosine) {
-    double e = plan.zeroEdgeThreshold ? 1.0 : divideBy(viewCosine, plan.edgeThreshold);
+    double e = !kPlain && plan.zeroEdgeThreshold ? 1.0 : divideBy(viewCosine, plan.edgeThreshold);
     if (e > 1.0) e = 1.0;
-    if (plan.invertEdge) e = 1.0 - e;
+    if (!kPlain && plan.invertEdge) e = 1.0 - e;
     return e;
 }
 
+template <bool kPlain>
 inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &plan, double spectrum,
                           double alpha, double edge) {
-    const double strength = plan.plainAmount ? plan.opacityFraction
-                                             : spectrum * alpha * m.curOpacity[c] / kPercentDivisor;
+    const double strength = kPlain || plan.plainAmount
+                                ? plan.opacityFraction
+                                : spectrum * alpha * m.curOpacity[c] / kPercentDivisor;
     return strength * ((edge - 1.0) * plan.edgeKeep + 1.0);
 }
 
@@ -97,42 +103,52 @@ inline double compositeLevel(int mode, double old, double value) {
 
 // One channel's steps. False when the sample lies outside a non-repeating image, which ends
 // the pass.
-template <bool kColourChannel>
-[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
-                                                host::ShadingRecord &record) {
-    const ChannelPlan &plan = m.channelPlan[c];
-    if (!plan.active) return true;
-
+template <bool kColourChannel, bool kPlain>
+[[gnu::always_inline]] inline bool shadeActiveChannel(const MapperInstance &m, int c,
+                                                      const ChannelPlan &plan, const Sample &s,
+                                                      host::ShadingRecord &record) {
     TexturePoint texture{}, alphaAt{};
-    if (plan.needsCoordinates && !channelCoordinates(m, c, plan, record, s, texture, alphaAt)) {
+    if ((kPlain || plan.needsCoordinates) &&
+        !channelCoordinates<kPlain>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
     const double alpha =
         plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt, record.spotSize, s.corner)
                       : 1.0;
-    const double edge = edgeFactor(plan, record.viewCosine);
-    const double spectrum = plan.useSpectrum ? spectrumAt(m, c, plan.masterSpectrum,
-                                                          plan.spectrumSource, s.entry, s.shared)
-                                             : 1.0;
-    const double amount = blendAmount(m, c, plan, spectrum, alpha, edge);
+    const double edge = edgeFactor<kPlain>(plan, record.viewCosine);
+    const double spectrum =
+        !kPlain && plan.useSpectrum
+            ? spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared)
+            : 1.0;
+    const double amount = blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
 
     if constexpr (kColourChannel) {
-        Rgb value = plan.ignoreImage
-                        ? Rgb{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]}
-                        : plannedColour(m, plan, s.images, texture, record.spotSize, s.corner);
+        Rgb value =
+            !kPlain && plan.ignoreImage
+                ? Rgb{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]}
+                : plannedColour<kPlain>(m, plan, s.images, texture, record.spotSize, s.corner);
         const Rgb old{record.color[0], record.color[1], record.color[2]};
         composite(plan.compositeMode, old, value);
         // old + (new - old) x amount, unclamped.
         for (int i = 0; i < 3; ++i) record.color[i] = (value[i] - old[i]) * amount + old[i];
     } else {
         const double value = plan.ignoreImage ? plan.fixedTexture[0]
-                                              : plannedLevel(m, c, plan, s.images, texture,
-                                                             record.spotSize, s.corner);
+                                              : plannedLevel<kPlain>(m, c, plan, s.images, texture,
+                                                                     record.spotSize, s.corner);
         double &field = record.*kChannelValue[c];
         const double old = field;
         field = (compositeLevel(plan.compositeMode, old, value) - old) * amount + old;
     }
     return true;
+}
+
+template <bool kColourChannel>
+[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
+                                                host::ShadingRecord &record) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    if (!plan.active) return true;
+    if (plan.plainImage) return shadeActiveChannel<kColourChannel, true>(m, c, plan, s, record);
+    return shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
 }
 
 }  // namespace
