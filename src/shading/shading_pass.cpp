@@ -107,14 +107,16 @@ template <bool kColourChannel, bool kPlain>
 [[gnu::always_inline]] inline bool shadeActiveChannel(const MapperInstance &m, int c,
                                                       const ChannelPlan &plan, const Sample &s,
                                                       host::ShadingRecord &record) {
+    // Coordinates; a channel whose coordinates nothing reads has none.
     TexturePoint texture{}, alphaAt{};
     if ((kPlain || plan.needsCoordinates) &&
         !channelCoordinates<kPlain>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
-    const double alpha =
-        plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt, record.spotSize, s.corner)
-                      : 1.0;
+    // Alpha, edge factor, spectrum factor and the blend amount.
+    const double alpha = !kPlain && plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt,
+                                                                 record.spotSize, s.corner)
+                                                  : 1.0;
     const double edge = edgeFactor<kPlain>(plan, record.viewCosine);
     const double spectrum =
         !kPlain && plan.useSpectrum
@@ -122,6 +124,7 @@ template <bool kColourChannel, bool kPlain>
             : 1.0;
     const double amount = blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
 
+    // Texture value, old value, composite and write-back.
     if constexpr (kColourChannel) {
         Rgb value =
             !kPlain && plan.ignoreImage
@@ -132,9 +135,10 @@ template <bool kColourChannel, bool kPlain>
         // old + (new - old) x amount, unclamped.
         for (int i = 0; i < 3; ++i) record.color[i] = (value[i] - old[i]) * amount + old[i];
     } else {
-        const double value = plan.ignoreImage ? plan.fixedTexture[0]
-                                              : plannedLevel<kPlain>(m, c, plan, s.images, texture,
-                                                                     record.spotSize, s.corner);
+        const double value =
+            !kPlain && plan.ignoreImage
+                ? plan.fixedTexture[0]
+                : plannedLevel<kPlain>(m, c, plan, s.images, texture, record.spotSize, s.corner);
         double &field = record.*kChannelValue[c];
         const double old = field;
         field = (compositeLevel(plan.compositeMode, old, value) - old) * amount + old;
@@ -142,6 +146,8 @@ template <bool kColourChannel, bool kPlain>
     return true;
 }
 
+// Skips a channel without image and fixed value; shades the others on the plain or the
+// general path.
 template <bool kColourChannel>
 [[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
                                                 host::ShadingRecord &record) {
