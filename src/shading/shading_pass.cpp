@@ -101,6 +101,19 @@ inline double compositeLevel(int mode, double old, double value) {
     return t[0];
 }
 
+// Edge factor, spectrum factor and the blend amount of a channel.
+template <bool kPlain>
+[[gnu::always_inline]] inline double channelAmount(const MapperInstance &m, int c,
+                                                   const ChannelPlan &plan, const Sample &s,
+                                                   double viewCosine, double alpha) {
+    const double edge = edgeFactor<kPlain>(plan, viewCosine);
+    const double spectrum =
+        !kPlain && plan.useSpectrum
+            ? spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared)
+            : 1.0;
+    return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+}
+
 // One channel's steps. False when the sample lies outside a non-repeating image, which ends
 // the pass.
 template <bool kColourChannel, bool kPlain>
@@ -113,32 +126,27 @@ template <bool kColourChannel, bool kPlain>
         !channelCoordinates<kPlain>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
-    // Alpha, edge factor, spectrum factor and the blend amount.
+    // The two lookups, alpha then texture, come before the amount: it needs neither the
+    // texture value nor anything the lookups change, and the lookups start sooner.
     const double alpha = !kPlain && plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt,
                                                                  record.spotSize, s.corner)
                                                   : 1.0;
-    const double edge = edgeFactor<kPlain>(plan, record.viewCosine);
-    const double spectrum =
-        !kPlain && plan.useSpectrum
-            ? spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared)
-            : 1.0;
-    const double amount = blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
-
-    // Texture value, old value, composite and write-back.
     if constexpr (kColourChannel) {
         Rgb value =
             !kPlain && plan.ignoreImage
                 ? Rgb{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]}
                 : plannedColour<kPlain>(m, plan, s.images, texture, record.spotSize, s.corner);
+        const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
+        // Old value, composite, and the write-back old + (new - old) x amount, unclamped.
         const Rgb old{record.color[0], record.color[1], record.color[2]};
         composite(plan.compositeMode, old, value);
-        // old + (new - old) x amount, unclamped.
         for (int i = 0; i < 3; ++i) record.color[i] = (value[i] - old[i]) * amount + old[i];
     } else {
         const double value =
             !kPlain && plan.ignoreImage
                 ? plan.fixedTexture[0]
                 : plannedLevel<kPlain>(m, c, plan, s.images, texture, record.spotSize, s.corner);
+        const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
         double &field = record.*kChannelValue[c];
         const double old = field;
         field = (compositeLevel(plan.compositeMode, old, value) - old) * amount + old;
