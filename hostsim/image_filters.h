@@ -14,8 +14,17 @@ namespace hostsim {
 // NaN or infinities) read as position 0 rather than overflowing an integer conversion.
 inline constexpr double kMaxWrapQuotient = 4503599627370496.0;  // 2^52
 
+// The per-lookup helpers are small and called from several places in one lookup; inlining
+// them keeps a lookup a single straight run.
+#if defined(__GNUC__)
+#define HOSTSIM_HOT_INLINE [[gnu::always_inline]] inline
+#else
+#define HOSTSIM_HOT_INLINE inline
+#endif
+
 // Periodic addressing: folds x into [0, period), so that repeated textures tile seamlessly.
-inline double wrapCoordinate(double x, double period, double invPeriod) {
+HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeriod) {
+    if (x >= 0.0 && x < period) return x;  // the common case: already inside
     const double q = x * invPeriod;
     if (!(std::fabs(q) < kMaxWrapQuotient)) return 0.0;
     double whole = static_cast<double>(static_cast<std::int64_t>(q));
@@ -37,7 +46,8 @@ struct RgbPlane {
 
 // x, y already wrapped into [0, width) x [0, height).
 template <class Plane>
-typename Plane::Value sampleNearest(const ImageLevel &level, double x, double y) {
+HOSTSIM_HOT_INLINE typename Plane::Value sampleNearest(const ImageLevel &level, double x,
+                                                       double y) {
     const std::size_t column = static_cast<std::size_t>(x);
     const std::size_t row = static_cast<std::size_t>(y);
     return Plane::data(level)[row * static_cast<std::size_t>(level.width) + column];
@@ -51,7 +61,7 @@ struct Neighbours {
     float weight;
 };
 
-inline Neighbours neighboursAt(double position, int n) {
+HOSTSIM_HOT_INLINE Neighbours neighboursAt(double position, int n) {
     const double shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
     int lower = static_cast<int>(shifted + 1.0) - 1;
     const float weight = static_cast<float>(shifted - static_cast<double>(lower));
@@ -64,7 +74,8 @@ inline Neighbours neighboursAt(double position, int n) {
 
 // x, y wrapped into [0, width] x [0, height].
 template <class Plane>
-typename Plane::Value sampleBilinear(const ImageLevel &level, double x, double y) {
+HOSTSIM_HOT_INLINE typename Plane::Value sampleBilinear(const ImageLevel &level, double x,
+                                                        double y) {
     const Neighbours nx = neighboursAt(x, level.width);
     const Neighbours ny = neighboursAt(y, level.height);
     const auto *p = Plane::data(level);

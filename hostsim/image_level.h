@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace hostsim {
@@ -13,18 +14,40 @@ inline constexpr float kLumaBlue = 0.0722f;
 
 // RGB padded to four floats so that a texel is one aligned 16-byte load.
 struct alignas(16) Texel {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float pad = 0.0f;
+    float r;
+    float g;
+    float b;
+    float pad;  // kept at 0
 };
 
+// Texel arithmetic works on all four lanes alike; with GCC or Clang one texel is one vector
+// register (the lookups are mostly this arithmetic).
+#if defined(__GNUC__)
+using TexelLanes = float __attribute__((vector_size(16)));
+inline TexelLanes lanesOf(const Texel &p) {
+    TexelLanes v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+inline Texel texelOf(TexelLanes v) {
+    Texel p{};
+    std::memcpy(&p, &v, sizeof p);
+    return p;
+}
 inline Texel operator+(const Texel &p, const Texel &q) {
-    return {p.r + q.r, p.g + q.g, p.b + q.b, 0.0f};
+    return texelOf(lanesOf(p) + lanesOf(q));
 }
 inline Texel operator*(const Texel &p, float w) {
-    return {p.r * w, p.g * w, p.b * w, 0.0f};
+    return texelOf(lanesOf(p) * w);
 }
+#else
+inline Texel operator+(const Texel &p, const Texel &q) {
+    return {p.r + q.r, p.g + q.g, p.b + q.b, p.pad + q.pad};
+}
+inline Texel operator*(const Texel &p, float w) {
+    return {p.r * w, p.g * w, p.b * w, p.pad * w};
+}
+#endif
 
 struct ImageLevel {
     int width = 0;

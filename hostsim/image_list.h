@@ -16,6 +16,9 @@ struct ImageEntry;
 // "active list": the constructor makes the new list active and the destructor clears it. Only
 // one ImageList is meant to exist at a time; the newest one wins.
 //
+// The spot lookups (see image_spot.h) may run on any number of threads at once; loading and
+// preparing happen before a frame, one call at a time.
+//
 // Images keep their load order. Loading a file name that is already listed answers the
 // listed image instead of decoding it again.
 class ImageList {

@@ -14,13 +14,15 @@ double clampUnit(double v) {
 }
 
 template <class Plane>
-typename Plane::Value levelBilinear(const ImageEntry &entry, int level, double x, double y) {
+HOSTSIM_HOT_INLINE typename Plane::Value levelBilinear(const ImageEntry &entry, int level, double x,
+                                                       double y) {
     return sampleBilinear<Plane>(*entry.levels[level], x * entry.levelScaleX[level],
                                  y * entry.levelScaleY[level]);
 }
 
 template <class Plane>
-typename Plane::Value spot(const ImageEntry &entry, double x, double y, double width, int blend) {
+HOSTSIM_HOT_INLINE typename Plane::Value spot(const ImageEntry &entry, double x, double y,
+                                              double width, int blend) {
     const double wx = wrapCoordinate(x, entry.width, entry.invWidth);
     const double wy = wrapCoordinate(y, entry.height, entry.invHeight);
     if (blend == 0) return sampleNearest<Plane>(entry.base, wx, wy);

@@ -58,7 +58,9 @@ bool ModuleLoader::load(const std::string &path) {
     unload();
     path_ = path;
     error_.clear();
-    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The code stays mapped after unload, so that memory reports made at exit (leak checks)
+    // can still name the module's functions; shutdown and dlclose still run as the host does.
+    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library_ == nullptr) return fail("cannot load module: " + lastLoaderError());
 
     dlerror();

@@ -13,6 +13,10 @@ namespace velluto {
 
 namespace {
 
+// The fixed part before the blocks, and the tail after the envelope section.
+constexpr std::size_t kPresetBlocksOffset = 5012;
+constexpr std::size_t kPresetTailBytes = 342;
+
 std::string endsEarly(const MemorySource &source) {
     return "the file ends early (" + std::to_string(source.size) + " bytes)";
 }
@@ -111,6 +115,8 @@ std::string parsePreset(const unsigned char *bytes, std::size_t size, PresetData
 
 std::vector<unsigned char> serializePreset(const PresetData &data) {
     std::vector<unsigned char> bytes;
+    bytes.reserve(kPresetBlocksOffset + data.blocks.size() * sizeof(SpectrumBlock) +
+                  kPresetTailBytes + 4 * kEnvelopeSlotCount + data.trailing.size());
     ByteWriter out = writerFor(bytes);
     FieldWriter fields{out};
     // The count written is the number of blocks held, so the file is always consistent.

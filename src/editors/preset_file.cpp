@@ -153,24 +153,18 @@ std::string readFile(const char *path, std::vector<unsigned char> &bytes) {
     return {};
 }
 
-std::string loadPresetFileOrThrow(MapperInstance &record, const char *path) {
-    std::vector<unsigned char> bytes;
-    std::string error = readFile(path, bytes);
-    if (error.empty()) {
-        PresetData data;
-        error = parsePreset(bytes.data(), bytes.size(), data);
-        if (error.empty()) {
-            CreatedParts parts;
-            if (!createParts(data, parts)) {
-                parts.release();
-                error = "could not be loaded: no memory or no envelope service";
-            } else {
-                commit(data, parts, record);
-                return {};
-            }
-        }
+std::string loadPresetBytesOrThrow(MapperInstance &record, const unsigned char *bytes,
+                                   std::size_t size) {
+    PresetData data;
+    std::string error = parsePreset(bytes, size, data);
+    if (!error.empty()) return error;
+    CreatedParts parts;
+    if (!createParts(data, parts)) {
+        parts.release();
+        return "could not be loaded: no memory or no envelope service";
     }
-    return std::string(path) + ": " + error;
+    commit(data, parts, record);
+    return {};
 }
 
 }  // namespace
@@ -210,11 +204,24 @@ std::string savePresetFile(MapperInstance &record, const char *path) {
     }
 }
 
-std::string loadPresetFile(MapperInstance &record, const char *path) {
+std::string loadPresetBytes(MapperInstance &record, const unsigned char *bytes, std::size_t size,
+                            const char *label) {
     // Nothing is committed before the last allocation, so running short of memory leaves the
     // record as it was.
     try {
-        return loadPresetFileOrThrow(record, path);
+        const std::string error = loadPresetBytesOrThrow(record, bytes, size);
+        return error.empty() ? error : std::string(label) + ": " + error;
+    } catch (const std::bad_alloc &) {
+        return std::string(label) + ": out of memory";
+    }
+}
+
+std::string loadPresetFile(MapperInstance &record, const char *path) {
+    try {
+        std::vector<unsigned char> bytes;
+        const std::string error = readFile(path, bytes);
+        if (!error.empty()) return std::string(path) + ": " + error;
+        return loadPresetBytes(record, bytes.data(), bytes.size(), path);
     } catch (const std::bad_alloc &) {
         return std::string(path) + ": out of memory";
     }

@@ -1,6 +1,7 @@
 // Reading and writing preset files "*.vlt" for a record (the settings panel's working copy).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "editors/preset_data.h"
@@ -21,5 +22,9 @@ std::string savePresetFile(MapperInstance &record, const char *path);
 // On any fault the record is left exactly as it was and the answer names the file and the
 // fault; on success the answer is empty.
 std::string loadPresetFile(MapperInstance &record, const char *path);
+
+// The same for a preset already in memory; `label` names it in the answer.
+std::string loadPresetBytes(MapperInstance &record, const unsigned char *bytes, std::size_t size,
+                            const char *label);
 
 }  // namespace velluto

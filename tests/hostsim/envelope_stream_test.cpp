@@ -1,6 +1,8 @@
 // "EnvelopeHandler" load and save: round trips through memory and files, short and bad streams.
 #include <gtest/gtest.h>
 
+#include "temp_path.h"
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -125,7 +127,7 @@ TEST(EnvelopeStream, ConsumesExactlyWhatSaveWrote) {
 TEST(EnvelopeStream, RoundTripsThroughAFile) {
     hostsim::Host host;
     const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "envelope_stream_test.env";
+        testsupport::tempPath("envelope_stream_test.env");
     host::EnvelopeHandle original = sampleEnvelope();
     {
         hostsim::FileWriter writer(path.string());

@@ -1,6 +1,8 @@
 // Object I/O states over memory and files: bytes come back as written, short reads say so.
 #include <gtest/gtest.h>
 
+#include "temp_path.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -52,7 +54,7 @@ TEST(MemoryStreams, NonPositiveLengthsMoveNothing) {
 
 TEST(FileStreams, BytesComeBackAsWrittenWithShortReadAtTheEnd) {
     const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "io_streams_test.bin";
+        testsupport::tempPath("io_streams_test.bin");
     {
         hostsim::FileWriter writer(path.string());
         ASSERT_TRUE(writer.isOpen()) << writer.error();

@@ -1,6 +1,8 @@
 // The module loader's errors: each names the file and what was wrong with it.
 #include <gtest/gtest.h>
 
+#include "temp_path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +26,7 @@ TEST(ModuleLoader, AMissingFileIsNamed) {
 
 TEST(ModuleLoader, AFileThatIsNotAModuleIsNamed) {
     const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "module_loader_test_not_a_module.p";
+        testsupport::tempPath("not_a_module.p");
     std::ofstream(path) << "this is a text file, not a plug-in module\n";
     hostsim::ModuleLoader loader;
     EXPECT_FALSE(loader.load(path.string()));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/colour_tables.h"
 #include "fake_host_services.h"
 #include "instance/instance_lifecycle.h"
 #include "instance/object_stream.h"
@@ -180,7 +181,15 @@ TEST_F(ObjectStream, RoundTripReproducesEveryStoredField) {
         EXPECT_EQ(loaded->textureImage[c], original->textureImage[c]);
         EXPECT_EQ(loaded->alphaImage[c], original->alphaImage[c]);
     }
-    EXPECT_EQ(loaded->hueTable[9], 9);
+    // The tables are what the builders make of the loaded settings, not the garbage saved.
+    MapperInstance *rebuilt = new MapperInstance;
+    copyInstance(*original, *rebuilt);
+    rebuildColourTables(*rebuilt);
+    EXPECT_EQ(std::memcmp(loaded->hueTable, rebuilt->hueTable, sizeof rebuilt->hueTable), 0);
+    EXPECT_EQ(
+        std::memcmp(loaded->contrastTable, rebuilt->contrastTable, sizeof rebuilt->contrastTable),
+        0);
+    delete rebuilt;
     EXPECT_TRUE(host_.loadRequests.empty());
 }
 

@@ -2,6 +2,8 @@
 // files that must leave the record as it was.
 #include <gtest/gtest.h>
 
+#include "temp_path.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/colour_tables.h"
 #include "editors/preset_data.h"
 #include "editors/preset_file.h"
 #include "fake_host_services.h"
@@ -53,7 +56,7 @@ void putInt32(std::vector<unsigned char> &bytes, std::size_t offset, std::int32_
 
 class PresetFile : public FakeHostTest {
   protected:
-    std::string path(const char *name) { return ::testing::TempDir() + name; }
+    std::string path(const char *name) { return testsupport::tempPath(name).string(); }
 
     std::vector<unsigned char> saved(MapperInstance &m) {
         const std::string file = path("saved.vlt");
@@ -151,6 +154,16 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
         EXPECT_EQ(loaded->textureImage[c], original->textureImage[c]);
         EXPECT_EQ(loaded->alphaImage[c], original->alphaImage[c]);
     }
+    MapperInstance *rebuilt = new MapperInstance;
+    copyInstance(*original, *rebuilt);
+    rebuildColourTables(*rebuilt);
+    EXPECT_EQ(
+        std::memcmp(loaded->contrastTable, rebuilt->contrastTable, sizeof rebuilt->contrastTable),
+        0);
+    EXPECT_EQ(std::memcmp(loaded->saturationTable, rebuilt->saturationTable,
+                          sizeof rebuilt->saturationTable),
+              0);
+    delete rebuilt;
     EXPECT_TRUE(host_.loadRequests.empty());
     EXPECT_EQ(moduleState().currentChannel, 0);
     EXPECT_EQ(moduleState().currentTarget, 0);

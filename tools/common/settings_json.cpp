@@ -254,6 +254,8 @@ bool applySettings(const Json &settings, const std::string &pointer, const Setti
     return top.finish();
 }
 
+// A stored value outside its label table (a damaged or foreign stream) is written as the
+// nearest label rather than read from outside the table.
 Json settingsToJson(const MapperInstance &m) {
     Json channels = Json::object();
     for (int c = 0; c < kChannelCount; ++c) {

@@ -40,10 +40,10 @@ const std::string &demoSceneText() {
      "velluto": [{"settings": {"channels": {
        "Color": {"textureImageName": "planet", "textureType": "Spherical Image Map",
                  "textureAxis": "Y Axis", "edgeOpacity": 0, "edgeThreshold": 0.5,
-                 "referenceObjectName": "Planet"},
+                 "worldCoords": true, "referenceObjectName": "Planet"},
        "Specular": {"textureImageName": "planet", "textureType": "Spherical Image Map",
                     "textureAxis": "Y Axis", "negativeImage": true, "textureOpacity": 60,
-                    "referenceObjectName": "Planet"}
+                    "worldCoords": true, "referenceObjectName": "Planet"}
      }}}]},
     {"name": "Column", "shape": "cylinder", "radius": 0.45, "height": 2.2,
      "position": [2.3, 1.1, 1.2],
@@ -52,7 +52,7 @@ const std::string &demoSceneText() {
        "Color": {"textureImageName": "stripes", "textureType": "Cylindrical Image Map",
                  "textureAxis": "Y Axis", "textureSize": [1, 2.2, 1],
                  "textureVelocity": [0, 0.05, 0], "compositeMode": "Multiply",
-                 "referenceObjectName": "Column"}
+                 "worldCoords": true, "referenceObjectName": "Column"}
      }}}]},
     {"name": "Crate", "shape": "box", "size": [1.1, 1.1, 1.1],
      "position": [1.3, 0.55, -1.9], "rotation": [30, 0, 0],
@@ -60,10 +60,10 @@ const std::string &demoSceneText() {
      "velluto": [{"settings": {"channels": {
        "Color": {"textureImageName": "bricks", "alphaImageName": "spot",
                  "textureType": "Cubic Image Map", "textureSize": [1.1, 1.1, 1.1],
-                 "compositeMode": "Overlay", "referenceObjectName": "Crate"},
+                 "compositeMode": "Overlay", "worldCoords": true, "referenceObjectName": "Crate"},
        "Luminosity": {"textureImageName": "spot", "textureType": "Cubic Image Map",
                       "textureSize": [1.1, 1.1, 1.1], "textureOpacity": 35,
-                      "referenceObjectName": "Crate"}
+                      "worldCoords": true, "referenceObjectName": "Crate"}
      }}}]},
     {"name": "Ring", "shape": "mesh", "file": "torus.obj",
      "position": [0.1, 0.9, -0.9], "rotation": [0, -65, 0],
@@ -72,13 +72,13 @@ const std::string &demoSceneText() {
      "velluto": [
        {"settings": {"channels": {
          "Diffuse": {"textureImageName": "marble", "textureType": "Smooth Cubic Image Map",
-                     "textureSize": [0.7, 0.7, 0.7], "referenceObjectName": "Ring"}}}},
+                     "textureSize": [0.7, 0.7, 0.7], "worldCoords": true, "referenceObjectName": "Ring"}}}},
        {"settings": {
          "channels": {
            "Color": {"textureImageName": "stripes", "textureType": "Smooth Cubic Image Map",
                      "textureSize": [0.5, 0.5, 0.5], "compositeMode": "Screen",
                      "useAlphaSpectrum": true, "spectrumSourceChannel": "Diffuse",
-                     "referenceObjectName": "Ring"}},
+                     "worldCoords": true, "referenceObjectName": "Ring"}},
          "spectra": [{"Color": {"position": [100, 55, 30, 0, 0, 0],
                                 "alpha": [255, 255, 0, 0, 0, 0],
                                 "active": [1, 1, 1, 0, 0, 0]}}]}}

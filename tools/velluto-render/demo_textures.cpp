@@ -34,8 +34,8 @@ bool writeTexture(const std::filesystem::path &file, int channels, const Shader 
         }
     }
     auto out = OIIO::ImageOutput::create(file.string());
-    const OIIO::ImageSpec spec(kTextureSize, kTextureSize, channels, OIIO::TypeDesc::UINT8);
-    bool ok = out && out->open(file.string(), spec) &&
+    const OIIO::ImageSpec layout(kTextureSize, kTextureSize, channels, OIIO::TypeDesc::UINT8);
+    bool ok = out && out->open(file.string(), layout) &&
               out->write_image(OIIO::TypeDesc::UINT8, pixels.data());
     if (out) ok = out->close() && ok;
     if (!ok) error = file.string() + ": cannot write the demo texture";
@@ -44,8 +44,10 @@ bool writeTexture(const std::filesystem::path &file, int channels, const Shader 
 
 // Smooth value noise on a lattice, repeating every `period` cells, so textures tile.
 double latticeValue(int x, int y, int period) {
-    auto h = static_cast<std::uint32_t>(((x % period + period) % period) * 374761393 +
-                                        ((y % period + period) % period) * 668265263);
+    // Unsigned arithmetic: the hash is meant to wrap.
+    const auto cellX = static_cast<std::uint32_t>((x % period + period) % period);
+    const auto cellY = static_cast<std::uint32_t>((y % period + period) % period);
+    std::uint32_t h = cellX * 374761393u + cellY * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xffff) / 65535.0;
 }

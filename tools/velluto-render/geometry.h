@@ -1,6 +1,8 @@
 // The shapes the renderer traces, each in its own object space.
 #pragma once
 
+#include <cmath>
+
 #include "vec_math.h"
 
 namespace render {
@@ -20,6 +22,8 @@ class Shape {
     virtual ~Shape() = default;
     // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one.
     virtual bool intersect(const Ray &ray, double tMax, Hit &hit) const = 0;
+    // Radius of a sphere about the origin that holds the whole shape.
+    virtual double boundingRadius() const = 0;
 };
 
 // Centred on the origin.
@@ -27,6 +31,7 @@ class Sphere final : public Shape {
   public:
     explicit Sphere(double radius) : radius_(radius) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    double boundingRadius() const override { return radius_; }
 
   private:
     double radius_;
@@ -37,6 +42,7 @@ class Box final : public Shape {
   public:
     explicit Box(Vec3 size) : half_(size * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    double boundingRadius() const override { return length(half_); }
 
   private:
     Vec3 half_;
@@ -47,6 +53,7 @@ class Plane final : public Shape {
   public:
     Plane(double sizeX, double sizeZ) : halfX_(sizeX * 0.5), halfZ_(sizeZ * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    double boundingRadius() const override { return std::hypot(halfX_, halfZ_); }
 
   private:
     double halfX_, halfZ_;
@@ -57,6 +64,7 @@ class Cylinder final : public Shape {
   public:
     Cylinder(double radius, double height) : radius_(radius), halfHeight_(height * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    double boundingRadius() const override { return std::hypot(radius_, halfHeight_); }
 
   private:
     double radius_, halfHeight_;

@@ -69,11 +69,11 @@ bool writeImage(const FrameImage &image, const std::filesystem::path &file, std:
             pixels[i * channels + c] = image.rgba[i * 4 + c];
         }
     }
-    OIIO::ImageSpec spec(
+    OIIO::ImageSpec layout(
         image.width, image.height, channels,
         format == OutputFormat::Png ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT);
     auto out = OIIO::ImageOutput::create(temporary.string());
-    bool written = out && out->open(temporary.string(), spec) &&
+    bool written = out && out->open(temporary.string(), layout) &&
                    out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
     if (out) written = out->close() && written;
     if (!written) {

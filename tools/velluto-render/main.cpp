@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,15 +11,14 @@
 
 #include "demo_scene.h"
 #include "image_output.h"
+#include "image_service_timer.h"
+#include "plugin_host.h"
 #include "render_job.h"
 #include "scene_file.h"
+#include "scene_publish.h"
 #include "scene_world.h"
 #include "tile_renderer.h"
-#ifdef VELLUTO_RENDER_WITH_PLUGIN
-#include "plugin/plugin_host.h"
-#include "plugin/scene_publish.h"
-#include "plugin/velluto_surfaces.h"
-#endif
+#include "velluto_surfaces.h"
 
 namespace {
 
@@ -44,17 +44,14 @@ int fail(int status, const std::string &message) {
 
 // "N" or "A-B" (A may be negative).
 bool parseFrames(const std::string &text, int &first, int &last) {
-    std::size_t used = 0;
-    try {
-        first = std::stoi(text, &used);
-        if (used == text.size()) return last = first, true;
-        if (text[used] != '-') return false;
-        std::size_t rest = 0;
-        last = std::stoi(text.substr(used + 1), &rest);
-        return used + 1 + rest == text.size() && first <= last;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const char *begin = text.data();
+    const char *end = text.data() + text.size();
+    auto [afterFirst, firstError] = std::from_chars(begin, end, first);
+    if (firstError != std::errc{}) return false;
+    if (afterFirst == end) return last = first, true;
+    if (*afterFirst != '-') return false;
+    auto [afterLast, lastError] = std::from_chars(afterFirst + 1, end, last);
+    return lastError == std::errc{} && afterLast == end && first <= last;
 }
 
 // The demo's files live in a private folder for the length of the run.
@@ -96,7 +93,6 @@ int run(const CommandLine &options) {
     }
     render::Scene scene;
     if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
-    if (options.demo) scene.file = "(demo scene)";
     if (!options.frames.empty() &&
         !parseFrames(options.frames, scene.frames.first, scene.frames.last)) {
         return fail(kExitBadInput,
@@ -110,6 +106,12 @@ int run(const CommandLine &options) {
         return fail(kExitBadInput,
                     output.string() + ": expected an output name ending in .png or .exr");
     }
+    const std::filesystem::path outputFolder = output.parent_path();
+    std::error_code ec;
+    if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, ec)) {
+        return fail(kExitBadInput, output.string() + ": expected an existing output folder, \"" +
+                                       outputFolder.string() + "\" is not one");
+    }
     render::SceneShapes shapes;
     if (!shapes.build(scene, error)) return fail(kExitBadInput, error);
 
@@ -119,7 +121,6 @@ int run(const CommandLine &options) {
     renderOptions.progress = render::ProgressBar::stderrIsTerminal();
     render::RenderSummary summary;
 
-#ifdef VELLUTO_RENDER_WITH_PLUGIN
     std::unique_ptr<render::PluginHost> plugin;
     std::unique_ptr<render::VellutoSurfaces> surfaces;
     render::NoShadeHook plain;
@@ -127,6 +128,7 @@ int run(const CommandLine &options) {
     if (!options.noPlugin) {
         plugin = std::make_unique<render::PluginHost>();
         if (!plugin->start(options.module, error)) return fail(kExitFailure, error);
+        if (options.profile) plugin->reactivate(&render::timedImageLookup);
         if (!render::publishScene(scene, plugin->host(), error)) return fail(kExitBadInput, error);
         surfaces = std::make_unique<render::VellutoSurfaces>(*plugin);
         if (!surfaces->build(scene, error)) return fail(kExitBadInput, error);
@@ -134,15 +136,6 @@ int run(const CommandLine &options) {
         hook = surfaces.get();
     }
     const bool ok = render::renderScene(scene, shapes, *hook, renderOptions, summary, error);
-#else
-    if (!options.noPlugin) {
-        std::fprintf(stderr,
-                     "velluto-render: this build has no stand-in host; surfaces are "
-                     "rendered without Velluto\n");
-    }
-    render::NoShadeHook plain;
-    const bool ok = render::renderScene(scene, shapes, plain, renderOptions, summary, error);
-#endif
     if (!ok) return fail(kExitFailure, error);
 
     const double rate = summary.seconds > 0.0 ? summary.samples / summary.seconds : 0.0;
@@ -152,7 +145,6 @@ int run(const CommandLine &options) {
         summary.frames, summary.frames == 1 ? "" : "s", scene.image.width, scene.image.height,
         scene.image.samples, renderOptions.threads, renderOptions.threads == 1 ? "" : "s",
         summary.seconds, rate);
-#ifdef VELLUTO_RENDER_WITH_PLUGIN
     if (options.profile && surfaces != nullptr) {
         std::printf(
             "evaluate: %llu calls, %.2f s of thread time (%.1f %% of all render threads' "
@@ -161,8 +153,13 @@ int run(const CommandLine &options) {
             summary.seconds > 0.0
                 ? 100.0 * surfaces->evaluateSeconds() / (summary.seconds * renderOptions.threads)
                 : 0.0);
+        const render::ImageServiceTime images = render::imageServiceTime();
+        std::printf("image service: %llu sampling calls, %.2f s of thread time (%.1f %%)\n",
+                    static_cast<unsigned long long>(images.calls), images.seconds,
+                    summary.seconds > 0.0
+                        ? 100.0 * images.seconds / (summary.seconds * renderOptions.threads)
+                        : 0.0);
     }
-#endif
     return 0;
 }
 
@@ -182,7 +179,8 @@ int main(int argc, char **argv) {
     app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
-    app.add_flag("--profile", options.profile, "Count and time the shader's evaluate calls");
+    app.add_flag("--profile", options.profile,
+                 "Count and time the shader's evaluate calls and its image lookups");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {

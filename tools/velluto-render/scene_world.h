@@ -40,8 +40,14 @@ class SceneWorld {
     const Placement &placement(std::size_t object) const { return placements_[object]; }
 
   private:
+    struct Bounds {
+        Vec3 centre;
+        double radiusSquared;
+    };
+
     const SceneShapes &shapes_;
     std::vector<Placement> placements_;
+    std::vector<Bounds> bounds_;  // world-space spheres that hold each object
 };
 
 }  // namespace render

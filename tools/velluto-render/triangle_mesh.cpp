@@ -29,6 +29,7 @@ bool hitsBounds(Vec3 lower, Vec3 upper, const Ray &ray, Vec3 inverse, double tMa
 }  // namespace
 
 TriangleMesh::TriangleMesh(MeshData data) : data_(std::move(data)) {
+    for (const Vec3 &p : data_.positions) radius_ = std::max(radius_, length(p));
     order_.resize(data_.triangles.size());
     std::iota(order_.begin(), order_.end(), 0);
     if (!order_.empty()) {

@@ -23,6 +23,7 @@ class TriangleMesh final : public Shape {
     // Indices must lie inside the tables (the OBJ reader checks them).
     explicit TriangleMesh(MeshData data);
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    double boundingRadius() const override { return radius_; }
 
   private:
     struct Node {
@@ -37,6 +38,7 @@ class TriangleMesh final : public Shape {
     MeshData data_;
     std::vector<int> order_;
     std::vector<Node> nodes_;
+    double radius_ = 0.0;  // of the sphere about the origin that holds every vertex
 };
 
 }  // namespace render

@@ -1,9 +1,12 @@
 // Building instance streams for the module's load callback.
 #include "instance_streams.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "editors/preset_file.h"
 #include "hostsim/io_streams.h"
 #include "instance/instance_lifecycle.h"
 #include "instance/labels.h"
@@ -22,6 +25,23 @@ bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
     return !in.bad();
 }
 
+// The tool's records are never copied, so unlike the module it releases their spectrum
+// blocks: those it holds now and the one it was created with.
+void releaseRecord(velluto::MapperInstance *record, velluto::SpectrumBlock *firstBlock) {
+    std::set<velluto::SpectrumBlock *> blocks{firstBlock};
+    const int count = std::clamp(record->spectrumCount, 1, velluto::kSpectrumCapacity);
+    for (int b = 0; b < count; ++b) blocks.insert(record->spectra[b]);
+    for (velluto::SpectrumBlock *block : blocks) delete block;
+    velluto::destroyInstance(record);
+}
+
+std::vector<char> writeStream(velluto::MapperInstance &record) {
+    hostsim::MemoryWriter writer;
+    const host::SaveState state = writer.saveState();
+    velluto::saveInstance(record, state);
+    return writer.bytes();
+}
+
 bool streamFromSettings(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
                         std::vector<char> &bytes, std::string &error) {
     velluto::MapperInstance *record = velluto::createInstance();
@@ -29,14 +49,14 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         error = "no memory for an instance record";
         return false;
     }
+    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
     tools::SettingsContext context;
     context.envelopes = plugin.host().envelopes().record();
     context.resolveImage = [&scene](const std::string &written, std::string &stored) {
         return resolveSceneImage(scene, written, stored);
     };
     tools::Diagnostics diagnostics;
-    bool ok =
-        tools::applySettings(source.settings, source.place, context, *record, diagnostics);
+    bool ok = tools::applySettings(source.settings, source.place, context, *record, diagnostics);
     // The stream stores the file names of the images the record holds, so the names are
     // turned into the host's images first.
     if (ok) {
@@ -55,15 +75,31 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         }
     }
     if (ok) {
-        hostsim::MemoryWriter writer;
-        const host::SaveState state = writer.saveState();
-        velluto::saveInstance(*record, state);
-        bytes = writer.bytes();
+        bytes = writeStream(*record);
     } else if (diagnostics.failed()) {
         error = scene.file.string() + ": " + diagnostics.message();
     }
-    velluto::destroyInstance(record);
+    releaseRecord(record, firstBlock);
     return ok;
+}
+
+bool streamFromPreset(const InstanceSource &source, const Scene &scene, std::vector<char> &bytes,
+                      std::string &error) {
+    velluto::MapperInstance *record = velluto::createInstance();
+    if (record == nullptr) {
+        error = "no memory for an instance record";
+        return false;
+    }
+    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
+    // The reader resolves the preset's image names through the host's image list itself.
+    const std::string problem = velluto::loadPresetFile(*record, source.file.string().c_str());
+    if (problem.empty()) {
+        bytes = writeStream(*record);
+    } else {
+        error = scene.file.string() + ": " + source.place + ": " + problem;
+    }
+    releaseRecord(record, firstBlock);
+    return problem.empty();
 }
 
 }  // namespace
@@ -95,9 +131,7 @@ bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost
             }
             return true;
         case InstanceSource::Kind::Preset:
-            error = scene.file.string() + ": " + source.place +
-                    ": preset files cannot be read by this build";
-            return false;
+            return streamFromPreset(source, scene, bytes, error);
     }
     return false;
 }

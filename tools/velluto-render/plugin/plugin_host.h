@@ -20,11 +20,16 @@ class PluginHost {
     // library (used to write settings as instance streams) the same host services.
     bool start(const std::string &modulePath, std::string &error);
 
+    // Runs the module's "ShaderHandler" entry again with another global lookup (the module
+    // then keeps the services that lookup gives); answers the entry's result.
+    int reactivate(host::GlobalLookup lookup);
+
     hostsim::Host &host() { return host_; }
     const host::ShaderHandler &handler() const { return handler_; }
 
   private:
     hostsim::Host host_;
+    void *module_ = nullptr;  // our own reference to the module file, never closed
     hostsim::ModuleLoader loader_;
     host::ShaderHandler handler_{};
 };

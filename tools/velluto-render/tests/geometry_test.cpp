@@ -1,6 +1,8 @@
 // Ray-shape intersections worked out by hand.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <memory>
 
@@ -19,6 +21,11 @@ struct IntersectionCase {
     double t;
     Vec3 normal;
 };
+
+// Test names in listings show the case, not its bytes.
+void PrintTo(const IntersectionCase &c, std::ostream *out) {
+    *out << c.label;
+}
 
 class ShapeIntersection : public testing::TestWithParam<IntersectionCase> {};
 
@@ -209,6 +216,10 @@ struct ObjErrorCase {
     const char *text;
     const char *message;
 };
+
+void PrintTo(const ObjErrorCase &c, std::ostream *out) {
+    *out << c.text;
+}
 
 class ObjErrors : public testing::TestWithParam<ObjErrorCase> {};
 

@@ -1,6 +1,8 @@
 // Frame file names, complete-or-nothing image writing, and the tile renderer's coverage.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <OpenImageIO/imageio.h>
 
 #include <atomic>
@@ -19,6 +21,11 @@ struct FrameNameCase {
     bool sequence;
     const char *expected;
 };
+
+// Test names in listings show the case, not its bytes.
+void PrintTo(const FrameNameCase &c, std::ostream *out) {
+    *out << c.pattern;
+}
 
 class FrameNames : public testing::TestWithParam<FrameNameCase> {};
 

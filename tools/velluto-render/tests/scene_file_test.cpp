@@ -1,6 +1,8 @@
 // Scene files: what a sound file gives, and the message every kind of bad input gets.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "animation.h"
@@ -47,6 +49,11 @@ struct BadScene {
     const char *text;
     const char *message;
 };
+
+// Test names in listings show the case, not its bytes.
+void PrintTo(const BadScene &c, std::ostream *out) {
+    *out << c.label;
+}
 
 class SceneFileErrors : public testing::TestWithParam<BadScene> {};
 
@@ -146,6 +153,11 @@ struct RotationCase {
     Vec3 in;
     Vec3 out;
 };
+
+void PrintTo(const RotationCase &c, std::ostream *out) {
+    *out << c.headingPitchBankDegrees.x << " " << c.headingPitchBankDegrees.y << " "
+         << c.headingPitchBankDegrees.z;
+}
 
 class HeadingPitchBank : public testing::TestWithParam<RotationCase> {};
 

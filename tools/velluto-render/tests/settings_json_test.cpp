@@ -1,6 +1,8 @@
 // Settings JSON <-> instance record: field names, channel names, popup labels, envelopes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "hostsim/envelope_service.h"
@@ -135,6 +137,11 @@ struct BadSettings {
     const char *text;
     const char *message;
 };
+
+// Test names in listings show the case, not its bytes.
+void PrintTo(const BadSettings &c, std::ostream *out) {
+    *out << c.text;
+}
 
 class SettingsJsonErrors : public SettingsJson, public testing::WithParamInterface<BadSettings> {};
 

@@ -2,6 +2,8 @@
 // numbers worked out by hand.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "camera.h"
@@ -133,6 +135,11 @@ struct LightCase {
     double diffuse, specular;
     double expectedRed;
 };
+
+// Test names in listings show the case, not its bytes.
+void PrintTo(const LightCase &c, std::ostream *out) {
+    *out << c.label;
+}
 
 class LocalLight : public testing::TestWithParam<LightCase> {};
 

@@ -1,0 +1,133 @@
+// Dumping a preset as JSON, in file order.
+#include "preset_json.h"
+
+#include <memory>
+
+#include "preset_envelope_json.h"
+#include "preset_fields.h"
+
+namespace preset_tool {
+
+namespace {
+
+using velluto::kChannelCount;
+using velluto::kKeysPerChannel;
+using velluto::PresetData;
+
+OrderedJson int32s(const MapperInstance &m, std::size_t offset, int count) {
+    OrderedJson out = OrderedJson::array();
+    for (int i = 0; i < count; ++i) out.push_back(loadAt<std::int32_t>(m, offset + 4 * i));
+    return out;
+}
+
+void fieldToJson(const MapperInstance &m, const StoredField &field, int element,
+                 OrderedJson &object) {
+    const std::size_t at = field.offset + elementBytes(field) * static_cast<std::size_t>(element);
+    const char *name = field.name;
+    switch (field.kind) {
+        case FieldKind::Integer:
+            object[name] = loadAt<std::int32_t>(m, at);
+            break;
+        case FieldKind::Flag:
+            object[name] = flagToJson(loadAt<std::int32_t>(m, at));
+            break;
+        case FieldKind::Labelled:
+            object[name] = labelledToJson(loadAt<std::int32_t>(m, at), field.labels);
+            break;
+        case FieldKind::Number:
+            object[name] = doubleToJson(loadAt<double>(m, at));
+            break;
+        case FieldKind::Vector:
+            object[name] = {doubleToJson(loadAt<double>(m, at)),
+                            doubleToJson(loadAt<double>(m, at + 8)),
+                            doubleToJson(loadAt<double>(m, at + 16))};
+            break;
+        case FieldKind::Text:
+            textToJson(reinterpret_cast<const char *>(&m) + at, field.width, name, object);
+            break;
+        case FieldKind::SmallFlag:
+            object[name] = flagToJson(loadAt<std::uint8_t>(m, at));
+            break;
+        case FieldKind::SmallLabel:
+            object[name] = labelledToJson(loadAt<std::uint8_t>(m, at), field.labels);
+            break;
+        case FieldKind::KeyBytes: {
+            OrderedJson keys = OrderedJson::array();
+            for (int k = 0; k < kKeysPerChannel; ++k)
+                keys.push_back(loadAt<std::uint8_t>(m, at + k));
+            object[name] = keys;
+            break;
+        }
+        case FieldKind::FlagPair:
+            object[name] = {flagToJson(loadAt<std::uint8_t>(m, at)),
+                            flagToJson(loadAt<std::uint8_t>(m, at + 1))};
+            break;
+        case FieldKind::IntegerPair:
+            object[name] = int32s(m, at, 2);
+            break;
+    }
+}
+
+OrderedJson blockToJson(const velluto::SpectrumBlock &block) {
+    OrderedJson out = OrderedJson::object();
+    for (int c = 0; c < kChannelCount; ++c) {
+        OrderedJson keys = OrderedJson::object();
+        for (auto [name, bytes] :
+             {std::pair{"position", block.position}, std::pair{"alpha", block.alpha},
+              std::pair{"active", block.active}}) {
+            OrderedJson row = OrderedJson::array();
+            for (int k = 0; k < kKeysPerChannel; ++k) row.push_back(bytes[velluto::keyIndex(c, k)]);
+            keys[name] = row;
+        }
+        out[velluto::kChannelNames[c]] = keys;
+    }
+    return out;
+}
+
+}  // namespace
+
+OrderedJson presetToJson(const PresetData &preset) {
+    const MapperInstance &m = *preset.settings;
+    OrderedJson out = OrderedJson::object();
+    fieldToJson(m, kInstanceFields[0], 0, out);  // version first, as in the file
+
+    OrderedJson channels = OrderedJson::object();
+    for (int c = 0; c < kChannelCount; ++c) {
+        OrderedJson channel = OrderedJson::object();
+        for (const StoredField &field : kChannelFields) fieldToJson(m, field, c, channel);
+        channels[velluto::kChannelNames[c]] = channel;
+    }
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const EnvelopePlace place = envelopePlace(e);
+        OrderedJson entry = envelopeEntryToJson(preset.envelopes[static_cast<std::size_t>(e)]);
+        if (entry.is_null()) continue;
+        if (place.channel < 0) continue;  // instance-wide, below
+        channels[velluto::kChannelNames[place.channel]][place.name] = entry;
+    }
+    out["channels"] = channels;
+
+    // The count shown is the number of blocks, as the writer stores it.
+    auto counted = std::make_unique<MapperInstance>(m);
+    counted->spectrumCount = static_cast<std::int32_t>(preset.blocks.size());
+    for (std::size_t i = 1; i < std::size(kInstanceFields); ++i) {
+        fieldToJson(*counted, kInstanceFields[i], 0, out);
+    }
+    OrderedJson spectra = OrderedJson::array();
+    for (const velluto::SpectrumBlock &block : preset.blocks) spectra.push_back(blockToJson(block));
+    out["spectra"] = spectra;
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const EnvelopePlace place = envelopePlace(e);
+        if (place.channel >= 0) continue;
+        OrderedJson entry = envelopeEntryToJson(preset.envelopes[static_cast<std::size_t>(e)]);
+        if (!entry.is_null()) out[place.name] = entry;
+    }
+    OrderedJson keyColors = OrderedJson::array();
+    for (const auto &rgb : m.keyColors) keyColors.push_back({rgb[0], rgb[1], rgb[2]});
+    out["keyColors"] = keyColors;
+    if (!preset.trailing.empty()) {
+        out["trailingBytes"] = hexOf(preset.trailing.data(), preset.trailing.size());
+    }
+    return out;
+}
+
+}  // namespace preset_tool
