@@ -177,6 +177,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     readEntryValues(record, s.entry);
 
     if (!shadeChannel<true>(instance, kColor, s, record)) return;
+#pragma GCC unroll 5
     for (int c = 1; c < kChannelCount; ++c) {
         if (!shadeChannel<false>(instance, c, s, record)) return;
     }
