@@ -19,10 +19,6 @@ inline constexpr double kWarpPercent = 0.01;
 
 enum ProjectionAxis : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 
-// Components read for u and v by the planar projection along each axis; the cubic faces use
-// the same three layouts.
-inline constexpr int kPlanarLayout[3][2] = {{kAxisZ, kAxisY}, {kAxisX, kAxisZ}, {kAxisX, kAxisY}};
-
 // Fills the projection decisions of the plan (type, axis, tests, wraps, warp source, which
 // position and normal) from the channel's settings.
 void planProjection(const MapperInstance &instance, int channel, ChannelPlan &plan);
@@ -76,23 +72,33 @@ inline AxisDivision axisDivision(const FrameDivisor &size, const FrameDivisor &s
     return kAxisDivide;
 }
 
-// q[axis] / size / refScale, two divisions in that order. An axis whose size or scale is 0
-// would give an infinite or undefined quotient; it contributes 0 instead, which puts the
-// sample on the image's centre line rather than handing a NaN onwards.
-inline double divideAxis(const ProjectionFrame &frame, const double q[3], int axis) {
+// value / size / refScale of one axis, two divisions in that order. An axis whose size or scale is
+// 0 would give an infinite or undefined quotient; it contributes 0 instead, which puts the sample
+// on the image's centre line rather than handing a NaN onwards.
+inline double divideAxis(const ProjectionFrame &frame, double value, int axis) {
     const std::uint8_t division = frame.division[axis];
     if (division == kAxisUnit) [[likely]]
-        return q[axis];
+        return value;
     if (division == kAxisReciprocals) {
-        return q[axis] * frame.size[axis].reciprocal * frame.scale[axis].reciprocal;
+        return value * frame.size[axis].reciprocal * frame.scale[axis].reciprocal;
     }
     if (division == kAxisZero) return 0.0;
-    return divideBy(divideBy(q[axis], frame.size[axis]), frame.scale[axis]);
+    return divideBy(divideBy(value, frame.size[axis]), frame.scale[axis]);
 }
 
+// Component `axis` of q, chosen without indexing so that q can stay in registers.
+inline double component(const double q[3], int axis) {
+    return axis == kAxisX ? q[0] : (axis == kAxisY ? q[1] : q[2]);
+}
+
+// The planar projection along an axis (the cubic faces use the same three layouts): axis X
+// reads (Z, Y) for (u, v), axis Y (X, Z), axis Z (X, Y).
 inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3], int axis) {
-    const int *layout = kPlanarLayout[axis];
-    return {divideAxis(frame, q, layout[0]) + 0.5, -divideAxis(frame, q, layout[1]) + 0.5};
+    const int uAxis = axis == kAxisX ? kAxisZ : kAxisX;
+    const int vAxis = axis == kAxisY ? kAxisZ : kAxisY;
+    const double uValue = axis == kAxisX ? q[2] : q[0];
+    const double vValue = axis == kAxisY ? q[2] : q[1];
+    return {divideAxis(frame, uValue, uAxis) + 0.5, -divideAxis(frame, vValue, vAxis) + 0.5};
 }
 
 // u around the axis; v along it, the only place the cylinder uses size and scale.
@@ -109,7 +115,8 @@ inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double q[3
             angle = cylinderAngle(-q[0], -q[1]);
             break;
     }
-    return {1.0 - angle / (2.0 * std::numbers::pi), -divideAxis(frame, q, axis) + 0.5};
+    return {1.0 - angle / (2.0 * std::numbers::pi),
+            -divideAxis(frame, component(q, axis), axis) + 0.5};
 }
 
 inline TexturePoint sphericalAt(const double q[3], int axis) {
