@@ -41,8 +41,8 @@ struct Fixture {
             }
             textures[c] = host.images.add("texture", "texture" + std::to_string(c) + ".png",
                                           kImageSize, kImageSize, pixels.data());
-            alphas[c] = host.images.add("alpha", "alpha" + std::to_string(c) + ".png",
-                                        kImageSize, kImageSize, pixels.data());
+            alphas[c] = host.images.add("alpha", "alpha" + std::to_string(c) + ".png", kImageSize,
+                                        kImageSize, pixels.data());
         }
         instance = velluto::createInstance();
         // A footprint of about 1.5 texels: the antialiased path blends two pyramid levels.
@@ -94,20 +94,46 @@ struct Fixture {
     }
 };
 
+// The channel values a pass overwrites, put back after it so that every pass over a sample
+// starts from the same values. Restoring these few fields, rather than copying the whole
+// record into a fresh one before each pass, keeps the copy's cost out of the figure.
+struct ChannelValues {
+    double color[3];
+    double luminosity, diffuse, specular, reflectivity, transparency;
+
+    explicit ChannelValues(const host::ShadingRecord &r)
+        : color{r.color[0], r.color[1], r.color[2]},
+          luminosity(r.luminosity),
+          diffuse(r.diffuse),
+          specular(r.specular),
+          reflectivity(r.reflectivity),
+          transparency(r.transparency) {}
+    void restore(host::ShadingRecord &r) const {
+        for (int i = 0; i < 3; ++i) r.color[i] = color[i];
+        r.luminosity = luminosity;
+        r.diffuse = diffuse;
+        r.specular = specular;
+        r.reflectivity = reflectivity;
+        r.transparency = transparency;
+    }
+};
+
 void runEvaluate(benchmark::State &state, Fixture &f) {
     f.prepare();
+    const ChannelValues start(f.samples[0]);  // every sample starts from the same values
     std::size_t i = 0;
     for (auto _ : state) {
-        host::ShadingRecord r = f.samples[i];
+        host::ShadingRecord &r = f.samples[i];
         velluto::evaluate(*f.instance, r);
         benchmark::DoNotOptimize(r.color[0]);
         benchmark::DoNotOptimize(r.transparency);
+        start.restore(r);
         if (++i == f.samples.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations() * kChannelCount);
-    state.counters["ns/sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The lookups evaluate makes, at the same positions and widths, with nothing around them.
@@ -135,9 +161,9 @@ void runFloor(benchmark::State &state, Fixture &f, bool alpha) {
         if (++i == f.samples.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations() * kChannelCount);
-    state.counters["ns/sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 Fixture &fixture() {
@@ -166,7 +192,9 @@ void BM_Evaluate2_Images(benchmark::State &state) {
     runEvaluate(state, f);
 }
 
-void BM_Evaluate2_Floor(benchmark::State &state) { runFloor(state, fixture(), false); }
+void BM_Evaluate2_Floor(benchmark::State &state) {
+    runFloor(state, fixture(), false);
+}
 
 void BM_Evaluate3_ImagesAlphaSpectrumHls(benchmark::State &state) {
     Fixture &f = fixture();
@@ -175,7 +203,9 @@ void BM_Evaluate3_ImagesAlphaSpectrumHls(benchmark::State &state) {
     runEvaluate(state, f);
 }
 
-void BM_Evaluate3_Floor(benchmark::State &state) { runFloor(state, fixture(), true); }
+void BM_Evaluate3_Floor(benchmark::State &state) {
+    runFloor(state, fixture(), true);
+}
 
 BENCHMARK(BM_Evaluate1_FixedValues);
 BENCHMARK(BM_Evaluate2_Images);

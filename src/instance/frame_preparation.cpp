@@ -6,6 +6,7 @@
 #include "editors/colour_tables.h"
 #include "module/module_state.h"
 #include "shading/alpha_spectrum.h"
+#include "shading/channel_plan.h"
 #include "shading/projection.h"
 
 namespace velluto {
@@ -21,7 +22,9 @@ struct EnvelopeValues {
     double v[host::kMaxEnvelopeValues] = {};
 };
 
-bool animated(const EnvelopeSlot &slot) { return slot.envelope != nullptr; }
+bool animated(const EnvelopeSlot &slot) {
+    return slot.envelope != nullptr;
+}
 
 EnvelopeValues evaluateSlot(const EnvelopeSlot &slot, double time) {
     EnvelopeValues values;
@@ -83,8 +86,8 @@ void prepareReferenceTransform(MapperInstance &m, int c, double time) {
 }
 
 void prepareChannelValues(MapperInstance &m, int c, double time) {
-    m.curOpacity[c] = animated(m.opacityEnv[c]) ? evaluateSlot(m.opacityEnv[c], time).v[0]
-                                                : m.textureOpacity[c];
+    m.curOpacity[c] =
+        animated(m.opacityEnv[c]) ? evaluateSlot(m.opacityEnv[c], time).v[0] : m.textureOpacity[c];
     m.curEdgeOpacity[c] = animated(m.edgeOpacityEnv[c])
                               ? evaluateSlot(m.edgeOpacityEnv[c], time).v[0]
                               : m.edgeOpacity[c];
@@ -125,8 +128,7 @@ void prepareColourAdjustment(MapperInstance &m, double time) {
     const EnvelopeValues adjust = evaluateSlot(m.colorAdjustEnv, time);
     selectChannelTarget(kColor, kTargetImage);
     buildToneTables(m, kColor, kTargetImage, adjust.v[kBrightness], adjust.v[kContrast]);
-    buildHlsTables(m, wrapHueDegrees(adjust.v[kHue]), adjust.v[kLightness],
-                   adjust.v[kSaturation]);
+    buildHlsTables(m, wrapHueDegrees(adjust.v[kHue]), adjust.v[kLightness], adjust.v[kSaturation]);
 }
 
 void prepareFixedValues(MapperInstance &m, double time) {
@@ -148,8 +150,7 @@ void initRender(MapperInstance &m) {
 
     for (int c = 0; c < kChannelCount; ++c) {
         if (m.textureImage[c] != nullptr) {
-            s.imageList->size(m.textureImage[c], &m.textureImageWidth[c],
-                              &m.textureImageHeight[c]);
+            s.imageList->size(m.textureImage[c], &m.textureImageWidth[c], &m.textureImageHeight[c]);
         }
         if (m.alphaImage[c] != nullptr) {
             s.imageList->size(m.alphaImage[c], &m.alphaImageWidth[c], &m.alphaImageHeight[c]);
@@ -164,6 +165,8 @@ void initRender(MapperInstance &m) {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int k = 0; k < 3; ++k) m.velocityOffset[c][k] = 0.0;
     }
+    // The motion restarts and the image sizes are new: the plans follow them.
+    prepareChannelPlans(m);
 }
 
 void cleanupRender(MapperInstance & /*instance*/) {}
@@ -175,6 +178,7 @@ void prepareFrame(MapperInstance &m, int /*frame*/, double time) {
     buildSpectrumTables(m, time);
     morphKeyColour(m, time);
     prepareFixedValues(m, time);
+    prepareChannelPlans(m);
 }
 
 }  // namespace velluto

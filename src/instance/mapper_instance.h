@@ -13,11 +13,71 @@
 
 namespace velluto {
 
+// A divisor constant over the frame. When it is a power of two its reciprocal is exact, and a
+// multiplication by the reciprocal gives the same double as the division.
+struct FrameDivisor {
+    double value;
+    double reciprocal;             // 1 / value; used only when exactReciprocal is set
+    std::uint8_t exactReciprocal;  // value is a power of two with a normal reciprocal
+};
+
+// The settings decisions of one channel's shading, settled once per frame so that the
+// per-sample pass reads them instead of re-deciding (clamping, comparing) for every sample.
+struct ProjectionFrame {
+    double origin[3];          // centre + velocityOffset
+    FrameDivisor size[3];      // textureSize or alphaTextureSize
+    FrameDivisor scale[3];     // refScale
+    std::uint8_t division[3];  // how each axis divides by size and scale (AxisDivision)
+};
+
+struct ChannelPlan {
+    ProjectionFrame texture;             // texture coordinates
+    ProjectionFrame alpha;               // alpha coordinates, when separateAlpha is set
+    double textureHalfPerimeter;         // P of the texture filter width
+    double alphaHalfPerimeter;           // P of the alpha filter width
+    FrameDivisor textureMapSize;         // S of the texture filter width
+    FrameDivisor alphaMapSize;           // S of the alpha filter width
+    FrameDivisor edgeThreshold;          // curEdgeThreshold
+    double textureWidth, textureHeight;  // texture image size in pixels
+    double alphaWidth, alphaHeight;      // alpha image size in pixels
+    double opacityFraction;         // curOpacity / 100: the amount's first factor when plainAmount
+    double edgeKeep;                // 1 - curEdgeOpacity / 100
+    double fixedTexture[3];         // an ignoreImage channel's value after negative and tables
+    std::int32_t textureType;       // TextureType, brought into range
+    std::int32_t axis;              // TextureAxis, brought into range
+    std::int32_t warpSource;        // entry value driving the warp, 0..5
+    std::int32_t spectrumSource;    // entry or shared value driving the spectrum, 0..5
+    std::int32_t compositeMode;     // CompositeMode; out-of-range modes read as Normal
+    std::uint8_t active;            // has a texture image or ignores its image
+    std::uint8_t ignoreImage;       // the texture value is fixedTexture
+    std::uint8_t rotated;           // the reference rotation is not the identity
+    std::uint8_t worldPosition;     // worldCoords is 1: the world position is projected
+    std::uint8_t objectNormal;      // worldCoords is 0: cubic normals turn into object space
+    std::uint8_t testU, testV;      // repeat is off and the projection tests that coordinate
+    std::uint8_t wrapU, wrapV;      // the width / height wrap amount applies
+    std::uint8_t separateAlpha;     // alphaSizeEnable: alpha coordinates use the alpha frame
+    std::uint8_t hasAlpha;          // an alpha image is sampled
+    std::uint8_t needsCoordinates;  // a lookup or a repeat test reads the coordinates
+    // A planar texture image without reference rotation, repeat test, separate alpha size,
+    // alpha image, spectrum, flip, negative, tone table, zero threshold or inverted edge: the
+    // common channel, shaded by a path that need not test any of these.
+    std::uint8_t plainImage;
+    std::uint8_t plainAmount;        // no alpha image and no spectrum
+    std::uint8_t useSpectrum;        // useAlphaSpectrum
+    std::uint8_t masterSpectrum;     // the spectrum reads the shared block
+    std::uint8_t zeroEdgeThreshold;  // the edge factor is 1 for every sample
+    std::uint8_t invertEdge;         // e becomes 1 - e
+    std::uint8_t filtered;           // antialiasing: widths follow the spot size
+    std::uint8_t flipImageH, flipImageV, flipAlphaH, flipAlphaV;
+    std::uint8_t negativeImage, negativeAlpha;
+    std::uint8_t adjustImage, adjustAlpha;  // tone tables on the texture / the alpha value
+};
+
 struct MapperInstance {
     // ---- Settings (the stream version from which each is stored is noted where it is not all).
     std::int32_t version;
-    std::int32_t compositeMode[kChannelCount];  // CompositeMode
-    std::int32_t textureType[kChannelCount];    // TextureType
+    std::int32_t compositeMode[kChannelCount];   // CompositeMode
+    std::int32_t textureType[kChannelCount];     // TextureType
     std::int32_t textureOpacity[kChannelCount];  // percent
     std::int32_t invertEdge[kChannelCount];
     std::int32_t edgeOpacity[kChannelCount];  // percent
@@ -104,9 +164,9 @@ struct MapperInstance {
     double curEdgeOpacity[kChannelCount];  // percent
     double curEdgeThreshold[kChannelCount];
     double curVelocity[kChannelCount][3];
-    double curWarpH[kChannelCount];  // percent
-    double curWarpV[kChannelCount];  // percent
-    double curKeyColor[3];           // 0..1
+    double curWarpH[kChannelCount];       // percent
+    double curWarpV[kChannelCount];       // percent
+    double curKeyColor[3];                // 0..1
     double curFixedValue[kChannelCount];  // fraction; element 0 unused
     double velocityOffset[kChannelCount][3];
     std::uint8_t spectrumScratch[2][kChannelCount][kTableSize];  // [lower, upper block][channel]
@@ -114,6 +174,8 @@ struct MapperInstance {
     // per-sample projection needs no trigonometry.
     double refRotationCos[kChannelCount][3];
     double refRotationSin[kChannelCount][3];
+    // Per-frame plan of each channel's shading, rebuilt with the values it is made from.
+    ChannelPlan channelPlan[kChannelCount];
 };
 
 static_assert(std::is_trivially_copyable_v<MapperInstance>);

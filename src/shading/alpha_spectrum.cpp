@@ -109,15 +109,6 @@ void blendKeys(MapperInstance &instance, const MorphStep &step) {
     }
 }
 
-// Table index of a spectrum input in 0..1; inputs outside that range, and NaN, are held at
-// the table's ends (NaN at 0) rather than read beyond it.
-int indexOfFraction(double value) {
-    const double scaled = value * kLastIndex;
-    if (!(scaled >= 0.0)) return 0;
-    if (scaled >= kLastIndex) return kLastIndex;
-    return static_cast<int>(scaled);
-}
-
 }  // namespace
 
 void buildKeyTable(const std::uint8_t position[6], const std::uint8_t alpha[6],
@@ -182,11 +173,8 @@ double spectrumLookup(const MapperInstance &instance, int channel, const double 
                       const std::int32_t sharedValues[6]) {
     // The source channel is a stored byte; keep it among the six inputs.
     const int source = std::min<int>(instance.spectrumSourceChannel[channel], kChannelCount - 1);
-    // Shared values come from another plug-in; hold them to the table's range.
-    const int index = instance.spectrumSource == kSharedMasterMode
-                          ? std::clamp<std::int32_t>(sharedValues[source], 0, kLastIndex)
-                          : indexOfFraction(entryValues[source]);
-    return instance.spectrumTable[channel][index] / static_cast<double>(kByteMax);
+    return spectrumAt(instance, channel, instance.spectrumSource == kSharedMasterMode, source,
+                      entryValues, sharedValues);
 }
 
 void morphKeyColour(MapperInstance &instance, double time) {

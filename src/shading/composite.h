@@ -1,12 +1,55 @@
 // The thirteen composite modes that lay a texture value over a channel's current value.
 #pragma once
 
+#include "instance/enumerations.h"
 #include "shading/vec3.h"
 
 namespace velluto {
 
+inline double screenComponent(double o, double t) {
+    return 1.0 - (1.0 - o) * (1.0 - t);
+}
+
+// Modes 0..8 on one component: o is the channel's value, t the texture's. Inline, as the
+// shading pass calls it for every channel of every sample.
+inline double compositeComponent(CompositeMode mode, double o, double t) {
+    switch (mode) {
+        case CompositeMode::Multiply:
+            return o * t;
+        case CompositeMode::Screen:
+            return screenComponent(o, t);
+        case CompositeMode::Overlay:
+            // Screen and Multiply weighted by the old value itself.
+            return screenComponent(o, t) * o + (1.0 - o) * (o * t);
+        case CompositeMode::Difference:
+            return o - t < 0.0 ? t - o : o - t;
+        case CompositeMode::Addition:
+            return o + t > 1.0 ? 1.0 : o + t;
+        case CompositeMode::Subtract:
+            return o - t < 0.0 ? 0.0 : o - t;
+        case CompositeMode::Darken:
+            return o < t ? o : t;
+        case CompositeMode::Lighten:
+            return o < t ? t : o;
+        default:
+            return t;
+    }
+}
+
+// Hue, Saturation, Color and Luminosity (mode at least Hue): the old colour takes components
+// of the texture's HSV.
+void compositeHsv(CompositeMode mode, const Rgb &old, Rgb &value);
+
 // Overwrites `value` with the composite of `old` (the channel's value) and `value`. Modes
 // outside 0..12 leave `value` as it is (as Normal does).
-void composite(int mode, const Rgb &old, Rgb &value);
+inline void composite(int mode, const Rgb &old, Rgb &value) {
+    if (mode < 0 || mode >= kCompositeModeCount) return;
+    const auto named = static_cast<CompositeMode>(mode);
+    if (named >= CompositeMode::Hue) {
+        compositeHsv(named, old, value);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) value[i] = compositeComponent(named, old[i], value[i]);
+}
 
 }  // namespace velluto

@@ -27,8 +27,16 @@ struct SphereAngles {
 };
 SphereAngles sphereAngles(double p, double h, double q);
 
+// wrapUnit for x outside 0..1 (or not a number).
+double wrapUnitOutside(double x);
+
 // x brought into 0..1: 1.0 stays 1.0, positive integers give 1, zero and negative integers 0.
-double wrapUnit(double x);
+// Inline, as most coordinates already lie inside and need only the test.
+inline double wrapUnit(double x) {
+    if (x >= 0.0 && x <= 1.0) [[likely]]
+        return x;
+    return wrapUnitOutside(x);
+}
 
 // Fills refRotationCos and refRotationSin of the channel from refRotation. Frame preparation
 // calls it whenever refRotation changes.

@@ -35,7 +35,7 @@ SphereAngles sphereAngles(double p, double h, double q) {
     return {cylinderAngle(p, q), std::atan(h / root)};
 }
 
-double wrapUnit(double x) {
+double wrapUnitOutside(double x) {
     // Infinite or undefined coordinates (a huge quotient, a broken position) land on 0.
     if (!std::isfinite(x)) return 0.0;
     if (x > 1.0) {

@@ -1,12 +1,16 @@
+// The per-sample shading pass: lays each active channel's texture over the shading record,
+// following the per-frame plan of each channel.
 #include "shading/shading_pass.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "module/module_state.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/composite.h"
-#include "shading/image_sampling.h"
-#include "shading/projection.h"
+#include "shading/frame_divisor.h"
+#include "shading/planned_projection.h"
+#include "shading/planned_sampling.h"
 
 namespace velluto {
 
@@ -14,6 +18,7 @@ namespace {
 
 // Samples in the top-left 3 x 3 pixels are filtered with a width of one pixel.
 constexpr int kCornerSize = 3;
+constexpr double kPercentDivisor = 100.0;
 
 // Record fields of channels 1..5, which hold one value each.
 constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
@@ -23,6 +28,14 @@ constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
     &host::ShadingRecord::specular,
     &host::ShadingRecord::reflectivity,
     &host::ShadingRecord::transparency,
+};
+
+// What every channel of one sample shares.
+struct Sample {
+    const host::ImageListService *images;
+    bool corner;
+    std::int32_t shared[kChannelCount];
+    double entry[kChannelCount];
 };
 
 // The shared block is written by another plug-in; read it once, as it stands now.
@@ -39,35 +52,117 @@ void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCou
     for (int c = 1; c < kChannelCount; ++c) entry[c] = record.*kChannelValue[c];
 }
 
+// Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
+// separate). False for the outside result. kPlain (here and below): the plan's plainImage is
+// set, so the settings it stands for need no test.
+template <bool kPlain>
+[[gnu::always_inline]] inline bool channelCoordinates(const MapperInstance &m, int c,
+                                                      const ChannelPlan &plan,
+                                                      const host::ShadingRecord &record,
+                                                      const Sample &s, TexturePoint &texture,
+                                                      TexturePoint &alphaAt) {
+    const Vec3 reference = plannedReference<kPlain>(m, c, plan, record);
+    if (!projectPlanned<kPlain>(m, c, plan, plan.texture, record, reference, s.entry, texture)) {
+        return false;
+    }
+    alphaAt = texture;
+    if constexpr (kPlain) return true;
+    return !plan.separateAlpha ||
+           projectPlanned(m, c, plan, plan.alpha, record, reference, s.entry, alphaAt);
+}
+
 // View cosine over the threshold, capped at 1. A zero threshold counts every sample as
 // facing the viewer beyond it (the quotient would be infinite, or undefined at a zero cosine).
-double edgeFactor(const MapperInstance &instance, int c, double viewCosine) {
-    const double threshold = instance.curEdgeThreshold[c];
-    double e = threshold == 0.0 ? 1.0 : viewCosine / threshold;
+template <bool kPlain>
+inline double edgeFactor(const ChannelPlan &plan, double viewCosine) {
+    double e = !kPlain && plan.zeroEdgeThreshold ? 1.0 : divideBy(viewCosine, plan.edgeThreshold);
     if (e > 1.0) e = 1.0;
-    if (instance.invertEdge[c] == 1) e = 1.0 - e;
+    if (!kPlain && plan.invertEdge) e = 1.0 - e;
     return e;
 }
 
-double blendAmount(double spectrum, double alpha, double opacity, double edge,
-                   double edgeOpacity) {
-    return (spectrum * alpha * opacity / 100.0) * ((edge - 1.0) * (1.0 - edgeOpacity / 100.0) + 1.0);
+template <bool kPlain>
+inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &plan, double spectrum,
+                          double alpha, double edge) {
+    const double strength = kPlain || plan.plainAmount
+                                ? plan.opacityFraction
+                                : spectrum * alpha * m.curOpacity[c] / kPercentDivisor;
+    return strength * ((edge - 1.0) * plan.edgeKeep + 1.0);
 }
 
-Rgb currentValue(const host::ShadingRecord &record, int c) {
-    if (c == kColor) return {record.color[0], record.color[1], record.color[2]};
-    const double value = record.*kChannelValue[c];
-    return {value, value, value};
+// The composite of a single-value channel: its triples have three equal components, of which
+// the pass keeps the first.
+inline double compositeLevel(int mode, double old, double value) {
+    const auto named = static_cast<CompositeMode>(mode);
+    if (named < CompositeMode::Hue) [[likely]]
+        return compositeComponent(named, old, value);
+    Rgb t{value, value, value};
+    compositeHsv(named, {old, old, old}, t);
+    return t[0];
 }
 
-// old + (new - old) x amount, unclamped.
-void writeBack(host::ShadingRecord &record, int c, const Rgb &old, const Rgb &value,
-               double amount) {
-    if (c == kColor) {
-        for (int i = 0; i < 3; ++i) record.color[i] = (value[i] - old[i]) * amount + old[i];
-        return;
+// Edge factor, spectrum factor and the blend amount of a channel.
+template <bool kPlain>
+[[gnu::always_inline]] inline double channelAmount(const MapperInstance &m, int c,
+                                                   const ChannelPlan &plan, const Sample &s,
+                                                   double viewCosine, double alpha) {
+    const double edge = edgeFactor<kPlain>(plan, viewCosine);
+    const double spectrum =
+        !kPlain && plan.useSpectrum
+            ? spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared)
+            : 1.0;
+    return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+}
+
+// One channel's steps. False when the sample lies outside a non-repeating image, which ends
+// the pass.
+template <bool kColourChannel, bool kPlain>
+[[gnu::always_inline]] inline bool shadeActiveChannel(const MapperInstance &m, int c,
+                                                      const ChannelPlan &plan, const Sample &s,
+                                                      host::ShadingRecord &record) {
+    // Coordinates; a channel whose coordinates nothing reads has none.
+    TexturePoint texture{}, alphaAt{};
+    if ((kPlain || plan.needsCoordinates) &&
+        !channelCoordinates<kPlain>(m, c, plan, record, s, texture, alphaAt)) {
+        return false;
     }
-    record.*kChannelValue[c] = (value[0] - old[0]) * amount + old[0];
+    // The two lookups, alpha then texture, come before the amount: it needs neither the
+    // texture value nor anything the lookups change, and the lookups start sooner.
+    const double alpha = !kPlain && plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt,
+                                                                 record.spotSize, s.corner)
+                                                  : 1.0;
+    if constexpr (kColourChannel) {
+        Rgb value =
+            !kPlain && plan.ignoreImage
+                ? Rgb{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]}
+                : plannedColour<kPlain>(m, plan, s.images, texture, record.spotSize, s.corner);
+        const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
+        // Old value, composite, and the write-back old + (new - old) x amount, unclamped.
+        const Rgb old{record.color[0], record.color[1], record.color[2]};
+        composite(plan.compositeMode, old, value);
+        for (int i = 0; i < 3; ++i) record.color[i] = (value[i] - old[i]) * amount + old[i];
+    } else {
+        const double value =
+            !kPlain && plan.ignoreImage
+                ? plan.fixedTexture[0]
+                : plannedLevel<kPlain>(m, c, plan, s.images, texture, record.spotSize, s.corner);
+        const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
+        double &field = record.*kChannelValue[c];
+        const double old = field;
+        field = (compositeLevel(plan.compositeMode, old, value) - old) * amount + old;
+    }
+    return true;
+}
+
+// Skips a channel without image and fixed value; shades the others on the plain or the
+// general path.
+template <bool kColourChannel>
+[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
+                                                host::ShadingRecord &record) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    if (!plan.active) return true;
+    if (plan.plainImage) return shadeActiveChannel<kColourChannel, true>(m, c, plan, s, record);
+    return shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
 }
 
 }  // namespace
@@ -75,41 +170,16 @@ void writeBack(host::ShadingRecord &record, int c, const Rgb &old, const Rgb &va
 void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     if (instance.disabled == 1) return;
 
-    const bool corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
-    std::int32_t shared[kChannelCount];
-    snapshotSharedBlock(instance, shared);
-    double entry[kChannelCount];
-    readEntryValues(record, entry);
+    Sample s;
+    s.images = hostServices().imageList;
+    s.corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
+    snapshotSharedBlock(instance, s.shared);
+    readEntryValues(record, s.entry);
 
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (instance.textureImage[c] == nullptr && instance.ignoreImage[c] == 0) continue;
-
-        const Vec3 reference = referencePosition(instance, record, c);
-        TexturePoint texture;
-        if (!projectSample(instance, record, c, reference, instance.textureCenter[c],
-                           instance.textureSize[c], entry, texture)) {
-            return;
-        }
-        TexturePoint alphaAt = texture;
-        if (instance.alphaSizeEnable[c] == 1 &&
-            !projectSample(instance, record, c, reference, instance.alphaTextureCenter[c],
-                           instance.alphaTextureSize[c], entry, alphaAt)) {
-            return;
-        }
-
-        const double alpha = instance.alphaImage[c] != nullptr
-                                 ? sampleAlpha(instance, c, alphaAt, record.spotSize, corner)
-                                 : 1.0;
-        const double edge = edgeFactor(instance, c, record.viewCosine);
-        const double spectrum =
-            instance.useAlphaSpectrum[c] == 1 ? spectrumLookup(instance, c, entry, shared) : 1.0;
-        const double amount = blendAmount(spectrum, alpha, instance.curOpacity[c], edge,
-                                          instance.curEdgeOpacity[c]);
-
-        Rgb value = sampleTexture(instance, c, texture, record.spotSize, corner);
-        const Rgb old = currentValue(record, c);
-        composite(instance.compositeMode[c], old, value);
-        writeBack(record, c, old, value, amount);
+    if (!shadeChannel<true>(instance, kColor, s, record)) return;
+#pragma GCC unroll 5
+    for (int c = 1; c < kChannelCount; ++c) {
+        if (!shadeChannel<false>(instance, c, s, record)) return;
     }
 }
 

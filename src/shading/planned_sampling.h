@@ -1,0 +1,140 @@
+// Image sampling driven by a channel's per-frame plan: filter widths, flips, the host's
+// lookups, negatives and tone tables, inline for the shading pass. The functions of
+// image_sampling.h run the same steps.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/image_list.h"
+#include "instance/mapper_instance.h"
+#include "shading/byte_scale.h"
+#include "shading/frame_divisor.h"
+#include "shading/vec3.h"
+
+namespace velluto {
+
+inline constexpr double kUnfilteredWidth = 1.0;  // one pixel
+
+// Fills the sampling decisions of the plan (image sizes, filter terms, flips, negatives,
+// adjust switches) from the channel's settings.
+void planSampling(const MapperInstance &instance, int channel, ChannelPlan &plan);
+
+// The Color channel's hue, lightness and saturation step on one 0..255 colour.
+void adjustHls(const MapperInstance &instance, int &r, int &g, int &b);
+
+// Filter width of one lookup: spot size x P x 2 / S, or one pixel for corner samples and
+// without antialiasing.
+inline double plannedFilterWidth(const ChannelPlan &plan, double halfPerimeter,
+                                 const FrameDivisor &mapSize, double spotSize, bool cornerSample) {
+    if (cornerSample || !plan.filtered) return kUnfilteredWidth;
+    const double width = divideBy(spotSize * halfPerimeter * 2.0, mapSize);
+    // A zero size or scale leaves no footprint to measure: such a sample (and any other whose
+    // width is not a number) is filtered over one pixel.
+    return std::isfinite(width) ? width : kUnfilteredWidth;
+}
+
+// contrast[brightness[trunc(x x 255)]] of one channel and target, on the 0..255 scale.
+inline int adjustTone(const MapperInstance &m, int channel, int target, double x) {
+    return m.contrastTable[channel][target][m.brightnessTable[channel][target][tableIndex(x)]];
+}
+
+// Alpha value of the channel's alpha image at `at`; 0 without an image list.
+inline double plannedAlpha(const MapperInstance &m, int c, const ChannelPlan &plan,
+                           const host::ImageListService *images, TexturePoint at, double spotSize,
+                           bool cornerSample) {
+    if (images == nullptr) return 0.0;
+    const double u = plan.flipAlphaH ? 1.0 - at.u : at.u;
+    const double v = plan.flipAlphaV ? 1.0 - at.v : at.v;
+    const double width = plannedFilterWidth(plan, plan.alphaHalfPerimeter, plan.alphaMapSize,
+                                            spotSize, cornerSample);
+    double a = images->spotLuma(m.alphaImage[c], plan.alphaWidth * u, plan.alphaHeight * v, width,
+                                m.pixelBlending[c]);
+    if (plan.negativeAlpha) a = 1.0 - a;
+    if (plan.adjustAlpha) a = adjustTone(m, c, kTargetAlpha, a) / kByteScale;
+    return a;
+}
+
+// Texture pixel position of `at`, after the flips. kPlain (here and below): the plan's
+// plainImage is set, so no flip, negative or table applies.
+template <bool kPlain = false>
+inline void texturePixel(const ChannelPlan &plan, TexturePoint at, double &x, double &y) {
+    const double u = !kPlain && plan.flipImageH ? 1.0 - at.u : at.u;
+    const double v = !kPlain && plan.flipImageV ? 1.0 - at.v : at.v;
+    x = plan.textureWidth * u;
+    y = plan.textureHeight * v;
+}
+
+// Negative and tone tables on a single-value channel's texture value.
+template <bool kPlain = false>
+inline double finishLevel(const MapperInstance &m, int c, const ChannelPlan &plan, double level) {
+    if constexpr (kPlain) return level;
+    if (plan.negativeImage) level = 1.0 - level;
+    if (plan.adjustImage) level = adjustTone(m, c, kTargetImage, level) / kByteScale;
+    return level;
+}
+
+// Negative, tone tables and the hue, lightness and saturation step on the Color channel's
+// texture value.
+template <bool kPlain = false>
+inline void finishColour(const MapperInstance &m, const ChannelPlan &plan, Rgb &t) {
+    if constexpr (kPlain) return;
+    if (plan.negativeImage) {
+        for (double &x : t) x = 1.0 - x;
+    }
+    if (!plan.adjustImage) return;
+    // Table results stay on the 0..255 scale between the steps: k / 255 scaled back by 255
+    // truncates to k again for every byte k.
+    int r = adjustTone(m, kColor, kTargetImage, t[0]);
+    int g = adjustTone(m, kColor, kTargetImage, t[1]);
+    int b = adjustTone(m, kColor, kTargetImage, t[2]);
+    adjustHls(m, r, g, b);
+    t = {r / kByteScale, g / kByteScale, b / kByteScale};
+}
+
+// The Color channel's texture value from its image; black without an image list.
+template <bool kPlain = false>
+inline Rgb plannedColour(const MapperInstance &m, const ChannelPlan &plan,
+                         const host::ImageListService *images, TexturePoint at, double spotSize,
+                         bool cornerSample) {
+    Rgb t{};
+    if (images != nullptr) {
+        double x, y;
+        texturePixel<kPlain>(plan, at, x, y);
+        const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
+                                                plan.textureMapSize, spotSize, cornerSample);
+        images->spotRgb(m.textureImage[kColor], x, y, width, m.pixelBlending[kColor], t.data());
+    }
+    finishColour<kPlain>(m, plan, t);
+    return t;
+}
+
+// A single-value channel's texture value from its image; 0 without an image list.
+template <bool kPlain = false>
+inline double plannedLevel(const MapperInstance &m, int c, const ChannelPlan &plan,
+                           const host::ImageListService *images, TexturePoint at, double spotSize,
+                           bool cornerSample) {
+    double level = 0.0;
+    if (images != nullptr) {
+        double x, y;
+        texturePixel<kPlain>(plan, at, x, y);
+        const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
+                                                plan.textureMapSize, spotSize, cornerSample);
+        level = images->spotLuma(m.textureImage[c], x, y, width, m.pixelBlending[c]);
+    }
+    return finishLevel<kPlain>(m, c, plan, level);
+}
+
+// The texture value of a channel that ignores its image: the key colour or the fixed value,
+// then negative and tables. It holds for the whole frame.
+inline Rgb fixedTextureValue(const MapperInstance &m, int c, const ChannelPlan &plan) {
+    if (c == kColor) {
+        Rgb t{m.curKeyColor[0], m.curKeyColor[1], m.curKeyColor[2]};
+        finishColour(m, plan, t);
+        return t;
+    }
+    const double level = finishLevel(m, c, plan, m.curFixedValue[c]);
+    return {level, level, level};
+}
+
+}  // namespace velluto
