@@ -16,6 +16,7 @@
 #include "record_helpers.h"
 
 using namespace velluto;
+using testing_records::expectSameEnvelope;
 using testing_records::storedBytes;
 
 namespace {
@@ -34,10 +35,6 @@ constexpr std::size_t kTextureImageNameOffset = 892;
 
 using Instance = InstancePtr;
 
-Instance fresh() {
-    return Instance(createInstance());
-}
-
 void putInt32(std::vector<unsigned char> &bytes, std::size_t offset, std::int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
@@ -52,7 +49,7 @@ class ObjectStream : public FakeHostTest {
     }
 
     Instance load(fake::Stream &stream) {
-        Instance m = fresh();
+        Instance m = makeInstance();
         stream.position = 0;
         const host::LoadState state = stream.loadState();
         loadInstance(*m, state);
@@ -62,7 +59,7 @@ class ObjectStream : public FakeHostTest {
     // A record with every stored field set, `blocks` blocks, images the host lists under the
     // record's names, and envelopes in three slots.
     Instance rich(int blocks) {
-        Instance m = fresh();
+        Instance m = makeInstance();
         testing_records::scramble(*m, blocks);
         for (int c = 0; c < kChannelCount; ++c) {
             host_.images.push_back({"t", m->textureImageName[c]});
@@ -77,7 +74,7 @@ class ObjectStream : public FakeHostTest {
     }
 
     void expectDefaults(const MapperInstance &m) {
-        const Instance reference = fresh();
+        const Instance reference = makeInstance();
         EXPECT_EQ(storedBytes(m), storedBytes(*reference));
         EXPECT_EQ(m.version, kRecordVersion);
         ASSERT_EQ(m.spectrumCount, 1);
@@ -90,29 +87,8 @@ class ObjectStream : public FakeHostTest {
     }
 };
 
-void expectSameEnvelope(host::EnvelopeHandle a, host::EnvelopeHandle b) {
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(a, b);
-    EXPECT_EQ(a->keyCount, b->keyCount);
-    EXPECT_EQ(a->headerWord, b->headerWord);
-    EXPECT_EQ(a->valueCount, b->valueCount);
-    EXPECT_EQ(a->trailerWord, b->trailerWord);
-    const host::EnvelopeKey *ka = a->firstKey;
-    const host::EnvelopeKey *kb = b->firstKey;
-    for (int k = 0; k < a->keyCount; ++k, ka = ka->next, kb = kb->next) {
-        ASSERT_NE(kb, nullptr);
-        for (int v = 0; v < a->valueCount; ++v) EXPECT_EQ(ka->values[v], kb->values[v]);
-        EXPECT_EQ(ka->tension, kb->tension);
-        EXPECT_EQ(ka->continuity, kb->continuity);
-        EXPECT_EQ(ka->bias, kb->bias);
-        EXPECT_EQ(ka->linear, kb->linear);
-        EXPECT_EQ(ka->frame, kb->frame);
-    }
-}
-
 TEST_F(ObjectStream, NewInstanceSavesFixedSizeWithOneBlock) {
-    Instance m = fresh();
+    Instance m = makeInstance();
     const fake::Stream stream = save(*m);
     ASSERT_EQ(stream.bytes.size(), kStreamBytesWithoutBlocks + kBlockBytes);
     EXPECT_EQ(stream.bytes[0], 210);
@@ -126,7 +102,7 @@ TEST_F(ObjectStream, NewInstanceSavesFixedSizeWithOneBlock) {
 
 TEST_F(ObjectStream, OtherModesWriteNothingYetRefreshNames) {
     host_.images = {{"wood", "wood.iff"}};
-    Instance m = fresh();
+    Instance m = makeInstance();
     m->textureImage[3] = fake::handleOf(0);
     std::strcpy(m->alphaImageName[3], "stale.iff");
     fake::Stream stream;
@@ -140,7 +116,7 @@ TEST_F(ObjectStream, OtherModesWriteNothingYetRefreshNames) {
 TEST_F(ObjectStream, OtherModesReadNothing) {
     fake::Stream stream;
     stream.bytes.assign(100, 0xff);
-    Instance m = fresh();
+    Instance m = makeInstance();
     m->version = 5;
     const host::LoadState state = stream.loadState(2);
     loadInstance(*m, state);
@@ -192,7 +168,7 @@ TEST_F(ObjectStream, RoundTripReproducesEveryStoredField) {
 }
 
 TEST_F(ObjectStream, MissingImageLoadsWithoutItAndSavesEmptyName) {
-    Instance original = fresh();
+    Instance original = makeInstance();
     host_.images = {{"gone", "gone.iff"}};
     original->alphaImage[4] = fake::handleOf(0);
     fake::Stream stream = save(*original);
@@ -208,7 +184,7 @@ TEST_F(ObjectStream, MissingImageLoadsWithoutItAndSavesEmptyName) {
 
 TEST_F(ObjectStream, ReferenceNameRefreshedOnlyWhileReferenced) {
     host_.itemNames = {"Cube", std::string(100, 'n')};
-    Instance m = fresh();
+    Instance m = makeInstance();
     std::strcpy(m->referenceObjectName[1], "Lamp");  // not found at init: no object
     std::strcpy(m->referenceObjectName[2], "Old");
     m->referenceObject[2] = fake::itemHandle(0);
@@ -274,9 +250,9 @@ TEST_F(ObjectStream, Version200KeepsDefaultAlphaSizes) {
 }
 
 TEST_F(ObjectStream, AbsentEntryDestroysHeldEnvelope) {
-    Instance plain = fresh();
+    Instance plain = makeInstance();
     fake::Stream stream = save(*plain);
-    Instance m = fresh();
+    Instance m = makeInstance();
     host::EnvelopeHandle held = fake::makeEnvelope(1, 1, 0.0);
     m->warpEnv[2].envelope = held;
     stream.position = 0;
@@ -345,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, DamagedStream,
                          [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ObjectStream, UnterminatedNameIsCut) {
-    Instance plain = fresh();
+    Instance plain = makeInstance();
     fake::Stream stream = save(*plain);
     std::fill_n(stream.bytes.begin() + kTextureImageNameOffset, kImageNameSize, 'a');
     Instance m = load(stream);

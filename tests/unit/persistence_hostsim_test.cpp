@@ -2,6 +2,7 @@
 // stream format is its own.
 #include <gtest/gtest.h>
 
+#include "record_helpers.h"
 #include "temp_path.h"
 
 #include <cstring>
@@ -46,19 +47,7 @@ class HostsimPersistence : public FakeHostTest {
         ASSERT_NE(b, nullptr);
         EXPECT_NE(a, b);
         EXPECT_TRUE(envelopes_.owns(b));
-        ASSERT_EQ(b->keyCount, a->keyCount);
-        ASSERT_EQ(b->valueCount, a->valueCount);
-        const host::EnvelopeKey *ka = a->firstKey;
-        const host::EnvelopeKey *kb = b->firstKey;
-        for (int k = 0; k < a->keyCount; ++k, ka = ka->next, kb = kb->next) {
-            ASSERT_NE(kb, nullptr);
-            for (int v = 0; v < a->valueCount; ++v) EXPECT_EQ(kb->values[v], ka->values[v]);
-            EXPECT_EQ(kb->tension, ka->tension);
-            EXPECT_EQ(kb->continuity, ka->continuity);
-            EXPECT_EQ(kb->bias, ka->bias);
-            EXPECT_EQ(kb->linear, ka->linear);
-            EXPECT_EQ(kb->frame, ka->frame);
-        }
+        testing_records::expectSameEnvelope(a, b);
     }
 
     hostsim::EnvelopeService envelopes_;

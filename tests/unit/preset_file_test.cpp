@@ -20,6 +20,7 @@
 #include "record_helpers.h"
 
 using namespace velluto;
+using testing_records::expectSameEnvelope;
 using testing_records::storedBytes;
 
 namespace {
@@ -32,10 +33,6 @@ constexpr std::size_t kBlocksOffset = 5012;
 constexpr std::size_t kTextureImageNameOffset = 896;
 
 using Instance = InstancePtr;
-
-Instance fresh() {
-    return Instance(createInstance());
-}
 
 std::vector<unsigned char> readAll(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
@@ -63,7 +60,7 @@ class PresetFile : public FakeHostTest {
     }
 
     Instance rich(int blocks) {
-        Instance m = fresh();
+        Instance m = makeInstance();
         testing_records::scramble(*m, blocks);
         for (int c = 0; c < kChannelCount; ++c) {
             host_.images.push_back({"t", m->textureImageName[c]});
@@ -79,7 +76,7 @@ class PresetFile : public FakeHostTest {
 };
 
 TEST_F(PresetFile, SizesFollowBlocksAndEnvelopes) {
-    Instance m = fresh();
+    Instance m = makeInstance();
     const std::vector<unsigned char> one = saved(*m);
     ASSERT_EQ(one.size(), kOneBlockPresetBytes);
     EXPECT_EQ(std::string(one.begin(), one.begin() + 4), "VLTD");
@@ -96,7 +93,7 @@ TEST_F(PresetFile, SizesFollowBlocksAndEnvelopes) {
 
 TEST_F(PresetFile, SaveRefreshesImageNamesInTheRecord) {
     host_.images = {{"wood", "C:\\img\\wood.iff"}};
-    Instance m = fresh();
+    Instance m = makeInstance();
     m->textureImage[5] = fake::handleOf(0);
     std::strcpy(m->alphaImageName[0], "stale.iff");
     const std::vector<unsigned char> bytes = saved(*m);
@@ -110,7 +107,7 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
     const std::string file = path("round.vlt");
     ASSERT_EQ(savePresetFile(*original, file.c_str()), "");
 
-    Instance loaded = fresh();
+    Instance loaded = makeInstance();
     std::memset(loaded->contrastTable, 3, sizeof loaded->contrastTable);
     selectChannelTarget(4, 1);
     ASSERT_EQ(loadPresetFile(*loaded, file.c_str()), "");
@@ -129,24 +126,7 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
             EXPECT_EQ(b, nullptr);
             continue;
         }
-        ASSERT_NE(b, nullptr);
-        EXPECT_NE(a, b);
-        EXPECT_EQ(b->keyCount, a->keyCount);
-        EXPECT_EQ(b->headerWord, a->headerWord);
-        EXPECT_EQ(b->valueCount, a->valueCount);
-        EXPECT_EQ(b->trailerWord, a->trailerWord);
-        const host::EnvelopeKey *ka = a->firstKey;
-        const host::EnvelopeKey *kb = b->firstKey;
-        for (; ka != nullptr; ka = ka->next, kb = kb->next) {
-            ASSERT_NE(kb, nullptr);
-            for (int v = 0; v < a->valueCount; ++v) EXPECT_EQ(kb->values[v], ka->values[v]);
-            EXPECT_EQ(kb->tension, ka->tension);
-            EXPECT_EQ(kb->continuity, ka->continuity);
-            EXPECT_EQ(kb->bias, ka->bias);
-            EXPECT_EQ(kb->linear, ka->linear);
-            EXPECT_EQ(kb->frame, ka->frame);
-        }
-        EXPECT_EQ(kb, nullptr);
+        expectSameEnvelope(a, b);
     }
     for (int c = 0; c < kChannelCount; ++c) {
         EXPECT_EQ(loaded->textureImage[c], original->textureImage[c]);
@@ -168,7 +148,7 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
 }
 
 TEST_F(PresetFile, AllFlagsZeroEmptyEverySlotWithoutDestroying) {
-    Instance plain = fresh();
+    Instance plain = makeInstance();
     const std::string file = path("plain.vlt");
     ASSERT_EQ(savePresetFile(*plain, file.c_str()), "");
     Instance m = rich(1);
@@ -196,12 +176,12 @@ TEST_F(PresetFile, PlainValuesRebuildTheFileByteForByte) {
 }
 
 TEST_F(PresetFile, UnterminatedNameIsCutInTheRecord) {
-    Instance plain = fresh();
+    Instance plain = makeInstance();
     std::vector<unsigned char> bytes = saved(*plain);
     std::fill_n(bytes.begin() + kTextureImageNameOffset, kImageNameSize, 'x');
     const std::string file = path("unterminated.vlt");
     writeAll(file, bytes);
-    Instance m = fresh();
+    Instance m = makeInstance();
     ASSERT_EQ(loadPresetFile(*m, file.c_str()), "");
     EXPECT_EQ(std::string(m->textureImageName[0]), std::string(255, 'x'));
 }
@@ -297,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DamagedPreset, MissingFileIsReported) {
-    Instance m = fresh();
+    Instance m = makeInstance();
     const std::string file = path("does-not-exist.vlt");
     const std::string error = loadPresetFile(*m, file.c_str());
     EXPECT_NE(error.find(file), std::string::npos);

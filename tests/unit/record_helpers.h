@@ -2,9 +2,12 @@
 // fields of a record as bytes, for comparing records field by field.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <vector>
 
+#include "host/envelope.h"
 #include "instance/byte_writer.h"
 #include "instance/instance_lifecycle.h"
 #include "instance/stored_field_io.h"
@@ -61,6 +64,30 @@ inline void scramble(velluto::MapperInstance &m, int spectrumCount) {
             bytes[b] = static_cast<unsigned char>(k * 31 + b);
         }
     }
+}
+
+// Two envelopes hold the same data but are distinct: header words, then every key's values,
+// tension, continuity, bias, linear flag and frame, with lists of the same length.
+inline void expectSameEnvelope(host::EnvelopeHandle a, host::EnvelopeHandle b) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->keyCount, a->keyCount);
+    EXPECT_EQ(b->headerWord, a->headerWord);
+    ASSERT_EQ(b->valueCount, a->valueCount);
+    EXPECT_EQ(b->trailerWord, a->trailerWord);
+    const host::EnvelopeKey *ka = a->firstKey;
+    const host::EnvelopeKey *kb = b->firstKey;
+    for (; ka != nullptr; ka = ka->next, kb = kb->next) {
+        ASSERT_NE(kb, nullptr);
+        for (int v = 0; v < a->valueCount; ++v) EXPECT_EQ(kb->values[v], ka->values[v]);
+        EXPECT_EQ(kb->tension, ka->tension);
+        EXPECT_EQ(kb->continuity, ka->continuity);
+        EXPECT_EQ(kb->bias, ka->bias);
+        EXPECT_EQ(kb->linear, ka->linear);
+        EXPECT_EQ(kb->frame, ka->frame);
+    }
+    EXPECT_EQ(kb, nullptr);
 }
 
 }  // namespace testing_records
