@@ -1,0 +1,7 @@
+#include "editors/colour_adjust_panel.h"
+
+namespace velluto {
+
+void openColourAdjustPanel(int) {}
+
+}  // namespace velluto

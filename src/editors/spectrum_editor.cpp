@@ -1,0 +1,7 @@
+#include "editors/spectrum_editor.h"
+
+namespace velluto {
+
+void openSpectrumEditor() {}
+
+}  // namespace velluto

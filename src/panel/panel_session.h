@@ -1,0 +1,20 @@
+// The settings panel while it is open: the working copy that every panel callback edits, the
+// instance it is written back over on OK, and the panel handles the sub-panels share. The host
+// runs one panel at a time from one thread, so one module-wide session is enough.
+#pragma once
+
+#include "host/handles.h"
+#include "instance/mapper_instance.h"
+
+namespace velluto {
+
+struct PanelSession {
+    MapperInstance *workingCopy = nullptr;  // the only record panel code reads or writes
+    MapperInstance *instance = nullptr;     // the instance being edited
+    host::PanelHandle mainPanel = nullptr;
+    host::PanelHandle subPanel = nullptr;  // whichever sub-panel is open; one at a time
+};
+
+PanelSession &panelSession();
+
+}  // namespace velluto

@@ -1,0 +1,7 @@
+#include "panel/previews.h"
+
+namespace velluto {
+
+void refreshPreviews() {}
+
+}  // namespace velluto
