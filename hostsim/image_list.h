@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ class ImageList {
 
     const std::string &lastError() const { return lastError_; }
 
+    // The bytes that decoded images may take in all. A load that would pass it fails, with
+    // lastError() saying what the image needs and what the budget is.
+    static constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{2} << 30;
+    void setMemoryBudget(std::uint64_t bytes) { memoryBudget_ = bytes; }
+    std::uint64_t memoryBudget() const { return memoryBudget_; }
+
     host::ImageHandle first() const;
     host::ImageHandle next(host::ImageHandle image) const;
     std::size_t count() const { return images_.size(); }
@@ -55,6 +62,7 @@ class ImageList {
 
     std::vector<std::unique_ptr<ImageEntry>> images_;
     std::string lastError_;
+    std::uint64_t memoryBudget_ = kDefaultMemoryBudget;
 };
 
 }  // namespace hostsim
