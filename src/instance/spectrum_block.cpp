@@ -17,4 +17,8 @@ SpectrumBlock *allocateSpectrumBlock() {
     return new (std::nothrow) SpectrumBlock{};
 }
 
+void releaseSpectrumBlock(SpectrumBlock *block) {
+    delete block;
+}
+
 }  // namespace velluto

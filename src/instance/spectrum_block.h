@@ -30,4 +30,7 @@ void setDefaultKeys(SpectrumBlock &block, int channel);
 // never released by a record (see destroyInstance).
 SpectrumBlock *allocateSpectrumBlock();
 
+// Gives back a block of allocateSpectrumBlock that no record refers to any more.
+void releaseSpectrumBlock(SpectrumBlock *block);
+
 }  // namespace velluto

@@ -1,0 +1,55 @@
+#include "editors/colour_adjust_handlers.h"
+
+#include "editors/colour_adjust_state.h"
+#include "editors/colour_tables.h"
+#include "editors/panel_calls.h"
+
+namespace velluto {
+
+namespace {
+
+void redrawPreview() {
+    drawControl(colourAdjustState().preview, host::kDrawRefresh);
+}
+
+}  // namespace
+
+void onToneSlider(host::ControlHandle, void *) {
+    ColourAdjustState &state = colourAdjustState();
+    MapperInstance &m = *state.scratch;
+    const int brightness = controlInteger(state.brightness);
+    const int contrast = controlInteger(state.contrast);
+    m.brightness[state.channel][state.target] = brightness;
+    m.contrast[state.channel][state.target] = contrast;
+    buildToneTables(m, state.channel, state.target, brightness, contrast);
+    redrawPreview();
+}
+
+void onHueSlider(host::ControlHandle, void *) {
+    ColourAdjustState &state = colourAdjustState();
+    MapperInstance &m = *state.scratch;
+    m.hue = controlInteger(state.hue);
+    m.saturation = controlInteger(state.saturation);
+    m.lightness = controlInteger(state.lightness);
+    buildHlsTables(m, m.hue, m.lightness, m.saturation);
+    redrawPreview();
+}
+
+void onClearAll(host::ControlHandle, void *) {
+    ColourAdjustState &state = colourAdjustState();
+    setControlInteger(state.brightness, 0);
+    setControlInteger(state.contrast, 0);
+    onToneSlider(state.brightness, nullptr);
+    if (state.hue == nullptr) return;
+    setControlInteger(state.hue, 0);
+    setControlInteger(state.saturation, 0);
+    setControlInteger(state.lightness, 0);
+    onHueSlider(state.hue, nullptr);
+}
+
+void onPreviewSwitch(host::ControlHandle control, void *) {
+    colourAdjustState().previewFlag = controlInteger(control);
+    redrawPreview();
+}
+
+}  // namespace velluto
