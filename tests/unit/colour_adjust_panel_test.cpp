@@ -1,0 +1,430 @@
+// The colour adjustment panel through the fake panel services: titles and controls for each
+// channel and side, the preview pixel by pixel, the sliders' rebuilds of the scratch copy,
+// "Clear All", "Preview", OK and Cancel, and a panel the host cannot make.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editors/colour_adjust_panel.h"
+#include "editors/colour_adjust_state.h"
+#include "editors/colour_tables.h"
+#include "instance/instance_lifecycle.h"
+#include "shading/colour_conversion.h"
+#include "sub_panel_fixture.h"
+
+using namespace velluto;
+using fakepanel::Control;
+using fakepanel::Panel;
+using fakepanel::Rgb;
+
+namespace {
+
+constexpr int kW = 160;
+constexpr int kH = 120;
+constexpr int kImageWidth = 40;
+constexpr int kImageHeight = 30;
+
+Rgb imagePattern(int x, int y) {
+    return {x * 6, y * 8, (x + y) * 3};
+}
+
+class ColourAdjustPanel : public SubPanelTest {
+  protected:
+    void openOn(int channel, int target) {
+        moduleState().currentChannel = channel;
+        openColourAdjustPanel(target);
+    }
+    // The raster of the preview canvas, from its drawing origin.
+    static Rgb previewPixel(Panel &panel, int x, int y) {
+        Control &canvas = *panel.nth("CanvasControl", 0);
+        return panel.pixel(canvas.x + canvas.labelWidth() + x, canvas.y + y);
+    }
+};
+
+// ---- Layout
+
+struct LayoutCase {
+    int channel, target;
+    const char *title;
+    bool hueSliders;
+};
+
+class ColourAdjustLayout : public ColourAdjustPanel,
+                           public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ColourAdjustLayout, TitleControlsPlacesAndInitialValues) {
+    const LayoutCase &p = GetParam();
+    MapperInstance &wc = workingCopy();
+    wc.brightness[p.channel][p.target] = 12;
+    wc.contrast[p.channel][p.target] = -34;
+    wc.hue = 56;
+    wc.saturation = -7;
+    wc.lightness = 8;
+    struct Expected {
+        const char *label, *type;
+        int x, y;  // x of the value field for sliders (starred), of the control otherwise
+        bool starred;
+        int value;
+    };
+    std::vector<Expected> expected = {
+        {"", "CanvasControl", 10, 10, true, 0},
+        {"Preview", "BoolControl", 10, 150, false, 1},
+        {"Clear All", "ButtonControl", 230, 150, false, 0},
+        {"Brightness  ", "MiniSliderControl", 260, 10, true, 12},
+        {"Contrast  ", "MiniSliderControl", 260, 30, true, -34},
+    };
+    if (p.hueSliders) {
+        expected.push_back({"Hue  ", "MiniSliderControl", 260, 70, true, 56});
+        expected.push_back({"Saturation  ", "MiniSliderControl", 260, 90, true, -7});
+        expected.push_back({"Lightness  ", "MiniSliderControl", 260, 110, true, 8});
+    }
+    script([&](Panel &panel) {
+        EXPECT_EQ(panel.title, p.title);
+        EXPECT_EQ(panel.width, 360);
+        EXPECT_EQ(panel.height, 220);
+        EXPECT_EQ(moduleState().currentTarget, p.target);
+        EXPECT_EQ(panelSession().subPanel, reinterpret_cast<host::PanelHandle>(&panel));
+        EXPECT_EQ(panel.controls.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size() && i < panel.controls.size(); ++i) {
+            const Control &c = *panel.controls[i];
+            const Expected &e = expected[i];
+            SCOPED_TRACE(e.label);
+            EXPECT_EQ(c.label, e.label);
+            EXPECT_EQ(c.type, e.type);
+            EXPECT_EQ(c.x + (e.starred ? c.labelWidth() : 0), e.x);
+            EXPECT_EQ(c.y, e.y);
+            EXPECT_EQ(c.value, e.value);
+            if (c.type == std::string("MiniSliderControl")) {
+                const int range = c.label == "Hue  " ? 180 : 100;
+                EXPECT_EQ(c.descriptor.range.kind, host::kDescribeRange);
+                EXPECT_EQ(c.descriptor.range.width, 80);
+                EXPECT_EQ(c.descriptor.range.minimum, -range);
+                EXPECT_EQ(c.descriptor.range.maximum, range);
+            }
+        }
+        const Control &canvas = *panel.controls[0];
+        EXPECT_EQ(canvas.descriptor.area.width, kW);
+        EXPECT_EQ(canvas.descriptor.area.height, kH);
+        const Control &clear = *panel.controls[2];
+        EXPECT_EQ(clear.descriptor.area.width, 96);
+        EXPECT_EQ(clear.descriptor.area.height, 0);
+        return 0;
+    });
+    openOn(p.channel, p.target);
+    ASSERT_EQ(panels_.panels.size(), 1u);
+    EXPECT_TRUE(panels_.last().destroyed);
+    EXPECT_EQ(panelSession().subPanel, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSide, ColourAdjustLayout,
+    testing::Values(
+        LayoutCase{kColor, kTargetImage, " Color Adjustment: [Color] -> Image", true},
+        LayoutCase{kColor, kTargetAlpha, " Color Adjustment: [Color] -> Alpha Image", false},
+        LayoutCase{kSpecular, kTargetAlpha, " Color Adjustment: [Specular] -> Alpha Image", false},
+        LayoutCase{kLuminosity, kTargetImage, " Color Adjustment: [Luminosity] -> Image", false},
+        LayoutCase{kTransparency, kTargetImage, " Color Adjustment: [Transparency] -> Image",
+                   false}));
+
+// ---- The preview, pixel by pixel
+
+struct PreviewCase {
+    const char *name;
+    int channel, target;
+    bool image, flipH, flipV, negative, previewOn;
+    int brightness, contrast, hue, saturation, lightness;
+};
+
+// The preview as the panel's definition draws it, on a record whose tables are built here.
+Rgb expectedPreview(const PreviewCase &p, const MapperInstance &tables, const fakeimages::Image *im,
+                    int x, int y) {
+    const int u = p.flipH ? kW - 1 - x : x;
+    const int w = p.flipV ? kH - 1 - y : y;
+    Rgb c;
+    if (im != nullptr) {
+        const int col = u * im->width / kW, row = w * im->height / kH;
+        const unsigned char *px = &im->rgb[(row * im->width + col) * 3];
+        const bool rgb = p.channel == kColor && p.target == kTargetImage;
+        const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+        c = rgb ? Rgb{px[0], px[1], px[2]} : Rgb{luma, luma, luma};
+    } else if (p.channel == kColor && p.target == kTargetImage) {
+        c = {u * 255 / kW, 0, w * 255 / kH};
+    } else {
+        const int g = ((u * 255 / kW) * w * 255 / kH) / 255;
+        c = {g, g, g};
+    }
+    if (p.negative) c = {255 - c.r, 255 - c.g, 255 - c.b};
+    if (!p.previewOn) return c;
+    auto tone = [&](int k) {
+        return tables
+            .contrastTable[p.channel][p.target][tables.brightnessTable[p.channel][p.target][k]];
+    };
+    c = {tone(c.r), tone(c.g), tone(c.b)};
+    if (p.channel == kColor && p.target == kTargetImage) {
+        int h = c.r, l = c.g, s = c.b;
+        rgbToHsl(h, l, s);
+        h = tables.hueTable[h];
+        l = tables.lightnessTable[l];
+        s = tables.saturationTable[s];
+        hslToRgb(h, l, s);
+        c = {h, l, s};
+    }
+    return c;
+}
+
+class ColourAdjustPreview : public ColourAdjustPanel,
+                            public testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
+    const PreviewCase &p = GetParam();
+    MapperInstance &wc = workingCopy();
+    const int c = p.channel;
+    host::ImageHandle image = p.image ? addImage(kImageWidth, kImageHeight, imagePattern) : nullptr;
+    if (p.target == kTargetImage) {
+        wc.textureImage[c] = image;
+        wc.textureImageWidth[c] = kImageWidth;
+        wc.textureImageHeight[c] = kImageHeight;
+        wc.flipImageH[c] = p.flipH;
+        wc.flipImageV[c] = p.flipV;
+        wc.negativeImage[c] = p.negative;
+    } else {
+        wc.alphaImage[c] = image;
+        wc.alphaImageWidth[c] = kImageWidth;
+        wc.alphaImageHeight[c] = kImageHeight;
+        wc.flipAlphaH[c] = p.flipH;
+        wc.flipAlphaV[c] = p.flipV;
+        wc.negativeAlpha[c] = p.negative;
+    }
+    MapperInstance *tables = createInstance();
+    buildToneTables(*tables, c, p.target, p.brightness, p.contrast);
+    buildHlsTables(*tables, p.hue, p.lightness, p.saturation);
+
+    script([&](Panel &panel) {
+        EXPECT_TRUE(fakepanel::act(*panel.find("Brightness  "), p.brightness));
+        EXPECT_TRUE(fakepanel::act(*panel.find("Contrast  "), p.contrast));
+        if (panel.find("Hue  ") != nullptr) {
+            EXPECT_TRUE(fakepanel::act(*panel.find("Hue  "), p.hue));
+            EXPECT_TRUE(fakepanel::act(*panel.find("Saturation  "), p.saturation));
+            EXPECT_TRUE(fakepanel::act(*panel.find("Lightness  "), p.lightness));
+        }
+        panel.texts.clear();
+        EXPECT_TRUE(fakepanel::act(*panel.find("Preview"), p.previewOn ? 1 : 0));
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const Rgb want =
+                    expectedPreview(p, *tables, p.image ? &images_.back() : nullptr, x, y);
+                if (previewPixel(panel, x, y) != want && wrong++ < 3) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y
+                                  << "): " << previewPixel(panel, x, y) << " instead of " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (p.image) {
+            EXPECT_TRUE(panel.texts.empty());
+        } else {
+            const Control &canvas = *panel.nth("CanvasControl", 0);
+            EXPECT_EQ(panel.texts.size(), 1u);
+            if (panel.texts.empty()) return 0;
+            const fakepanel::Text &t = panel.texts[0];
+            EXPECT_EQ(t.text, "(none)");
+            EXPECT_EQ(t.colour, p.negative ? host::kColourShadow : host::kColourHighlight);
+            EXPECT_EQ(t.x, canvas.x + canvas.labelWidth() + 80 - 6 * 6 / 2);
+            EXPECT_EQ(t.y, canvas.y + 54);
+        }
+        return 0;
+    });
+    openOn(c, p.target);
+    destroyInstance(tables);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColourAdjustPreview,
+    testing::Values(PreviewCase{"ColorRampUnadjusted", kColor, 0, false, false, false, false, true,
+                                0, 0, 0, 0, 0},
+                    PreviewCase{"ColorRampHueMoved", kColor, 0, false, false, false, false, true,
+                                20, -30, 90, 40, -20},
+                    PreviewCase{"ColorImageAllSliders", kColor, 0, true, false, false, false, true,
+                                -40, 50, -120, -60, 30},
+                    PreviewCase{"ColorImageFlippedNegative", kColor, 0, true, true, true, true,
+                                true, 10, 10, 45, 0, 0},
+                    PreviewCase{"ColorImagePreviewOff", kColor, 0, true, false, false, false, false,
+                                100, 100, 180, 100, 100},
+                    PreviewCase{"GreyRampNegative", kDiffuse, 0, false, true, false, true, true, 30,
+                                0, 0, 0, 0},
+                    PreviewCase{"LumaImageFlippedV", kSpecular, 0, true, false, true, false, true,
+                                -100, 60, 0, 0, 0},
+                    PreviewCase{"ColorAlphaImage", kColor, 1, true, true, false, false, true, 70,
+                                -20, 0, 0, 0},
+                    PreviewCase{"AlphaRampNegativeFlipped", kReflectivity, 1, false, true, true,
+                                true, true, -50, -50, 0, 0, 0},
+                    PreviewCase{"AlphaImagePreviewOff", kTransparency, 1, true, false, false, true,
+                                false, 100, -100, 0, 0, 0}),
+    [](const testing::TestParamInfo<PreviewCase> &c) { return std::string(c.param.name); });
+
+// Values from the table definitions: brightness +100 maps 0, 128, 255 to 127, 191, 255;
+// contrast -100 maps 0..127 to 127 and 128..255 to 128.
+TEST_F(ColourAdjustPanel, PreviewFollowsTheDefinitionsNumbers) {
+    // Three columns of greys 0, 128 and 255 (their luminance is the grey itself).
+    const host::ImageHandle image = addImage(3, 1, [](int x, int) {
+        const int g = x == 0 ? 0 : (x == 1 ? 128 : 255);
+        return Rgb{g, g, g};
+    });
+    MapperInstance &wc = workingCopy();
+    wc.textureImage[kLuminosity] = image;
+    wc.textureImageWidth[kLuminosity] = 3;
+    wc.textureImageHeight[kLuminosity] = 1;
+    // Preview column x samples image column x * 3 / 160.
+    const int columns[3] = {0, 60, 159};
+    script([&](Panel &panel) {
+        fakepanel::act(*panel.find("Brightness  "), 100);
+        const int bright[3] = {127, 191, 255};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(previewPixel(panel, columns[i], 5).g, bright[i]);
+        fakepanel::act(*panel.find("Brightness  "), 0);
+        fakepanel::act(*panel.find("Contrast  "), -100);
+        const int flat[3] = {127, 128, 128};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(previewPixel(panel, columns[i], 5).g, flat[i]);
+        return 0;
+    });
+    openOn(kLuminosity, kTargetImage);
+}
+
+// ---- The scratch copy, OK and Cancel
+
+TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWorkingCopy) {
+    MapperInstance &wc = workingCopy();
+    std::vector<unsigned char> before(sizeof(MapperInstance));
+    std::memcpy(before.data(), &wc, sizeof wc);
+    MapperInstance *expected = createInstance();
+    buildToneTables(*expected, kColor, kTargetImage, 100, 50);
+    buildHlsTables(*expected, 180, -50, 100);
+    script([&](Panel &panel) {
+        fakepanel::act(*panel.find("Brightness  "), 100);
+        fakepanel::act(*panel.find("Contrast  "), 50);
+        fakepanel::act(*panel.find("Hue  "), 180);
+        fakepanel::act(*panel.find("Saturation  "), 100);
+        fakepanel::act(*panel.find("Lightness  "), -50);
+        const MapperInstance &scratch = *colourAdjustState().scratch;
+        EXPECT_EQ(scratch.brightness[kColor][kTargetImage], 100);
+        EXPECT_EQ(scratch.contrast[kColor][kTargetImage], 50);
+        EXPECT_EQ(scratch.hue, 180);
+        EXPECT_EQ(scratch.saturation, 100);
+        EXPECT_EQ(scratch.lightness, -50);
+        EXPECT_EQ(0, std::memcmp(scratch.brightnessTable, expected->brightnessTable,
+                                 sizeof scratch.brightnessTable));
+        EXPECT_EQ(0, std::memcmp(scratch.contrastTable, expected->contrastTable,
+                                 sizeof scratch.contrastTable));
+        EXPECT_EQ(0, std::memcmp(scratch.hueTable, expected->hueTable, kTableSize));
+        EXPECT_EQ(0, std::memcmp(scratch.lightnessTable, expected->lightnessTable, kTableSize));
+        EXPECT_EQ(0, std::memcmp(scratch.saturationTable, expected->saturationTable, kTableSize));
+        // Each change redrew the preview.
+        EXPECT_GE(panel.nth("CanvasControl", 0)->refreshes, 6);
+        EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc)) << "the working copy changed";
+        return 0;
+    });
+    openOn(kColor, kTargetImage);
+    EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc)) << "Cancel changed the working copy";
+    EXPECT_EQ(colourAdjustState().scratch, nullptr);
+    destroyInstance(expected);
+}
+
+TEST_F(ColourAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
+    MapperInstance *expected = createInstance();
+    buildToneTables(*expected, kDiffuse, kTargetAlpha, -30, 70);
+    script([&](Panel &panel) {
+        fakepanel::act(*panel.find("Brightness  "), -30);
+        fakepanel::act(*panel.find("Contrast  "), 70);
+        return 1;
+    });
+    openOn(kDiffuse, kTargetAlpha);
+    const MapperInstance &wc = workingCopy();
+    EXPECT_EQ(wc.brightness[kDiffuse][kTargetAlpha], -30);
+    EXPECT_EQ(wc.contrast[kDiffuse][kTargetAlpha], 70);
+    EXPECT_EQ(
+        0, std::memcmp(wc.brightnessTable, expected->brightnessTable, sizeof wc.brightnessTable));
+    EXPECT_EQ(0, std::memcmp(wc.contrastTable, expected->contrastTable, sizeof wc.contrastTable));
+    EXPECT_EQ(wc.adjustColor[kDiffuse][kTargetAlpha], 1);
+    EXPECT_EQ(wc.adjustColor[kDiffuse][kTargetImage], 0);
+    destroyInstance(expected);
+}
+
+TEST_F(ColourAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn) {
+    MapperInstance &wc = workingCopy();
+    wc.brightness[kColor][kTargetImage] = 40;
+    wc.contrast[kColor][kTargetImage] = -40;
+    wc.hue = 90;
+    wc.saturation = 20;
+    wc.lightness = -20;
+    buildToneTables(wc, kColor, kTargetImage, 40, -40);
+    buildHlsTables(wc, 90, -20, 20);
+    script([&](Panel &panel) {
+        fakepanel::press(*panel.find("Clear All"));
+        for (const char *label :
+             {"Brightness  ", "Contrast  ", "Hue  ", "Saturation  ", "Lightness  "}) {
+            EXPECT_EQ(panel.find(label)->value, 0) << label;
+        }
+        return 1;
+    });
+    openOn(kColor, kTargetImage);
+    EXPECT_EQ(wc.brightness[kColor][kTargetImage], 0);
+    EXPECT_EQ(wc.contrast[kColor][kTargetImage], 0);
+    EXPECT_EQ(wc.hue, 0);
+    EXPECT_EQ(wc.saturation, 0);
+    EXPECT_EQ(wc.lightness, 0);
+    for (int i = 0; i < kTableSize; ++i) {
+        ASSERT_EQ(wc.brightnessTable[kColor][kTargetImage][i], i);
+        ASSERT_EQ(wc.contrastTable[kColor][kTargetImage][i], i);
+        ASSERT_EQ(wc.hueTable[i], i);
+        ASSERT_EQ(wc.lightnessTable[i], i);
+        ASSERT_EQ(wc.saturationTable[i], i);
+    }
+    EXPECT_EQ(wc.adjustColor[kColor][kTargetImage], 1);
+}
+
+TEST_F(ColourAdjustPanel, OkWithoutChangesStillSwitchesTheAdjustmentOn) {
+    script([](Panel &) { return 1; });
+    openOn(kSpecular, kTargetImage);
+    EXPECT_EQ(workingCopy().adjustColor[kSpecular][kTargetImage], 1);
+}
+
+TEST_F(ColourAdjustPanel, PreviewOffStillRebuildsTheTables) {
+    script([&](Panel &panel) {
+        fakepanel::act(*panel.find("Preview"), 0);
+        EXPECT_EQ(colourAdjustState().previewFlag, 0);
+        fakepanel::act(*panel.find("Brightness  "), 100);
+        EXPECT_EQ(colourAdjustState().scratch->brightnessTable[kLuminosity][kTargetImage][0], 127);
+        EXPECT_EQ(previewPixel(panel, 0, 0), (Rgb{0, 0, 0})) << "the ramp's corner, unadjusted";
+        return 0;
+    });
+    openOn(kLuminosity, kTargetImage);
+}
+
+TEST_F(ColourAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
+    script([](Panel &panel) {
+        fakepanel::act(*panel.find("Preview"), 0);
+        return 0;
+    });
+    script([](Panel &panel) {
+        EXPECT_EQ(panel.find("Preview")->value, 1);
+        EXPECT_EQ(colourAdjustState().previewFlag, 1);
+        return 0;
+    });
+    openOn(kColor, kTargetImage);
+    openOn(kColor, kTargetImage);
+}
+
+TEST_F(ColourAdjustPanel, APanelTheHostCannotMakeChangesNothing) {
+    panels_.failCreate = true;
+    MapperInstance &wc = workingCopy();
+    std::vector<unsigned char> before(sizeof(MapperInstance));
+    std::memcpy(before.data(), &wc, sizeof wc);
+    openOn(kColor, kTargetAlpha);
+    EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc));
+    EXPECT_EQ(colourAdjustState().scratch, nullptr);
+    EXPECT_EQ(panelSession().subPanel, nullptr);
+}
+
+}  // namespace
