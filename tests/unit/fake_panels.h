@@ -40,6 +40,8 @@ inline Rgb colourOf(int code) {
     }
 }
 
+inline constexpr Rgb kUnpainted{1, 2, 3};
+
 struct Panel;
 
 struct Control {
@@ -73,7 +75,7 @@ struct Panel {
     int width = 0, height = 0;
     host::PanelDrawCallback draw = nullptr;
     std::vector<std::unique_ptr<Control>> controls;
-    std::vector<Rgb> raster = std::vector<Rgb>(kRasterWidth * kRasterHeight, Rgb{0, 0, 0});
+    std::vector<Rgb> raster = std::vector<Rgb>(kRasterWidth * kRasterHeight, kUnpainted);
     std::vector<Text> texts;
     std::vector<Border> borders;
     bool destroyed = false;
