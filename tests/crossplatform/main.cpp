@@ -2,6 +2,7 @@
 // runs a fixed set of instances through create, load, init, newTime and evaluate, and prints
 // every shaded value as the exact hexadecimal of its IEEE bits. Two builds of the module must
 // print the same text. Usage: velluto_crossplatform MODULE
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+
+// The driver's own arithmetic (image patterns, envelopes) must round alike on every platform too.
+static_assert(FLT_EVAL_METHOD == 0, "build with SSE2 arithmetic (-msse2 -mfpmath=sse)");
 
 namespace {
 
