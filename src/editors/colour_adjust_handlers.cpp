@@ -1,8 +1,8 @@
 #include "editors/colour_adjust_handlers.h"
 
 #include "editors/colour_adjust_state.h"
-#include "editors/colour_tables.h"
 #include "editors/panel_calls.h"
+#include "editors/tables/colour_tables.h"
 
 namespace velluto {
 

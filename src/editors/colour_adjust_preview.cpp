@@ -2,7 +2,7 @@
 
 #include "editors/colour_adjust_state.h"
 #include "editors/panel_calls.h"
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "shading/byte_scale.h"
 #include "shading/colour_conversion.h"
 

@@ -1,7 +1,7 @@
 #include "editors/panel_calls.h"
 
-#include "instance/labels.h"
-#include "module/module_state.h"
+#include "instance/record/labels.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/panel_services.h"
-#include "instance/constants.h"
-#include "instance/enumerations.h"
+#include "instance/record/constants.h"
+#include "instance/record/enumerations.h"
 
 namespace velluto {
 

@@ -3,7 +3,7 @@
 // its end.
 #pragma once
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

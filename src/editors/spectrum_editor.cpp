@@ -8,7 +8,7 @@
 #include "editors/spectrum_editor_handlers.h"
 #include "editors/spectrum_editor_state.h"
 #include "editors/spectrum_ramp.h"
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "panel/envelope_buttons.h"
 #include "panel/panel_session.h"
 

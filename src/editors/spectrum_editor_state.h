@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "host/panel_services.h"
-#include "instance/constants.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/constants.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

@@ -5,7 +5,7 @@
 
 #include "editors/panel_calls.h"
 #include "editors/spectrum_editor_state.h"
-#include "instance/spectrum_block.h"
+#include "instance/record/spectrum_block.h"
 #include "shading/alpha_spectrum.h"
 
 namespace velluto {

@@ -9,8 +9,8 @@
 
 #include "editors/colour_adjust_panel.h"
 #include "editors/colour_adjust_state.h"
-#include "editors/colour_tables.h"
-#include "instance/instance_lifecycle.h"
+#include "editors/tables/colour_tables.h"
+#include "instance/record/instance_lifecycle.h"
 #include "shading/colour_conversion.h"
 #include "sub_panel_fixture.h"
 

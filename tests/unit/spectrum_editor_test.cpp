@@ -9,7 +9,7 @@
 
 #include "editors/spectrum_editor.h"
 #include "editors/spectrum_editor_state.h"
-#include "instance/labels.h"
+#include "instance/record/labels.h"
 #include "panel/envelope_buttons.h"
 #include "sub_panel_fixture.h"
 

@@ -13,8 +13,8 @@
 #include "fake_host_services.h"
 #include "fake_panels.h"
 #include "host/messages.h"
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/module_state.h"
 #include "panel/panel_session.h"
 
 namespace fakeimages {
