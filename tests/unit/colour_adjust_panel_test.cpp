@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@ constexpr int kW = 160;
 constexpr int kH = 120;
 constexpr int kImageWidth = 40;
 constexpr int kImageHeight = 30;
+
+// A record holding only tables, every one the identity, for building expected tables into.
+std::unique_ptr<MapperInstance> identityTables() {
+    auto m = std::make_unique<MapperInstance>();
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int t = 0; t < kTargetCount; ++t) {
+            setIdentity(m->brightnessTable[c][t]);
+            setIdentity(m->contrastTable[c][t]);
+        }
+    }
+    setIdentity(m->hueTable);
+    setIdentity(m->lightnessTable);
+    setIdentity(m->saturationTable);
+    return m;
+}
 
 Rgb imagePattern(int x, int y) {
     return {x * 6, y * 8, (x + y) * 3};
@@ -197,7 +213,7 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
         wc.flipAlphaV[c] = p.flipV;
         wc.negativeAlpha[c] = p.negative;
     }
-    MapperInstance *tables = createInstance();
+    const std::unique_ptr<MapperInstance> tables = identityTables();
     buildToneTables(*tables, c, p.target, p.brightness, p.contrast);
     buildHlsTables(*tables, p.hue, p.lightness, p.saturation);
 
@@ -238,7 +254,6 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
         return 0;
     });
     openOn(c, p.target);
-    destroyInstance(tables);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,7 +313,7 @@ TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWork
     MapperInstance &wc = workingCopy();
     std::vector<unsigned char> before(sizeof(MapperInstance));
     std::memcpy(before.data(), &wc, sizeof wc);
-    MapperInstance *expected = createInstance();
+    const std::unique_ptr<MapperInstance> expected = identityTables();
     buildToneTables(*expected, kColor, kTargetImage, 100, 50);
     buildHlsTables(*expected, 180, -50, 100);
     script([&](Panel &panel) {
@@ -328,11 +343,10 @@ TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWork
     openOn(kColor, kTargetImage);
     EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc)) << "Cancel changed the working copy";
     EXPECT_EQ(colourAdjustState().scratch, nullptr);
-    destroyInstance(expected);
 }
 
 TEST_F(ColourAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
-    MapperInstance *expected = createInstance();
+    const std::unique_ptr<MapperInstance> expected = identityTables();
     buildToneTables(*expected, kDiffuse, kTargetAlpha, -30, 70);
     script([&](Panel &panel) {
         fakepanel::act(*panel.find("Brightness  "), -30);
@@ -348,7 +362,6 @@ TEST_F(ColourAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
     EXPECT_EQ(0, std::memcmp(wc.contrastTable, expected->contrastTable, sizeof wc.contrastTable));
     EXPECT_EQ(wc.adjustColor[kDiffuse][kTargetAlpha], 1);
     EXPECT_EQ(wc.adjustColor[kDiffuse][kTargetImage], 0);
-    destroyInstance(expected);
 }
 
 TEST_F(ColourAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn) {
