@@ -84,6 +84,7 @@ bool runPanel(ColourAdjustState &state) {
     panelSession().subPanel = state.panel;
 
     state.previewFlag = 1;
+    beginSubPanelControls();
     addControls(state);
     int width = kPanelWidth, height = kPanelHeight;
     services->set(state.panel, host::kPanelWidth, &width);

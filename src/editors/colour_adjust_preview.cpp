@@ -103,7 +103,7 @@ void drawAdjustPreview(host::ControlHandle canvas) {
         t == kTargetAlpha ? m.alphaImage[c] != nullptr : m.textureImage[c] != nullptr;
     if (hasImage) return;
     const int negative = t == kTargetAlpha ? m.negativeAlpha[c] : m.negativeImage[c];
-    const int colour = negative != 0 ? host::kColourShadow : host::kColourHighlight;
+    const int colour = negative != 0 ? host::kColourText : host::kColourHighlight;
     const int halfWidth = draw.textWidth(state.panel, kNoImageCaption) / 2;
     draw.text(state.panel, kNoImageCaption, colour, origin.x + kAdjustPreviewWidth / 2 - halfWidth,
               origin.y + kCaptionY);

@@ -19,9 +19,26 @@ const host::DrawingTable &drawing() {
     return *panelServices()->drawing;
 }
 
+namespace {
+
+// The host may read a descriptor after addControl returns, so each lives on while its panel
+// is open. One sub-panel is open at a time, and the largest has 35 controls.
+constexpr int kMaxSubPanelControls = 40;
+host::ControlDescriptor keptDescriptors[kMaxSubPanelControls];
+int keptCount = 0;
+
+}  // namespace
+
+void beginSubPanelControls() {
+    keptCount = 0;
+}
+
 host::ControlHandle addControl(host::PanelHandle panel, const char *typeName,
                                const host::ControlDescriptor &descriptor, const char *label) {
-    return panelServices()->addControl(panel, typeName, &descriptor, label);
+    if (keptCount == kMaxSubPanelControls) return nullptr;
+    host::ControlDescriptor &kept = keptDescriptors[keptCount++];
+    kept = descriptor;
+    return panelServices()->addControl(panel, typeName, &kept, label);
 }
 
 namespace {

@@ -11,6 +11,9 @@ namespace velluto {
 host::PanelServices *panelServices();
 const host::DrawingTable &drawing();
 
+// Starts the controls of a new sub-panel: the descriptors of the one before are let go.
+void beginSubPanelControls();
+// A control of the open sub-panel, or null when the host cannot make it.
 host::ControlHandle addControl(host::PanelHandle panel, const char *typeName,
                                const host::ControlDescriptor &descriptor, const char *label);
 

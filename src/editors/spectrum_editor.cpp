@@ -133,6 +133,7 @@ void openSpectrumEditor() {
     services->set(state.panel, host::kPanelDrawCallback,
                   reinterpret_cast<void *>(&drawSpectrumDecorations));
 
+    beginSubPanelControls();
     addControls(state, *workingCopy);
     refreshSpectrumControls();
     int width = kPanelWidth, height = kPanelHeight;

@@ -247,7 +247,7 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
             if (panel.texts.empty()) return 0;
             const fakepanel::Text &t = panel.texts[0];
             EXPECT_EQ(t.text, "(none)");
-            EXPECT_EQ(t.colour, p.negative ? host::kColourShadow : host::kColourHighlight);
+            EXPECT_EQ(t.colour, p.negative ? host::kColourText : host::kColourHighlight);
             EXPECT_EQ(t.x, canvas.x + canvas.labelWidth() + 80 - 6 * 6 / 2);
             EXPECT_EQ(t.y, canvas.y + 54);
         }

@@ -33,7 +33,7 @@ inline Rgb colourOf(int code) {
     switch (code) {
         case host::kColourBackground:
             return {170, 170, 170};
-        case host::kColourShadow:
+        case host::kColourText:
             return {10, 10, 10};
         default:
             return {250, 250, 250};
@@ -182,7 +182,7 @@ inline void controlGet(host::ControlHandle handle, int tag, host::ControlValue *
     }
 }
 
-inline void controlSet(host::ControlHandle handle, int tag, const host::ControlValue *v) {
+inline void controlSet(host::ControlHandle handle, int tag, host::ControlValue *v) {
     Control &c = controlOf(handle);
     switch (tag) {
         case host::kControlX:
@@ -212,7 +212,7 @@ inline void controlSet(host::ControlHandle handle, int tag, const host::ControlV
     }
 }
 
-inline host::PanelHandle create(const char *title, host::PanelServices *) {
+inline host::PanelHandle create(const char *title, void *) {
     if (theServices->failCreate) return nullptr;
     auto panel = std::make_unique<Panel>();
     panel->title = title;
@@ -255,8 +255,7 @@ inline void panelSet(host::PanelHandle handle, int tag, void *value) {
     }
 }
 
-inline host::ControlHandle addControl(host::PanelHandle handle, const char *type,
-                                      const host::ControlDescriptor *descriptor,
+inline host::ControlHandle addControl(host::PanelHandle handle, const char *type, void *descriptor,
                                       const char *label) {
     Panel &panel = panelOf(handle);
     auto c = std::make_unique<Control>();
@@ -264,7 +263,7 @@ inline host::ControlHandle addControl(host::PanelHandle handle, const char *type
     c->panel = &panel;
     c->type = type;
     c->label = label;
-    c->descriptor = *descriptor;
+    c->descriptor = *static_cast<const host::ControlDescriptor *>(descriptor);
     panel.controls.push_back(std::move(c));
     return panel.controls.back()->handle();
 }

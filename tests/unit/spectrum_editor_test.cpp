@@ -26,7 +26,7 @@ constexpr int kMarkChannel = kTransparency;  // blocks are told apart by this ke
 constexpr int kMarkKey = 5;
 
 const Rgb kBackground = fakepanel::colourOf(host::kColourBackground);
-const Rgb kTextColour = fakepanel::colourOf(host::kColourShadow);
+const Rgb kTextColour = fakepanel::colourOf(host::kColourText);
 
 // Pixels of the w x h box at (x0, y0) that differ from want(x, y); the first few are reported.
 int mismatches(Panel &panel, int x0, int y0, int w, int h,
@@ -190,9 +190,9 @@ TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
         }
         EXPECT_EQ(panel.texts.size(), 3u);
         if (panel.texts.size() != 3u) return 0;
-        const fakepanel::Text captions[3] = {{"Position", host::kColourShadow, 100, 115},
-                                             {"Alpha Value", host::kColourShadow, 216, 115},
-                                             {"Active", host::kColourShadow, 350, 115}};
+        const fakepanel::Text captions[3] = {{"Position", host::kColourText, 100, 115},
+                                             {"Alpha Value", host::kColourText, 216, 115},
+                                             {"Active", host::kColourText, 350, 115}};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(panel.texts[i].text, captions[i].text);
             EXPECT_EQ(panel.texts[i].colour, captions[i].colour);
