@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kKeyNumberSize = 32;
 constexpr const char *kAddRefused = "Cannot add a spectrum key";
-constexpr const char *kListFull = "The spectrum already holds 1024 keys, the most it can.";
+constexpr const char *kListFull = "The spectrum already holds %d keys, the most it can.";
+constexpr int kMessageSize = 80;
 constexpr const char *kNoMemory = "There is not enough memory for another key.";
 
 MapperInstance &workingCopy() {
@@ -49,7 +50,13 @@ void switchView() {
 void reportRefusedAddition(AddBlockResult result) {
     const host::MessageService *messages = hostServices().messages;
     if (messages == nullptr) return;
-    messages->error(kAddRefused, result == AddBlockResult::ListFull ? kListFull : kNoMemory);
+    char reason[kMessageSize];
+    if (result == AddBlockResult::ListFull) {
+        std::snprintf(reason, sizeof reason, kListFull, kSpectrumCapacity);
+    } else {
+        std::snprintf(reason, sizeof reason, "%s", kNoMemory);
+    }
+    messages->error(kAddRefused, reason);
 }
 
 }  // namespace
