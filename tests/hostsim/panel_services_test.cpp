@@ -315,4 +315,34 @@ TEST_F(PanelServicesTest, MisuseIsReportedAndRefused) {
     host.panels().clearDiagnostics();
 }
 
+TEST_F(PanelServicesTest, ItemListsOfferNoneThenTheirItems) {
+    host::ItemHandle cube = host.scene().addObject("Cube");
+    host::ItemHandle ball = host.scene().addObject("Ball");
+    host::PanelServices *services = panelServices();
+    host::PanelHandle panel = services->create("items", services);
+    host::ControlDescriptor scene{};
+    scene.item = {
+        host::kDescribeItem, hostsim::Host::globalLookup(), host::kItemTypeObject, nullptr, 0, 120};
+    void *given[] = {ball};
+    host::ControlDescriptor listed = scene;
+    listed.item.list = given;
+    listed.item.count = 1;
+    services->addControl(panel, "LWListControl", &scene, "Scene  ");
+    host::ControlHandle fromList = services->addControl(panel, "LWListControl", &listed, "List  ");
+    host.panels().setUser([&](PanelView &view) {
+        EXPECT_EQ(view.items(0), (std::vector<std::string>{"(none)", "Cube", "Ball"}));
+        EXPECT_EQ(view.items(1), (std::vector<std::string>{"(none)", "Ball"}));
+        EXPECT_EQ(view.shownText(1), "(none)");
+        EXPECT_TRUE(view.pick(0, "Cube"));
+        EXPECT_EQ(view.item(0), cube);
+        EXPECT_TRUE(view.pick(1, 1));
+        EXPECT_EQ(getPointer(fromList, host::kControlValue), ball);
+        EXPECT_TRUE(view.pick(1, 0));
+        EXPECT_EQ(getPointer(fromList, host::kControlValue), nullptr);
+        view.ok();
+    });
+    services->open(panel, host::kPanelOpenModal);
+    services->destroy(panel);
+}
+
 }  // namespace
