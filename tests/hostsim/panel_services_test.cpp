@@ -345,4 +345,23 @@ TEST_F(PanelServicesTest, ItemListsOfferNoneThenTheirItems) {
     services->destroy(panel);
 }
 
+TEST_F(PanelServicesTest, WildSizesAndPlacesStayWithinAScreen) {
+    host::PanelServices *services = panelServices();
+    host::PanelHandle panel = services->create("wild", services);
+    host::ControlDescriptor text{};
+    text.text = {host::kDescribeText, 2000000000};  // characters
+    host::ControlHandle info = services->addControl(panel, "InfoControl", &text, "Info");
+    setInteger(info, host::kControlX, 2000000000);
+    int huge = 1 << 30;
+    services->set(panel, host::kPanelHeight, &huge);
+    host.panels().setUser([&](PanelView &view) {
+        EXPECT_LE(view.width(), 4096);
+        EXPECT_LE(view.height(), 4096);
+        EXPECT_GT(view.rect(0).right(), view.rect(0).x);  // no overflow
+        view.ok();
+    });
+    EXPECT_EQ(services->open(panel, host::kPanelOpenModal), 1);
+    services->destroy(panel);
+}
+
 }  // namespace
