@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "interruption.h"
+
 namespace preset_tool {
 
 namespace fs = std::filesystem;
@@ -34,6 +36,7 @@ std::string readWholeFile(const std::string &path, std::size_t maximum,
 std::string writeFileWhole(const std::string &path, const std::vector<unsigned char> &bytes) {
     // Beside the target, so that the rename stays on one file system.
     const std::string temporary = path + ".partial-" + std::to_string(::getpid());
+    const tools::PartialFileScope partial(temporary.c_str());
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file) return "cannot be created";
