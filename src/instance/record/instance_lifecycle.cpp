@@ -1,4 +1,4 @@
-#include "instance/instance_lifecycle.h"
+#include "instance/record/instance_lifecycle.h"
 
 #include <cstring>
 #include <new>

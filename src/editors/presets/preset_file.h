@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "editors/preset_data.h"
-#include "instance/mapper_instance.h"
+#include "editors/presets/preset_data.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

@@ -2,7 +2,7 @@
 // into per-frame values and tables before each frame. The shading pass only reads the result.
 #pragma once
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

@@ -1,13 +1,13 @@
 // Parsing and writing the preset file "*.vlt" as plain values.
-#include "editors/preset_data.h"
+#include "editors/presets/preset_data.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "instance/byte_reader.h"
-#include "instance/byte_writer.h"
-#include "instance/stored_field_io.h"
-#include "instance/stored_fields.h"
+#include "instance/persistence/byte_reader.h"
+#include "instance/persistence/byte_writer.h"
+#include "instance/persistence/stored_field_io.h"
+#include "instance/record/stored_fields.h"
 
 namespace velluto {
 

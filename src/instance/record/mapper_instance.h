@@ -6,10 +6,10 @@
 #include <type_traits>
 
 #include "host/handles.h"
-#include "instance/constants.h"
-#include "instance/enumerations.h"
-#include "instance/envelope_slot.h"
-#include "instance/spectrum_block.h"
+#include "instance/record/constants.h"
+#include "instance/record/enumerations.h"
+#include "instance/record/envelope_slot.h"
+#include "instance/record/spectrum_block.h"
 
 namespace velluto {
 

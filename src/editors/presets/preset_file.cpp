@@ -1,6 +1,6 @@
 // Preset files for a record: plain values from and into the record, envelopes through the
 // host's envelope service.
-#include "editors/preset_file.h"
+#include "editors/presets/preset_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,11 +8,11 @@
 #include <iterator>
 #include <new>
 
-#include "editors/colour_tables.h"
-#include "instance/spectrum_block.h"
-#include "instance/stored_fields.h"
-#include "module/image_table.h"
-#include "module/module_state.h"
+#include "editors/tables/colour_tables.h"
+#include "instance/record/spectrum_block.h"
+#include "instance/record/stored_fields.h"
+#include "module/services/image_table.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 

@@ -1,4 +1,4 @@
-#include "instance/spectrum_block.h"
+#include "instance/record/spectrum_block.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "instance/envelope_descriptors.h"
+#include "instance/record/envelope_descriptors.h"
 
 namespace velluto {
 

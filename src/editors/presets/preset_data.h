@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/envelope.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

@@ -11,7 +11,7 @@
 #include "host/messages.h"
 #include "host/object_info.h"
 #include "host/panel_services.h"
-#include "instance/constants.h"
+#include "instance/record/constants.h"
 
 namespace velluto {
 

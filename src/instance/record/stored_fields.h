@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "instance/constants.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/constants.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

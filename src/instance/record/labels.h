@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "instance/enumerations.h"
+#include "instance/record/enumerations.h"
 
 namespace velluto {
 

@@ -1,10 +1,10 @@
 // The module-wide image table and the resolution of stored image file names.
-#include "module/image_table.h"
+#include "module/services/image_table.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 

@@ -2,7 +2,7 @@
 // lookup tables, so that shading adjusts a value with table reads alone.
 #pragma once
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

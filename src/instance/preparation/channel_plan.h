@@ -1,7 +1,7 @@
 // The per-frame plan of each channel's shading (see ChannelPlan), built by frame preparation.
 #pragma once
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

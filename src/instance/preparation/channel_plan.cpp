@@ -1,6 +1,6 @@
 // Builds each channel's per-frame plan: the settings decisions and frame constants of its
 // shading, so that the per-sample pass only reads them.
-#include "shading/channel_plan.h"
+#include "instance/preparation/channel_plan.h"
 
 #include <algorithm>
 

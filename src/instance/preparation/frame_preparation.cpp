@@ -1,12 +1,12 @@
-#include "instance/frame_preparation.h"
+#include "instance/preparation/frame_preparation.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "editors/colour_tables.h"
-#include "module/module_state.h"
+#include "editors/tables/colour_tables.h"
+#include "instance/preparation/channel_plan.h"
+#include "module/services/module_state.h"
 #include "shading/alpha_spectrum.h"
-#include "shading/channel_plan.h"
 #include "shading/projection.h"
 
 namespace velluto {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "instance/constants.h"
+#include "instance/record/constants.h"
 
 namespace velluto {
 

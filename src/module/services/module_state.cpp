@@ -1,4 +1,4 @@
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 

@@ -1,7 +1,7 @@
 // Creating, destroying and copying instance records.
 #pragma once
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

@@ -1,10 +1,10 @@
 // Builders of the colour adjustment tables and the bulk rebuild after a load.
-#include "editors/colour_tables.h"
+#include "editors/tables/colour_tables.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "shading/byte_scale.h"
 
 namespace velluto {

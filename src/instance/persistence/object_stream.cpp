@@ -1,18 +1,18 @@
 // The instance's stream inside object files: version 210 written; 120, 150 and 200 read.
-#include "instance/object_stream.h"
+#include "instance/persistence/object_stream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "editors/colour_tables.h"
-#include "instance/byte_reader.h"
-#include "instance/byte_writer.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/stored_field_io.h"
-#include "instance/stored_fields.h"
-#include "module/image_table.h"
-#include "module/module_state.h"
+#include "editors/tables/colour_tables.h"
+#include "instance/persistence/byte_reader.h"
+#include "instance/persistence/byte_writer.h"
+#include "instance/persistence/stored_field_io.h"
+#include "instance/record/instance_lifecycle.h"
+#include "instance/record/stored_fields.h"
+#include "module/services/image_table.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 

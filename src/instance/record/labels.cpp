@@ -1,4 +1,4 @@
-#include "instance/labels.h"
+#include "instance/record/labels.h"
 
 namespace velluto {
 
