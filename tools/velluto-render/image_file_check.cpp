@@ -113,11 +113,17 @@ std::string imageFileProblem(const std::filesystem::path &file) {
 }
 
 std::string imageLoadProblem(const std::filesystem::path &file, const std::string &libraryReason) {
+    const std::string quoted = "\"" + file.string() + "\"";
+    // One line, without the image service's own "Cannot read image "<file>": ".
+    std::string reason = libraryReason.substr(0, libraryReason.find('\n'));
+    const std::string servicePrefix = "Cannot read image " + quoted + ": ";
+    if (reason.rfind(servicePrefix, 0) == 0) reason.erase(0, servicePrefix.size());
     std::ifstream in(file, std::ios::binary);
-    if (hasPngName(file) && in && !startsWithPngSignature(in)) {
-        return "\"" + file.string() + "\" is not a PNG file (it does not start like one)";
+    if (in && hasPngName(file) && !startsWithPngSignature(in)) {
+        return quoted + " is not a PNG file (it does not start like one)";
     }
-    return libraryReason;
+    // Refusals that are not about the file's bytes (the memory budget) name it already.
+    return reason.find(file.string()) != std::string::npos ? reason : quoted + ": " + reason;
 }
 
 }  // namespace render

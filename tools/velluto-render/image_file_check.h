@@ -11,8 +11,8 @@ namespace render {
 // not found, a folder, a PNG file truncated at byte N or with a damaged chunk.
 std::string imageFileProblem(const std::filesystem::path &file);
 
-// The reason a load failed, for a file that passed imageFileProblem: `libraryReason` unless
-// the name promises a PNG file that is none.
+// The reason a load failed, for a file that passed imageFileProblem: the first line of
+// `libraryReason`, naming the file, unless the name promises a PNG file that is none.
 std::string imageLoadProblem(const std::filesystem::path &file, const std::string &libraryReason);
 
 }  // namespace render

@@ -3,6 +3,9 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -16,6 +19,38 @@ namespace {
 std::filesystem::path imageFolder;
 std::map<std::string, std::string> refusals;  // by the name asked for
 host::ImageListService wrapped{};
+
+// libpng prints its errors itself, beside the reason it hands on to the image library; while
+// an image decodes, standard error goes to a scratch file, and what is not libpng's own is
+// passed on afterwards.
+class LibraryLinesHeld {
+  public:
+    LibraryLinesHeld() : scratch_(std::tmpfile()), saved_(scratch_ ? ::dup(STDERR_FILENO) : -1) {
+        std::fflush(stderr);
+        if (saved_ >= 0) ::dup2(::fileno(scratch_), STDERR_FILENO);
+    }
+    ~LibraryLinesHeld() {
+        if (saved_ < 0) {
+            if (scratch_ != nullptr) std::fclose(scratch_);
+            return;
+        }
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::rewind(scratch_);
+        char line[1024];
+        while (std::fgets(line, sizeof line, scratch_) != nullptr) {
+            if (std::strncmp(line, "libpng ", 7) != 0) std::fputs(line, stderr);
+        }
+        std::fclose(scratch_);
+    }
+    LibraryLinesHeld(const LibraryLinesHeld &) = delete;
+    LibraryLinesHeld &operator=(const LibraryLinesHeld &) = delete;
+
+  private:
+    std::FILE *scratch_;
+    int saved_;
+};
 
 host::ImageHandle loadSlot(const char *fileName) {
     if (fileName == nullptr) return nullptr;
@@ -42,7 +77,10 @@ host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
     reason = imageFileProblem(path);
     host::ImageHandle image = nullptr;
     if (reason.empty()) {
-        image = host->images.load(path.string());
+        {
+            const LibraryLinesHeld held;
+            image = host->images.load(path.string());
+        }
         if (image == nullptr) {
             reason = imageLoadProblem(path, host->images.lastError());
             // The library keeps its own copy of the error and prints it at exit unless asked.

@@ -11,6 +11,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,34 @@ void writePng(const fs::path &file, float r, float g, float b) {
     out->close();
 }
 
+std::uint32_t crc32(const std::string &bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xffffffffu;
+}
+
+std::string bigEndian(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+// The PNG with its first IDAT chunk's data cut in half but its checksum made right: every
+// chunk is whole, the image data is not.
+std::string withHalfTheImageData(const std::string &png) {
+    const std::size_t idat = png.find("IDAT") - 4;
+    const std::uint32_t length =
+        static_cast<std::uint32_t>((static_cast<unsigned char>(png[idat]) << 24) |
+                                   (static_cast<unsigned char>(png[idat + 1]) << 16) |
+                                   (static_cast<unsigned char>(png[idat + 2]) << 8) |
+                                   static_cast<unsigned char>(png[idat + 3]));
+    const std::string typeAndData = "IDAT" + png.substr(idat + 8, length / 2);
+    return png.substr(0, idat) + bigEndian(length / 2) + typeAndData +
+           bigEndian(crc32(typeAndData)) + png.substr(idat + 12 + length);
+}
+
 // A preset and a stream whose Color channel maps the image named `imageName` (as stored).
 void writeImageSources(const fs::path &preset, const fs::path &stream,
                        const std::string &imageName) {
@@ -124,6 +153,7 @@ class HostileRun : public testing::Test {
         damaged[40] = static_cast<char>(damaged[40] ^ 0x55);  // inside IHDR or IDAT
         write("damaged.png", damaged);
         write("fake.png", "hello, not a picture");
+        write("halfdata.png", withHalfTheImageData(png));
         writeImageSources(folder_ / "absent.vlt", folder_ / "absent.vls", "absent.png");
         writeImageSources(folder_ / "cut.vlt", folder_ / "cut.vls", "cut.png");
         writeImageSources(folder_ / "tex.vlt", folder_ / "tex.vls", "tex.png");
@@ -318,6 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"scene image damaged", Tool::Render, R"({"images": {"t": "damaged.png"}})", "",
                     "input.json: /images/t: \"@/damaged.png\" is a damaged PNG file (the "
                     "chunk at byte "},
+        HostileCase{"scene image with half its data", Tool::Render,
+                    R"({"images": {"t": "halfdata.png"}})", "",
+                    "input.json: /images/t: \"@/halfdata.png\": "},
         HostileCase{"scene image not a PNG", Tool::Render, R"({"images": {"t": "fake.png"}})", "",
                     "input.json: /images/t: \"@/fake.png\" is not a PNG file"}),
     caseName);
