@@ -18,6 +18,7 @@ std::string readWholeFile(const std::string &path, std::size_t maximum,
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) return "cannot be opened (no such file)";
+    if (fs::is_directory(status)) return "is a folder, not a file";
     if (!fs::is_regular_file(status)) return "is not a regular file";
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) return "cannot be read (" + error.message() + ")";

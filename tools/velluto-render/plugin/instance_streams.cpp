@@ -21,11 +21,22 @@ namespace render {
 
 namespace {
 
-bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
+// Far above any instance's stream (1024 spectrum blocks and every envelope with many keys).
+constexpr std::uintmax_t kMaxStreamBytes = std::uintmax_t{64} << 20;
+
+// Answers what is wrong, or the empty string.
+std::string readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return "cannot read the instance stream (" + ec.message() + ")";
+    if (size > kMaxStreamBytes) {
+        return "is too large for an instance stream (" + std::to_string(size) + " bytes; at most " +
+               std::to_string(kMaxStreamBytes) + " are read)";
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) return "cannot open the instance stream";
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return in.bad() ? "cannot read the instance stream" : "";
 }
 
 // The tool's records are never copied, so unlike the module it releases their spectrum
@@ -184,8 +195,8 @@ bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost
         case InstanceSource::Kind::Settings:
             return streamFromSettings(source, scene, plugin, bytes, error);
         case InstanceSource::Kind::Stream:
-            if (!readBytes(source.file, bytes)) {
-                error = source.file.string() + ": cannot read the instance stream";
+            if (const std::string problem = readBytes(source.file, bytes); !problem.empty()) {
+                error = source.file.string() + ": " + problem;
                 return false;
             }
             return streamImagesLoaded(source, scene, plugin, bytes, error);

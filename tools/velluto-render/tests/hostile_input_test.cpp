@@ -239,8 +239,11 @@ class HostileInputs : public HostileRun, public testing::WithParamInterface<Host
         const fs::path input = write("input.json", replaced(c.input, folder));
         std::string arguments = "'" + input.string() + "' " + replaced(c.arguments, folder);
         if (c.tool == Tool::Render) arguments += " -o '" + folder + "/out_#.png'";
-        if (c.tool == Tool::Preset)
-            arguments = "build " + arguments + " -o '" + folder + "/out.vlt'";
+        // The preset tool builds the input, unless the case gives its own command.
+        if (c.tool == Tool::Preset) {
+            arguments = c.arguments.empty() ? "build " + arguments + " -o '" + folder + "/out.vlt'"
+                                            : replaced(c.arguments, folder);
+        }
         expectRefused(run(c.tool, arguments), replaced(c.message, folder));
     }
 };
@@ -385,7 +388,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "/objects/0/file: expected an existing OBJ mesh file, \"@/folder.obj\" is a "
                     "folder"},
         HostileCase{"preset is a folder", Tool::Render, sphereWith(R"({"preset": "folder.vlt"})"),
-                    "", "expected an existing preset file, \"@/folder.vlt\" is a folder"}),
+                    "", "expected an existing preset file, \"@/folder.vlt\" is a folder"},
+        HostileCase{"stream is a folder", Tool::Render, sphereWith(R"({"stream": "folder.vlt"})"),
+                    "", "expected an existing instance stream file, \"@/folder.vlt\" is a folder"},
+        HostileCase{"preset tool given a folder", Tool::Preset, "{}", "dump '@/folder.vlt'",
+                    "velluto-preset: @/folder.vlt: is a folder, not a file"}),
     caseName);
 
 TEST_F(HostileRun, ASceneThatIsAFolderIsNamedAsOne) {
