@@ -167,7 +167,7 @@ int run(const CommandLine &options) {
         hook = surfaces.get();
     }
     const bool ok = render::renderScene(scene, shapes, *hook, renderOptions, summary, error);
-    if (tools::interruptionSignal() != 0) return fail(kExitInterrupted, error);
+    if (!ok && tools::interruptionSignal() != 0) return fail(kExitInterrupted, error);
     if (!ok) return fail(kExitFailure, error);
 
     const double rate = summary.seconds > 0.0 ? summary.samples / summary.seconds : 0.0;
