@@ -40,6 +40,7 @@ struct CommandLine {
     std::string writeDemo;
     std::string threads = "0";
     std::string memoryBudget;
+    bool framesGiven = false;  // even as an empty value, which is refused
     bool demo = false;
     bool noPlugin = false;
     bool profile = false;
@@ -119,7 +120,7 @@ int run(const CommandLine &options) {
     if (!error.empty()) return fail(kExitBadInput, error);
     render::Scene scene;
     if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
-    if (!options.frames.empty()) {
+    if (options.framesGiven) {
         error = render::parseFrameRange(options.frames, scene.frames.first, scene.frames.last);
         if (!error.empty()) return fail(kExitBadInput, error);
     }
@@ -137,6 +138,12 @@ int run(const CommandLine &options) {
     if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, ec)) {
         return fail(kExitBadInput, output.string() + ": expected an existing output folder, \"" +
                                        outputFolder.string() + "\" is not one");
+    }
+    // A folder in the way of the first frame's name stands for any of them.
+    const std::filesystem::path firstFile =
+        render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
+    if (std::filesystem::is_directory(firstFile, ec)) {
+        return fail(kExitBadInput, firstFile.string() + ": is a folder, not an image file name");
     }
     if (!frameFitsBudget(scene, format, memoryBudget, error)) return fail(kExitBadInput, error);
     render::SceneShapes shapes;
@@ -212,7 +219,8 @@ int main(int argc, char **argv) {
     app.add_option("--memory-budget", options.memoryBudget,
                    "Memory for images, and for a frame, e.g. 4G (default: the scene's "
                    "\"memoryBudget\", else 2G)");
-    app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
+    const CLI::Option *frames =
+        app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
     app.add_flag("--profile", options.profile,
@@ -224,6 +232,7 @@ int main(int argc, char **argv) {
         const int status = app.exit(e);
         return status == 0 ? 0 : kExitBadInput;
     }
+    options.framesGiven = frames->count() > 0;
     // Ctrl-C stops the render between tiles; the run then cleans up as after an error.
     tools::installInterruptionHandlers(tools::OnInterrupt::AskToStop);
     int status = kExitFailure;

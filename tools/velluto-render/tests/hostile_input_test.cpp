@@ -318,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--frames: expected"},
         HostileCase{"frames not a number", Tool::Render, "{}", "--frames one",
                     "--frames: expected"},
+        HostileCase{"frames empty", Tool::Render, "{}", "--frames ''", "--frames: expected"},
         HostileCase{"too many threads", Tool::Render, "{}", "--threads 100000",
                     "--threads: expected 0 (one per usable CPU) to "},
         HostileCase{"negative threads", Tool::Render, "{}", "--threads -1", "--threads: expected"},
@@ -395,9 +396,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "velluto-preset: @/folder.vlt: is a folder, not a file"}),
     caseName);
 
-TEST_F(HostileRun, ASceneThatIsAFolderIsNamedAsOne) {
-    const RunResult r = run(Tool::Render, "'" + (folder_ / "folder.json").string() + "'");
-    expectRefused(r, (folder_ / "folder.json").string() + ": is a folder, not a scene file");
+TEST_F(HostileRun, FoldersGivenAsTheSceneOrTheOutputAreNamedAsFolders) {
+    const fs::path folder = folder_ / "folder.json";
+    expectRefused(run(Tool::Render, "'" + folder.string() + "'"),
+                  folder.string() + ": is a folder, not a scene file");
+    const fs::path scene = write("empty.json", "{}");
+    const fs::path output = folder_ / "folder.png";
+    expectRefused(run(Tool::Render, "'" + scene.string() + "' -o '" + output.string() + "'"),
+                  output.string() + ": is a folder, not an image file name");
 }
 
 // A preset's and a stream's relative image names are taken from the scene's folder, whatever
