@@ -61,6 +61,26 @@ bool memoryBudgetOf(const CommandLine &options, const render::Scene &scene, std:
     return error.empty();
 }
 
+// The output folder must exist, and no folder may stand where a frame's file would go (the
+// first frame's name stands for the rest).
+bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene &scene,
+                       std::string &error) {
+    const std::filesystem::path folder = output.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = output.string() + ": expected an existing output folder, \"" + folder.string() +
+                "\" is not one";
+        return false;
+    }
+    const std::filesystem::path firstFile =
+        render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
+    if (std::filesystem::is_directory(firstFile, ec)) {
+        error = firstFile.string() + ": is a folder, not an image file name";
+        return false;
+    }
+    return true;
+}
+
 // Refuses a frame larger than the budget before any of it is allocated.
 bool frameFitsBudget(const render::Scene &scene, render::OutputFormat format, std::uint64_t budget,
                      std::string &error) {
@@ -107,17 +127,17 @@ int run(const CommandLine &options) {
         return fail(kExitBadInput, "expected a scene file or --demo (one of them)");
     }
 
+    int threads = 1;
+    std::string error =
+        render::parseThreadCount(options.threads, hostsim::usableCpuCount(), threads);
+    if (!error.empty()) return fail(kExitBadInput, error);
     std::unique_ptr<TemporaryFolder> demoFolder;
     std::filesystem::path sceneFile = options.scene;
-    std::string error;
     if (options.demo) {
         demoFolder = std::make_unique<TemporaryFolder>();
         if (!render::writeDemo(demoFolder->path(), sceneFile, error))
             return fail(kExitFailure, error);
     }
-    int threads = 1;
-    error = render::parseThreadCount(options.threads, hostsim::usableCpuCount(), threads);
-    if (!error.empty()) return fail(kExitBadInput, error);
     render::Scene scene;
     if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
     if (options.framesGiven) {
@@ -133,18 +153,7 @@ int run(const CommandLine &options) {
         return fail(kExitBadInput,
                     output.string() + ": expected an output name ending in .png or .exr");
     }
-    const std::filesystem::path outputFolder = output.parent_path();
-    std::error_code ec;
-    if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, ec)) {
-        return fail(kExitBadInput, output.string() + ": expected an existing output folder, \"" +
-                                       outputFolder.string() + "\" is not one");
-    }
-    // A folder in the way of the first frame's name stands for any of them.
-    const std::filesystem::path firstFile =
-        render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
-    if (std::filesystem::is_directory(firstFile, ec)) {
-        return fail(kExitBadInput, firstFile.string() + ": is a folder, not an image file name");
-    }
+    if (!outputPlaceUsable(output, scene, error)) return fail(kExitBadInput, error);
     if (!frameFitsBudget(scene, format, memoryBudget, error)) return fail(kExitBadInput, error);
     render::SceneShapes shapes;
     if (!shapes.build(scene, error)) return fail(kExitBadInput, error);
