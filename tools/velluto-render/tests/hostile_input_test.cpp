@@ -75,13 +75,13 @@ std::string sphereWith(const std::string &instance) {
            instance + "]}]}";
 }
 
-// A 4 x 4 PNG of one colour.
-void writePng(const fs::path &file, float r, float g, float b) {
+// A square PNG of one colour.
+void writePng(const fs::path &file, float r, float g, float b, int side = 4) {
     std::vector<float> pixels;
-    for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {r, g, b});
+    for (int i = 0; i < side * side; ++i) pixels.insert(pixels.end(), {r, g, b});
     auto out = OIIO::ImageOutput::create(file.string());
     ASSERT_TRUE(out);
-    ASSERT_TRUE(out->open(file.string(), OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8)));
+    ASSERT_TRUE(out->open(file.string(), OIIO::ImageSpec(side, side, 3, OIIO::TypeDesc::UINT8)));
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
     out->close();
 }
@@ -429,6 +429,25 @@ TEST_F(HostileRun, PresetAndStreamImagesAreFoundBesideTheScene) {
     EXPECT_NEAR(centre[0], 0.0f, 0.02f);  // the texture's green, not the base surface's grey
     EXPECT_NEAR(centre[1], 1.0f, 0.02f);
     EXPECT_NEAR(centre[2], 0.0f, 0.02f);
+}
+
+TEST_F(HostileRun, AnImageOverTheBudgetIsRefusedNamingTheImage) {
+    const fs::path image = folder_ / "big.png";
+    writePng(image, 1.0f, 0.0f, 0.0f, 64);  // 4096 texels: well over 1 KiB however stored
+    inputs_.insert(image);
+    {
+        hostsim::Host probe;
+        probe.images.setMemoryBudget(1024);
+        if (probe.images.load(image.string()) != nullptr) {
+            GTEST_SKIP() << "this image list does not enforce its memory budget";
+        }
+    }
+    const fs::path scene = write("budget.json", R"({"image": {"width": 4, "height": 4},
+        "memoryBudget": "1K", "images": {"big": "big.png"}})");
+    const RunResult r =
+        run(Tool::Render, "'" + scene.string() + "' -o '" + (folder_ / "out.png").string() + "'");
+    expectRefused(r, scene.string() + ": /images/big: ");
+    EXPECT_NE(r.errors.find(image.string()), std::string::npos) << r.errors;
 }
 
 TEST_F(HostileRun, TheOptionRaisesTheScenesBudget) {
