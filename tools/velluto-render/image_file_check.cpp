@@ -106,6 +106,8 @@ std::string imageFileProblem(const std::filesystem::path &file) {
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) return quoted + " not found";
     if (std::filesystem::is_directory(status)) return quoted + " is a folder, not an image file";
+    // A pipe or a device could block the reader or never end.
+    if (!std::filesystem::is_regular_file(status)) return quoted + " is not a regular file";
     std::ifstream in(file, std::ios::binary);
     if (!in) return quoted + " cannot be opened";
     if (!startsWithPngSignature(in)) return {};

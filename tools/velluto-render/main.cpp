@@ -31,6 +31,8 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitInterrupted = 130;  // as a shell reports a run ended by Ctrl-C
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::size_t kPartialNameExtra = 9;  // "." and ".partial" around the frame's name
 
 struct CommandLine {
     std::string scene;
@@ -74,6 +76,12 @@ bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene 
     }
     const std::filesystem::path firstFile =
         render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
+    // The temporary name adds a dot and ".partial"; longer names no file system takes.
+    if (firstFile.filename().string().size() + kPartialNameExtra > kMaxFileNameBytes) {
+        error = firstFile.string() + ": expected a file name of at most " +
+                std::to_string(kMaxFileNameBytes - kPartialNameExtra) + " bytes";
+        return false;
+    }
     if (std::filesystem::is_directory(firstFile, ec)) {
         error = firstFile.string() + ": is a folder, not an image file name";
         return false;

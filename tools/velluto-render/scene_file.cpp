@@ -97,10 +97,11 @@ std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (!std::filesystem::is_regular_file(status)) {
-        owner.diagnostics().fail(
-            owner.pointerOf(key),
-            "expected an existing " + what + " file, \"" + path.string() +
-                (std::filesystem::is_directory(status) ? "\" is a folder" : "\" not found"));
+        const char *found = std::filesystem::is_directory(status) ? "\" is a folder"
+                            : std::filesystem::exists(status)     ? "\" is not a regular file"
+                                                                  : "\" not found";
+        owner.diagnostics().fail(owner.pointerOf(key), "expected an existing " + what +
+                                                           " file, \"" + path.string() + found);
     }
     return path;
 }

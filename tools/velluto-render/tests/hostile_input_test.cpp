@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +158,8 @@ class HostileRun : public testing::Test {
         writeImageSources(folder_ / "absent.vlt", folder_ / "absent.vls", "absent.png");
         writeImageSources(folder_ / "cut.vlt", folder_ / "cut.vls", "cut.png");
         writeImageSources(folder_ / "tex.vlt", folder_ / "tex.vls", "tex.png");
+        writeImageSources(folder_ / "pipe.vlt", folder_ / "pipe.vls", "pipe.png");
+        ASSERT_EQ(mkfifo((folder_ / "pipe.png").c_str(), 0600), 0);
         for (const auto &entry : fs::directory_iterator(folder_)) inputs_.insert(entry.path());
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -238,7 +241,9 @@ class HostileInputs : public HostileRun, public testing::WithParamInterface<Host
         const std::string folder = folder_.string();
         const fs::path input = write("input.json", replaced(c.input, folder));
         std::string arguments = "'" + input.string() + "' " + replaced(c.arguments, folder);
-        if (c.tool == Tool::Render) arguments += " -o '" + folder + "/out_#.png'";
+        if (c.tool == Tool::Render && c.arguments.find("-o ") == std::string::npos) {
+            arguments += " -o '" + folder + "/out_#.png'";
+        }
         // The preset tool builds the input, unless the case gives its own command.
         if (c.tool == Tool::Preset) {
             arguments = c.arguments.empty() ? "build " + arguments + " -o '" + folder + "/out.vlt'"
@@ -392,18 +397,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "expected an existing preset file, \"@/folder.vlt\" is a folder"},
         HostileCase{"stream is a folder", Tool::Render, sphereWith(R"({"stream": "folder.vlt"})"),
                     "", "expected an existing instance stream file, \"@/folder.vlt\" is a folder"},
+        HostileCase{"output is a folder", Tool::Render, "{}", "-o '@/folder.png'",
+                    "@/folder.png: is a folder, not an image file name"},
+        HostileCase{"output name too long", Tool::Render, "{}",
+                    "-o '@/" + std::string(250, 'n') + ".png'",
+                    "expected a file name of at most 246 bytes"},
+        HostileCase{"scene image is a pipe", Tool::Render, R"({"images": {"t": "pipe.png"}})", "",
+                    "/images/t: expected an existing image file, \"@/pipe.png\" is not a regular "
+                    "file"},
+        HostileCase{"preset image is a pipe", Tool::Render, sphereWith(R"({"preset": "pipe.vlt"})"),
+                    "",
+                    "texture image \"pipe.png\" cannot be loaded (\"@/pipe.png\" is not a "
+                    "regular file)"},
         HostileCase{"preset tool given a folder", Tool::Preset, "{}", "dump '@/folder.vlt'",
                     "velluto-preset: @/folder.vlt: is a folder, not a file"}),
     caseName);
 
-TEST_F(HostileRun, FoldersGivenAsTheSceneOrTheOutputAreNamedAsFolders) {
+TEST_F(HostileRun, ASceneThatIsAFolderIsNamedAsOne) {
     const fs::path folder = folder_ / "folder.json";
     expectRefused(run(Tool::Render, "'" + folder.string() + "'"),
                   folder.string() + ": is a folder, not a scene file");
-    const fs::path scene = write("empty.json", "{}");
-    const fs::path output = folder_ / "folder.png";
-    expectRefused(run(Tool::Render, "'" + scene.string() + "' -o '" + output.string() + "'"),
-                  output.string() + ": is a folder, not an image file name");
 }
 
 // A preset's and a stream's relative image names are taken from the scene's folder, whatever
