@@ -2,6 +2,7 @@
 #include "instance_streams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -77,7 +78,9 @@ bool recordImagesLoaded(const velluto::MapperInstance &record,
         };
         for (const ImageField &field : fields) {
             if (field.name[0] != '\0' && field.image == nullptr) {
-                refused(c, field.key, field.name);
+                // Within the field even if a file left it unterminated.
+                const std::string name(field.name, strnlen(field.name, velluto::kImageNameSize));
+                refused(c, field.key, name.c_str());
                 return false;
             }
         }
