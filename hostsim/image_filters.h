@@ -1,12 +1,14 @@
 // Per-lookup filters over one image level: periodic wrap, nearest, bilinear and box average.
 // Header-only so that the lookup slots inline them; they allocate nothing and only read.
+// Every filter answers four lanes (r, g, b, pad) as fractions 0..1 of full scale.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "hostsim/image_level.h"
+#include "hostsim/image_entry.h"
+#include "hostsim/image_texels.h"
 
 namespace hostsim {
 
@@ -16,15 +18,12 @@ inline constexpr double kMaxWrapQuotient = 4503599627370496.0;  // 2^52
 
 // The per-lookup helpers are small and called from several places in one lookup; inlining
 // them keeps a lookup a single straight run.
-#if defined(__GNUC__)
 #define HOSTSIM_HOT_INLINE [[gnu::always_inline]] inline
-#else
-#define HOSTSIM_HOT_INLINE inline
-#endif
 
 // Periodic addressing: folds x into [0, period), so that repeated textures tile seamlessly.
 HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeriod) {
-    if (x >= 0.0 && x < period) return x;  // the common case: already inside
+    if (x >= 0.0 && x < period) [[likely]]
+        return x;
     const double q = x * invPeriod;
     if (!(std::fabs(q) < kMaxWrapQuotient)) return 0.0;
     double whole = static_cast<double>(static_cast<std::int64_t>(q));
@@ -34,23 +33,22 @@ HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeri
     return (r >= 0.0 && r < period) ? r : 0.0;
 }
 
-// How a filter reads one plane (luminance or RGB) of a level.
-struct LumaPlane {
-    using Value = float;
-    static const float *data(const ImageLevel &level) { return level.luma.data(); }
-};
-struct RgbPlane {
-    using Value = Texel;
-    static const Texel *data(const ImageLevel &level) { return level.rgb.data(); }
-};
+HOSTSIM_HOT_INLINE float lumaOf(Lanes v) {
+    return kLumaRed * v[0] + kLumaGreen * v[1] + kLumaBlue * v[2];
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE const T *texelsOf(const LevelView &level) {
+    return static_cast<const T *>(level.texels);
+}
 
 // x, y already wrapped into [0, width) x [0, height).
-template <class Plane>
-HOSTSIM_HOT_INLINE typename Plane::Value sampleNearest(const ImageLevel &level, double x,
-                                                       double y) {
+template <class T>
+HOSTSIM_HOT_INLINE Lanes sampleNearest(const LevelView &level, double x, double y) {
     const std::size_t column = static_cast<std::size_t>(x);
     const std::size_t row = static_cast<std::size_t>(y);
-    return Plane::data(level)[row * static_cast<std::size_t>(level.width) + column];
+    const T &t = texelsOf<T>(level)[row * static_cast<std::size_t>(level.width) + column];
+    return TexelTraits<T>::lanes(t) * TexelTraits<T>::kUnitScale;
 }
 
 // Lower neighbour index and weight of the upper one, for a wrapped position in [0, n]
@@ -72,31 +70,33 @@ HOSTSIM_HOT_INLINE Neighbours neighboursAt(double position, int n) {
     return {lower, upper, weight};
 }
 
-// x, y wrapped into [0, width] x [0, height].
-template <class Plane>
-HOSTSIM_HOT_INLINE typename Plane::Value sampleBilinear(const ImageLevel &level, double x,
-                                                        double y) {
+// x, y wrapped into [0, width] x [0, height] of this level.
+template <class T>
+HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, double x, double y) {
+    using Traits = TexelTraits<T>;
     const Neighbours nx = neighboursAt(x, level.width);
     const Neighbours ny = neighboursAt(y, level.height);
-    const auto *p = Plane::data(level);
     const std::size_t stride = static_cast<std::size_t>(level.width);
-    const auto *row0 = p + static_cast<std::size_t>(ny.lower) * stride;
-    const auto *row1 = p + static_cast<std::size_t>(ny.upper) * stride;
+    const T *row0 = texelsOf<T>(level) + static_cast<std::size_t>(ny.lower) * stride;
+    const T *row1 = texelsOf<T>(level) + static_cast<std::size_t>(ny.upper) * stride;
     const float wx1 = nx.weight;
     const float wx0 = 1.0f - wx1;
-    const float wy1 = ny.weight;
-    const float wy0 = 1.0f - wy1;
-    return row0[nx.lower] * (wx0 * wy0) + row0[nx.upper] * (wx1 * wy0) +
-           row1[nx.lower] * (wx0 * wy1) + row1[nx.upper] * (wx1 * wy1);
+    // The scale to 0..1 rides on the row weights: one multiply fewer per texel.
+    const float wy1 = ny.weight * Traits::kUnitScale;
+    const float wy0 = (1.0f - ny.weight) * Traits::kUnitScale;
+    return Traits::lanes(row0[nx.lower]) * (wx0 * wy0) +
+           Traits::lanes(row0[nx.upper]) * (wx1 * wy0) +
+           Traits::lanes(row1[nx.lower]) * (wx0 * wy1) +
+           Traits::lanes(row1[nx.upper]) * (wx1 * wy1);
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y
 // wrapped. Along an axis the footprint is capped at the image's size: a wider footprint
 // averages the whole period there. Cost grows with the footprint; used only before the
 // image's pyramid exists.
-template <class Plane>
-typename Plane::Value sampleBoxAverage(const ImageLevel &level, double x, double y, double width) {
-    using Value = typename Plane::Value;
+template <class T>
+Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width) {
+    using Traits = TexelTraits<T>;
     const double spanX = std::fmin(width, static_cast<double>(level.width));
     const double spanY = std::fmin(width, static_cast<double>(level.height));
     const double left = x - 0.5 * spanX;
@@ -107,7 +107,7 @@ typename Plane::Value sampleBoxAverage(const ImageLevel &level, double x, double
     const int lastColumn = static_cast<int>(std::ceil(right)) - 1;
     const int firstRow = static_cast<int>(std::floor(top));
     const int lastRow = static_cast<int>(std::ceil(bottom)) - 1;
-    const auto *p = Plane::data(level);
+    const T *p = texelsOf<T>(level);
     const std::size_t stride = static_cast<std::size_t>(level.width);
 
     // Footprint ends lie within one period of the image, so one fold brings an index back.
@@ -116,17 +116,17 @@ typename Plane::Value sampleBoxAverage(const ImageLevel &level, double x, double
         return std::fmin(b, i + 1.0) - std::fmax(a, static_cast<double>(i));
     };
 
-    Value sum{};
+    Lanes sum{};
     for (int row = firstRow; row <= lastRow; ++row) {
-        const auto *line = p + static_cast<std::size_t>(fold(row, level.height)) * stride;
-        Value rowSum{};
+        const T *line = p + static_cast<std::size_t>(fold(row, level.height)) * stride;
+        Lanes rowSum{};
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const float wx = static_cast<float>(overlap(column, left, right));
-            rowSum = rowSum + line[fold(column, level.width)] * wx;
+            rowSum += Traits::lanes(line[fold(column, level.width)]) * wx;
         }
-        sum = sum + rowSum * static_cast<float>(overlap(row, top, bottom));
+        sum += rowSum * static_cast<float>(overlap(row, top, bottom));
     }
-    return sum * static_cast<float>(1.0 / (spanX * spanY));
+    return sum * static_cast<float>(Traits::kUnitScale / (spanX * spanY));
 }
 
 }  // namespace hostsim

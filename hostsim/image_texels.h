@@ -1,0 +1,94 @@
+// The texel layouts an image level may store, and their conversion to four float lanes.
+//
+// Each image keeps its source's precision: 8-bit files as bytes, 16-bit files as 16-bit words,
+// everything else (half, float, 32-bit) as floats. A texel is RGB padded to four components
+// (the pad kept at 0), so that one load fetches it and one vector register holds it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace hostsim {
+
+#if !defined(__GNUC__)
+#error "the image service's lookups use GCC/Clang vector extensions"
+#endif
+
+// Four float lanes: r, g, b, pad. The lookups are mostly arithmetic on these.
+using Lanes = float __attribute__((vector_size(16)));
+
+enum class TexelFormat : std::uint8_t { Unorm8, Unorm16, Float };
+
+struct alignas(4) Texel8 {
+    std::uint8_t r, g, b, pad;
+};
+struct alignas(8) Texel16 {
+    std::uint16_t r, g, b, pad;
+};
+struct alignas(16) TexelFloat {
+    float r, g, b, pad;
+};
+
+// Integer texels read as fractions of their largest value, the way the decoder turns them
+// into floats (the value times the reciprocal of the maximum, in float), so that the byte
+// queries answer what they answered when every image was kept as floats.
+inline constexpr float kUnitPerByte = 1.0f / 255.0f;
+inline constexpr float kUnitPerWord = 1.0f / 65535.0f;
+
+template <class T>
+struct TexelTraits;
+
+template <>
+struct TexelTraits<Texel8> {
+    static constexpr TexelFormat kFormat = TexelFormat::Unorm8;
+    static constexpr float kUnitScale = kUnitPerByte;  // lanes times this are 0..1
+    using Component = std::uint8_t;
+    [[gnu::always_inline]] static Lanes lanes(const Texel8 &t) {
+        using Bytes = std::uint8_t __attribute__((vector_size(4)));
+        Bytes v;
+        std::memcpy(&v, &t, sizeof v);
+        return __builtin_convertvector(v, Lanes);
+    }
+    static float unit(std::uint8_t c) { return static_cast<float>(c) * kUnitPerByte; }
+};
+
+template <>
+struct TexelTraits<Texel16> {
+    static constexpr TexelFormat kFormat = TexelFormat::Unorm16;
+    static constexpr float kUnitScale = kUnitPerWord;
+    using Component = std::uint16_t;
+    [[gnu::always_inline]] static Lanes lanes(const Texel16 &t) {
+        using Words = std::uint16_t __attribute__((vector_size(8)));
+        Words v;
+        std::memcpy(&v, &t, sizeof v);
+        return __builtin_convertvector(v, Lanes);
+    }
+    static float unit(std::uint16_t c) { return static_cast<float>(c) * kUnitPerWord; }
+};
+
+template <>
+struct TexelTraits<TexelFloat> {
+    static constexpr TexelFormat kFormat = TexelFormat::Float;
+    static constexpr float kUnitScale = 1.0f;
+    using Component = float;
+    [[gnu::always_inline]] static Lanes lanes(const TexelFloat &t) {
+        Lanes v;
+        std::memcpy(&v, &t, sizeof v);
+        return v;
+    }
+    static float unit(float c) { return c; }
+};
+
+inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
+    switch (format) {
+        case TexelFormat::Unorm8:
+            return sizeof(Texel8);
+        case TexelFormat::Unorm16:
+            return sizeof(Texel16);
+        case TexelFormat::Float:
+            break;
+    }
+    return sizeof(TexelFloat);
+}
+
+}  // namespace hostsim
