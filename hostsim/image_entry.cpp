@@ -19,8 +19,8 @@ const void *texelsOf(const ImageLevel &level) {
 }
 
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
-    return {texelsOf(level), level.width, level.height, level.width / entry.width,
-            level.height / entry.height};
+    return {texelsOf(level), Int2{level.width, level.height},
+            Double2{level.width / entry.size[0], level.height / entry.size[1]}};
 }
 
 }  // namespace
@@ -32,13 +32,13 @@ std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
 void initImageEntry(ImageEntry &entry, ImageLevel base) {
     entry.base = std::move(base);
     entry.format = entry.base.format;
-    entry.width = static_cast<double>(entry.base.width);
-    entry.height = static_cast<double>(entry.base.height);
-    entry.invWidth = entry.width > 0.0 ? 1.0 / entry.width : 0.0;
-    entry.invHeight = entry.height > 0.0 ? 1.0 / entry.height : 0.0;
+    const double width = static_cast<double>(entry.base.width);
+    const double height = static_cast<double>(entry.base.height);
+    entry.size = Double2{width, height};
+    entry.invSize = Double2{width > 0.0 ? 1.0 / width : 0.0, height > 0.0 ? 1.0 / height : 0.0};
     entry.bytes = steadyImageBytes(entry.base.width, entry.base.height, entry.format);
     entry.levels.fill(LevelView{});
-    if (entry.width > 0.0 && entry.height > 0.0) entry.levels[0] = viewOf(entry.base, entry);
+    if (width > 0.0 && height > 0.0) entry.levels[0] = viewOf(entry.base, entry);
     entry.levelCount = 1;
 }
 

@@ -21,10 +21,10 @@ inline constexpr int kMaxMipLevels = 32;
 // What a lookup needs of one level, kept together so that a lookup reads one small record.
 struct LevelView {
     const void *texels = nullptr;  // of the entry's format
-    int width = 0;
-    int height = 0;
-    double scaleX = 0.0;  // level width / base width
-    double scaleY = 0.0;
+    Int2 size{};                   // width, height
+    Double2 scale{};               // level width / base width, level height / base height
+    int width() const { return size[0]; }
+    int height() const { return size[1]; }
 };
 
 struct ImageEntry {
@@ -32,10 +32,8 @@ struct ImageEntry {
     std::string fileName;  // as given to load
     TexelFormat format = TexelFormat::Float;
     ImageLevel base;
-    double width = 0.0;  // base size as doubles, and their reciprocals, for the wrap
-    double height = 0.0;
-    double invWidth = 0.0;
-    double invHeight = 0.0;
+    Double2 size{};  // base width and height as doubles, and their reciprocals, for the wrap
+    Double2 invSize{};
     std::uint64_t bytes = 0;  // what the image takes once its pyramid is built
 
     // Filled once by prepareMipLevels; `levels[0]` is always the base. Lookups read the

@@ -21,9 +21,10 @@ inline constexpr double kMaxWrapQuotient = 4503599627370496.0;  // 2^52
 #define HOSTSIM_HOT_INLINE [[gnu::always_inline]] inline
 
 // Periodic addressing: folds x into [0, period), so that repeated textures tile seamlessly.
-HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeriod) {
-    if (x >= 0.0 && x < period) [[likely]]
-        return x;
+// Kept out of line: most positions are inside already (see wrapPosition), and the lookups'
+// straight path then needs fewer registers.
+[[gnu::noinline]] inline double wrapCoordinate(double x, double period, double invPeriod) {
+    if (x >= 0.0 && x < period) return x;
     const double q = x * invPeriod;
     if (!(std::fabs(q) < kMaxWrapQuotient)) return 0.0;
     double whole = static_cast<double>(static_cast<std::int64_t>(q));
@@ -31,6 +32,19 @@ HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeri
     const double r = x - whole * period;
     // Rounding can land a hair outside; both ends are the same place on the period.
     return (r >= 0.0 && r < period) ? r : 0.0;
+}
+
+// Both axes at once: one test for the common case of a position already inside.
+HOSTSIM_HOT_INLINE Double2 wrapPosition(Double2 p, Double2 size, Double2 invSize) {
+#if defined(__SSE2__)
+    const __m128d v = reinterpret_cast<__m128d>(p);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_setzero_pd()),
+                                      _mm_cmplt_pd(v, reinterpret_cast<__m128d>(size)));
+    if (_mm_movemask_pd(inside) == 3) [[likely]]
+        return p;
+#endif
+    return Double2{wrapCoordinate(p[0], size[0], invSize[0]),
+                   wrapCoordinate(p[1], size[1], invSize[1])};
 }
 
 HOSTSIM_HOT_INLINE float lumaOf(Lanes v) {
@@ -47,36 +61,40 @@ template <class T>
 HOSTSIM_HOT_INLINE Lanes sampleNearest(const LevelView &level, double x, double y) {
     const std::size_t column = static_cast<std::size_t>(x);
     const std::size_t row = static_cast<std::size_t>(y);
-    const T &t = texelsOf<T>(level)[row * static_cast<std::size_t>(level.width) + column];
+    const T &t = texelsOf<T>(level)[row * static_cast<std::size_t>(level.width()) + column];
     return TexelTraits<T>::lanes(t) * TexelTraits<T>::kUnitScale;
 }
 
-// Lower neighbour index and weight of the upper one, for a wrapped position in [0, n]
-// (texel centres at i + 0.5); the upper neighbour wraps to 0 past the last texel.
+// The neighbours of a position along one axis: lower and upper texel index and the weight
+// of the upper one.
 struct Neighbours {
     int lower;
     int upper;
     float weight;
 };
 
-HOSTSIM_HOT_INLINE Neighbours neighboursAt(double position, int n) {
-    const double shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
-    int lower = static_cast<int>(shifted + 1.0) - 1;
-    const float weight = static_cast<float>(shifted - static_cast<double>(lower));
-    if (lower >= n) lower = n - 1;  // position == n after rounding
+// For a wrapped position in [0, n] (texel centres at i + 0.5); the lower neighbour wraps to
+// n - 1 before the first texel, the upper one to 0 past the last. A position a rounding past
+// n still truncates to n - 1, so no clamp is needed.
+HOSTSIM_HOT_INLINE Neighbours wrapNeighbours(int lower, float weight, int n) {
     int upper = lower + 1;
     if (lower < 0) lower += n;
     if (upper >= n) upper -= n;
     return {lower, upper, weight};
 }
 
-// x, y wrapped into [0, width] x [0, height] of this level.
+// x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
+// both axes are worked side by side.
 template <class T>
-HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, double x, double y) {
+HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
     using Traits = TexelTraits<T>;
-    const Neighbours nx = neighboursAt(x, level.width);
-    const Neighbours ny = neighboursAt(y, level.height);
-    const std::size_t stride = static_cast<std::size_t>(level.width);
+    const Double2 shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
+    const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
+    const Float2 weight =
+        __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2);
+    const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
+    const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
+    const std::size_t stride = static_cast<std::size_t>(level.width());
     const T *row0 = texelsOf<T>(level) + static_cast<std::size_t>(ny.lower) * stride;
     const T *row1 = texelsOf<T>(level) + static_cast<std::size_t>(ny.upper) * stride;
     const float wx1 = nx.weight;
@@ -95,10 +113,10 @@ HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, double x, double
 // averages the whole period there. Cost grows with the footprint; used only before the
 // image's pyramid exists.
 template <class T>
-Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width) {
+[[gnu::noinline]] Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width) {
     using Traits = TexelTraits<T>;
-    const double spanX = std::fmin(width, static_cast<double>(level.width));
-    const double spanY = std::fmin(width, static_cast<double>(level.height));
+    const double spanX = std::fmin(width, static_cast<double>(level.width()));
+    const double spanY = std::fmin(width, static_cast<double>(level.height()));
     const double left = x - 0.5 * spanX;
     const double right = x + 0.5 * spanX;
     const double top = y - 0.5 * spanY;
@@ -108,7 +126,7 @@ Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width)
     const int firstRow = static_cast<int>(std::floor(top));
     const int lastRow = static_cast<int>(std::ceil(bottom)) - 1;
     const T *p = texelsOf<T>(level);
-    const std::size_t stride = static_cast<std::size_t>(level.width);
+    const std::size_t stride = static_cast<std::size_t>(level.width());
 
     // Footprint ends lie within one period of the image, so one fold brings an index back.
     auto fold = [](int i, int n) { return i < 0 ? i + n : (i >= n ? i - n : i); };
@@ -118,11 +136,11 @@ Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width)
 
     Lanes sum{};
     for (int row = firstRow; row <= lastRow; ++row) {
-        const T *line = p + static_cast<std::size_t>(fold(row, level.height)) * stride;
+        const T *line = p + static_cast<std::size_t>(fold(row, level.height())) * stride;
         Lanes rowSum{};
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const float wx = static_cast<float>(overlap(column, left, right));
-            rowSum += Traits::lanes(line[fold(column, level.width)]) * wx;
+            rowSum += Traits::lanes(line[fold(column, level.width())]) * wx;
         }
         sum += rowSum * static_cast<float>(overlap(row, top, bottom));
     }

@@ -8,34 +8,51 @@
 namespace hostsim {
 namespace {
 
-HOSTSIM_HOT_INLINE double clampUnit(double v) {
-    return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+// Into 0..1 in all lanes at once; NaN falls to 0. Filters can only overshoot by rounding.
+HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Lanes>(
+        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+#else
+    const Lanes zero{};
+    const Lanes one = zero + 1.0f;
+    v = v > zero ? v : zero;
+    return v < one ? v : one;
+#endif
 }
 
+HOSTSIM_HOT_INLINE double clampUnit(float v) {
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// Wider than a texel on a prepared image: bilinear in the two levels around log2(width),
+// blended. Out of line, so that the one-texel lookups stay short.
 template <class T>
-HOSTSIM_HOT_INLINE Lanes levelBilinear(const LevelView &level, double x, double y) {
-    return sampleBilinear<T>(level, x * level.scaleX, y * level.scaleY);
+[[gnu::noinline]] Lanes sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
+    const int coarsest = entry.levelCount - 1;
+    const LevelOfDetail lod = levelOfDetail(width);
+    if (lod.whole >= coarsest) {
+        return sampleBilinear<T>(entry.levels[coarsest], position * entry.levels[coarsest].scale);
+    }
+    const float t = lod.fraction;
+    const LevelView &fine = entry.levels[lod.whole];
+    const LevelView &coarse = entry.levels[lod.whole + 1];
+    return sampleBilinear<T>(fine, position * fine.scale) * (1.0f - t) +
+           sampleBilinear<T>(coarse, position * coarse.scale) * t;
 }
 
 template <class T>
 HOSTSIM_HOT_INLINE Lanes spot(const ImageEntry &entry, double x, double y, double width,
                               int blend) {
-    const double wx = wrapCoordinate(x, entry.width, entry.invWidth);
-    const double wy = wrapCoordinate(y, entry.height, entry.invHeight);
+    const Double2 position = wrapPosition(Double2{x, y}, entry.size, entry.invSize);
     const LevelView &base = entry.levels[0];
-    if (blend == 0) return sampleNearest<T>(base, wx, wy);
+    if (blend == 0) return sampleNearest<T>(base, position[0], position[1]);
     if (!(width > 1.0)) [[likely]]  // also NaN
-        return sampleBilinear<T>(base, wx, wy);
+        return sampleBilinear<T>(base, position);
     if (!entry.prepared.load(std::memory_order_acquire)) {
-        return sampleBoxAverage<T>(base, wx, wy, width);
+        return sampleBoxAverage<T>(base, position[0], position[1], width);
     }
-    const int coarsest = entry.levelCount - 1;
-    const double lod = levelOfDetail(width);
-    if (!(lod < coarsest)) return levelBilinear<T>(entry.levels[coarsest], wx, wy);
-    const int finer = static_cast<int>(lod);
-    const float t = static_cast<float>(lod - finer);
-    return levelBilinear<T>(entry.levels[finer], wx, wy) * (1.0f - t) +
-           levelBilinear<T>(entry.levels[finer + 1], wx, wy) * t;
+    return sampleTrilinear<T>(entry, position, width);
 }
 
 // One branch on the image's storage, well predicted: a frame reads few images.
@@ -56,7 +73,7 @@ HOSTSIM_HOT_INLINE Lanes spotAnyFormat(const ImageEntry &entry, double x, double
 
 double spotLumaSlot(host::ImageHandle image, double x, double y, double width, int blend) {
     const ImageEntry *entry = entryOf(image);
-    if (entry == nullptr || entry->levels[0].texels == nullptr) return 0.0;
+    if (entry == nullptr) return 0.0;
     return clampUnit(lumaOf(spotAnyFormat(*entry, x, y, width, blend)));
 }
 
@@ -64,14 +81,14 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
                  double rgb[3]) {
     if (rgb == nullptr) return;
     const ImageEntry *entry = entryOf(image);
-    if (entry == nullptr || entry->levels[0].texels == nullptr) {
+    if (entry == nullptr) {
         rgb[0] = rgb[1] = rgb[2] = 0.0;
         return;
     }
-    const Lanes p = spotAnyFormat(*entry, x, y, width, blend);
-    rgb[0] = clampUnit(p[0]);
-    rgb[1] = clampUnit(p[1]);
-    rgb[2] = clampUnit(p[2]);
+    const Lanes p = clampUnit(spotAnyFormat(*entry, x, y, width, blend));
+    rgb[0] = p[0];
+    rgb[1] = p[1];
+    rgb[2] = p[2];
 }
 
 }  // namespace hostsim

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hostsim {
 
 #if !defined(__GNUC__)
@@ -16,6 +20,10 @@ namespace hostsim {
 
 // Four float lanes: r, g, b, pad. The lookups are mostly arithmetic on these.
 using Lanes = float __attribute__((vector_size(16)));
+// A position's x and y side by side, and what becomes of them: texel indices and weights.
+using Double2 = double __attribute__((vector_size(16)));
+using Int2 = std::int32_t __attribute__((vector_size(8)));
+using Float2 = float __attribute__((vector_size(8)));
 
 enum class TexelFormat : std::uint8_t { Unorm8, Unorm16, Float };
 
@@ -44,12 +52,24 @@ struct TexelTraits<Texel8> {
     static constexpr float kUnitScale = kUnitPerByte;  // lanes times this are 0..1
     using Component = std::uint8_t;
     [[gnu::always_inline]] static Lanes lanes(const Texel8 &t) {
+#if defined(__SSE2__)
+        // Widening in registers: compilers otherwise convert the bytes one at a time.
+        std::int32_t word;
+        std::memcpy(&word, &t, sizeof word);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128(word);
+        const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(ints));
+#else
         using Bytes = std::uint8_t __attribute__((vector_size(4)));
         Bytes v;
         std::memcpy(&v, &t, sizeof v);
         return __builtin_convertvector(v, Lanes);
+#endif
     }
-    static float unit(std::uint8_t c) { return static_cast<float>(c) * kUnitPerByte; }
+    static float unit(std::uint8_t c) {
+        return static_cast<float>(c) * kUnitPerByte;
+    }
 };
 
 template <>
@@ -58,12 +78,20 @@ struct TexelTraits<Texel16> {
     static constexpr float kUnitScale = kUnitPerWord;
     using Component = std::uint16_t;
     [[gnu::always_inline]] static Lanes lanes(const Texel16 &t) {
+#if defined(__SSE2__)
+        const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&t));
+        const __m128i ints = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+        return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(ints));
+#else
         using Words = std::uint16_t __attribute__((vector_size(8)));
         Words v;
         std::memcpy(&v, &t, sizeof v);
         return __builtin_convertvector(v, Lanes);
+#endif
     }
-    static float unit(std::uint16_t c) { return static_cast<float>(c) * kUnitPerWord; }
+    static float unit(std::uint16_t c) {
+        return static_cast<float>(c) * kUnitPerWord;
+    }
 };
 
 template <>
