@@ -1,8 +1,12 @@
 // Reading image files with OpenImageIO into the image list's texel layouts.
 #include "hostsim/image_decode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
+#include <vector>
+
+#include "hostsim/quiet_stderr.h"
 
 namespace hostsim {
 namespace {
@@ -28,18 +32,38 @@ bool readTexels(OIIO::ImageInput &input, int channels, OIIO::TypeDesc type, Imag
     return true;
 }
 
+// OpenImageIO gathers a decoder's complaints one per line, often the same one twice; the
+// message keeps each once, on one line.
+std::string oneLine(const std::string &reason) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= reason.size()) {
+        std::size_t end = reason.find('\n', start);
+        if (end == std::string::npos) end = reason.size();
+        std::string line = reason.substr(start, end - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) {
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string &line : lines) joined += (joined.empty() ? "" : "; ") + line;
+    return joined;
+}
+
 }  // namespace
 
-bool ImageFileReader::fail(std::string &error, std::string reason) const {
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    error =
-        "Cannot read image \"" + fileName_ + "\": " + (reason.empty() ? "unknown error" : reason);
+bool ImageFileReader::fail(std::string &error, const std::string &reason) const {
+    const std::string said = oneLine(reason);
+    error = "Cannot read image \"" + fileName_ + "\": " + (said.empty() ? "unknown error" : said);
     return false;
 }
 
 bool ImageFileReader::open(const std::string &fileName, std::string &error) {
     fileName_ = fileName;
     // Errors are taken through the API at once, so that none is left for the library to print.
+    const QuietStderr quiet;
     input_ = OIIO::ImageInput::open(fileName);
     if (!input_) return fail(error, OIIO::geterror());
     const OIIO::ImageSpec &spec = input_->spec();
@@ -62,6 +86,7 @@ bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
     } catch (const std::bad_alloc &) {
         return fail(error, "out of memory");
     }
+    const QuietStderr quiet;
     bool read = false;
     switch (storage_) {
         case TexelFormat::Unorm8:

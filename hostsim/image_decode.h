@@ -31,7 +31,7 @@ class ImageFileReader {
     bool decodeInto(ImageLevel &level, std::string &error);
 
   private:
-    bool fail(std::string &error, std::string reason) const;
+    bool fail(std::string &error, const std::string &reason) const;
 
     std::unique_ptr<OIIO::ImageInput> input_;
     std::string fileName_;
