@@ -20,14 +20,16 @@ TexelFormat storageFor(const OIIO::ImageSpec &spec) {
     return TexelFormat::Float;
 }
 
-// Decodes `channels` channels into the first components of each texel.
+// Decodes `channels` channels into the first components of each texel. A fourth channel
+// (alpha) lands in the pad and is cleared after: reading all of a file's four channels lets
+// the decoder write straight into the level instead of through a copy of its own.
 template <class T>
 bool readTexels(OIIO::ImageInput &input, int channels, OIIO::TypeDesc type, ImageLevel &level) {
     T *texels = level.texels<T>();
     if (!input.read_image(0, 0, 0, channels, type, texels, sizeof(T))) return false;
-    if (channels == 1) {
-        for (std::size_t i = 0; i < level.texelCount(); ++i)
-            texels[i].g = texels[i].b = texels[i].r;
+    for (std::size_t i = 0; i < level.texelCount(); ++i) {
+        if (channels == 1) texels[i].g = texels[i].b = texels[i].r;
+        texels[i].pad = 0;
     }
     return true;
 }
@@ -72,9 +74,13 @@ bool ImageFileReader::open(const std::string &fileName, std::string &error) {
     }
     width_ = spec.width;
     height_ = spec.height;
-    channels_ = spec.nchannels >= 3 ? 3 : 1;
+    channels_ = spec.nchannels >= 4 ? 4 : (spec.nchannels == 3 ? 3 : 1);
     storage_ = storageFor(spec);
-    decoderBytes_ = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) *
+    // Reading only some of the file's channels goes through a second copy in the file's
+    // layout.
+    const std::uint64_t copies = channels_ == spec.nchannels ? 1 : 2;
+    decoderBytes_ = copies * static_cast<std::uint64_t>(width_) *
+                    static_cast<std::uint64_t>(height_) *
                     static_cast<std::uint64_t>(spec.pixel_bytes(true));
     return true;
 }

@@ -37,7 +37,7 @@ class ImageFileReader {
     std::string fileName_;
     int width_ = 0;
     int height_ = 0;
-    int channels_ = 0;  // read from the file: 1 (grey) or 3
+    int channels_ = 0;  // read from the file: 1 (grey), 3, or 4 (the fourth is dropped)
     TexelFormat storage_ = TexelFormat::Float;
     std::uint64_t decoderBytes_ = 0;
 };
