@@ -77,10 +77,9 @@ struct Neighbours {
 // n - 1 before the first texel, the upper one to 0 past the last. A position a rounding past
 // n still truncates to n - 1, so no clamp is needed.
 HOSTSIM_HOT_INLINE Neighbours wrapNeighbours(int lower, float weight, int n) {
-    int upper = lower + 1;
-    if (lower < 0) lower += n;
-    if (upper >= n) upper -= n;
-    return {lower, upper, weight};
+    // lower is at least -1 and upper at most n: each wraps by one select.
+    const int upper = lower + 1;
+    return {lower < 0 ? n - 1 : lower, upper == n ? 0 : upper, weight};
 }
 
 // x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
