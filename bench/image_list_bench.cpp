@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include "hostsim/image_level.h"
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
 
@@ -203,7 +205,8 @@ double lookupAt(const BenchImage &d, double x, double y) {
             break;
         case Lookup::FloorLuma: {
             const Lanes p = floorBilinear<kFormat>(d, x, y);
-            return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+            return hostsim::kLumaRed * p[0] + hostsim::kLumaGreen * p[1] +
+                   hostsim::kLumaBlue * p[2];
         }
         case Lookup::BilinearLuma:
             return d.service->spotLuma(d.image, x, y, 1.0, 1);
@@ -262,10 +265,18 @@ void BM_Spot(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kRowLength);
 }
 
+// The CPUs this process may run on (taskset, a container's limit), not all the machine has.
+int usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 void sizesAndThreads(benchmark::internal::Benchmark *b) {
     for (int side : kSides) b->Arg(side);
     b->Threads(1);
-    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    const int all = usableCpus();
     if (all > 1) b->Threads(all);
     b->UseRealTime();
 }
