@@ -21,9 +21,7 @@ inline constexpr double kMaxWrapQuotient = 4503599627370496.0;  // 2^52
 #define HOSTSIM_HOT_INLINE [[gnu::always_inline]] inline
 
 // Periodic addressing: folds x into [0, period), so that repeated textures tile seamlessly.
-// Kept out of line: most positions are inside already (see wrapPosition), and the lookups'
-// straight path then needs fewer registers.
-[[gnu::noinline]] inline double wrapCoordinate(double x, double period, double invPeriod) {
+HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeriod) {
     if (x >= 0.0 && x < period) return x;
     const double q = x * invPeriod;
     if (!(std::fabs(q) < kMaxWrapQuotient)) return 0.0;
@@ -34,15 +32,22 @@ inline constexpr double kMaxWrapQuotient = 4503599627370496.0;  // 2^52
     return (r >= 0.0 && r < period) ? r : 0.0;
 }
 
-// Both axes at once: one test for the common case of a position already inside.
-HOSTSIM_HOT_INLINE Double2 wrapPosition(Double2 p, Double2 size, Double2 invSize) {
+// Both axes at once: whether a position is inside [0, width) x [0, height) already (NaN is
+// not).
+HOSTSIM_HOT_INLINE bool isInside(Double2 p, Double2 size) {
 #if defined(__SSE2__)
     const __m128d v = reinterpret_cast<__m128d>(p);
     const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_setzero_pd()),
                                       _mm_cmplt_pd(v, reinterpret_cast<__m128d>(size)));
-    if (_mm_movemask_pd(inside) == 3) [[likely]]
-        return p;
+    return _mm_movemask_pd(inside) == 3;
+#else
+    return p[0] >= 0.0 && p[0] < size[0] && p[1] >= 0.0 && p[1] < size[1];
 #endif
+}
+
+HOSTSIM_HOT_INLINE Double2 wrapPosition(Double2 p, Double2 size, Double2 invSize) {
+    if (isInside(p, size)) [[likely]]
+        return p;
     return Double2{wrapCoordinate(p[0], size[0], invSize[0]),
                    wrapCoordinate(p[1], size[1], invSize[1])};
 }
@@ -112,7 +117,7 @@ HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position
 // averages the whole period there. Cost grows with the footprint; used only before the
 // image's pyramid exists.
 template <class T>
-[[gnu::noinline]] Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width) {
+Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width) {
     using Traits = TexelTraits<T>;
     const double spanX = std::fmin(width, static_cast<double>(level.width()));
     const double spanY = std::fmin(width, static_cast<double>(level.height()));

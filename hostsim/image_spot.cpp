@@ -1,5 +1,11 @@
 // Choosing the filter for a spot lookup and clamping its result into 0..1.
+//
+// The common lookup, one texel wide and blended at a position already inside the image, is a
+// short straight run in the slot itself; everything else (wrapping, nearest, wide footprints)
+// goes out of line, so that the common run needs no stack frame.
 #include "hostsim/image_spot.h"
+
+#include <algorithm>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_filters.h"
@@ -21,14 +27,41 @@ HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
 #endif
 }
 
+// Written so that NaN falls to 0.
 HOSTSIM_HOT_INLINE double clampUnit(float v) {
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return std::min(1.0f, std::max(0.0f, v));
+}
+
+// Calls `filter.template operator()<T>()` with T the entry's texel type. One well-predicted
+// branch: a frame reads few images.
+template <class Filter>
+HOSTSIM_HOT_INLINE Lanes forFormat(const ImageEntry &entry, Filter &&filter) {
+    switch (entry.format) {
+        case TexelFormat::Unorm8:
+            return filter.template operator()<Texel8>();
+        case TexelFormat::Unorm16:
+            return filter.template operator()<Texel16>();
+        case TexelFormat::Float:
+            break;
+    }
+    return filter.template operator()<TexelFloat>();
+}
+
+// Blended, at most one texel wide, inside the image: the lookups' straight run.
+HOSTSIM_HOT_INLINE bool isPlainBilinear(const ImageEntry &entry, Double2 position, double width,
+                                        int blend) {
+    return blend != 0 && !(width > 1.0) && isInside(position, entry.size);  // also NaN widths
+}
+
+HOSTSIM_HOT_INLINE Lanes plainBilinear(const ImageEntry &entry, Double2 position) {
+    return forFormat(entry,
+                     [&]<class T>() { return sampleBilinear<T>(entry.levels[0], position); });
 }
 
 // Wider than a texel on a prepared image: bilinear in the two levels around log2(width),
-// blended. Out of line, so that the one-texel lookups stay short.
+// blended.
 template <class T>
-[[gnu::noinline]] Lanes sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
+Lanes sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
     const int coarsest = entry.levelCount - 1;
     const LevelOfDetail lod = levelOfDetail(width);
     if (lod.whole >= coarsest) {
@@ -41,32 +74,37 @@ template <class T>
            sampleBilinear<T>(coarse, position * coarse.scale) * t;
 }
 
-template <class T>
-HOSTSIM_HOT_INLINE Lanes spot(const ImageEntry &entry, double x, double y, double width,
-                              int blend) {
-    const Double2 position = wrapPosition(Double2{x, y}, entry.size, entry.invSize);
-    const LevelView &base = entry.levels[0];
-    if (blend == 0) return sampleNearest<T>(base, position[0], position[1]);
-    if (!(width > 1.0)) [[likely]]  // also NaN
-        return sampleBilinear<T>(base, position);
-    if (!entry.prepared.load(std::memory_order_acquire)) {
-        return sampleBoxAverage<T>(base, position[0], position[1], width);
-    }
-    return sampleTrilinear<T>(entry, position, width);
+// Every lookup: wraps the position, then nearest, bilinear, the exact footprint mean on an
+// image not yet prepared, or trilinear.
+[[gnu::noinline]] Lanes anySpot(const ImageEntry &entry, Double2 position, double width,
+                                int blend) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    return forFormat(entry, [&]<class T>() {
+        const LevelView &base = entry.levels[0];
+        if (blend == 0) return sampleNearest<T>(base, position[0], position[1]);
+        if (!(width > 1.0)) return sampleBilinear<T>(base, position);
+        if (!entry.prepared.load(std::memory_order_acquire)) {
+            return sampleBoxAverage<T>(base, position[0], position[1], width);
+        }
+        return sampleTrilinear<T>(entry, position, width);
+    });
 }
 
-// One branch on the image's storage, well predicted: a frame reads few images.
-HOSTSIM_HOT_INLINE Lanes spotAnyFormat(const ImageEntry &entry, double x, double y, double width,
-                                       int blend) {
-    switch (entry.format) {
-        case TexelFormat::Unorm8:
-            return spot<Texel8>(entry, x, y, width, blend);
-        case TexelFormat::Unorm16:
-            return spot<Texel16>(entry, x, y, width, blend);
-        case TexelFormat::Float:
-            break;
-    }
-    return spot<TexelFloat>(entry, x, y, width, blend);
+[[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
+                                     int blend) {
+    return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
+}
+
+HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
+    p = clampUnit(p);
+    rgb[0] = p[0];
+    rgb[1] = p[1];
+    rgb[2] = p[2];
+}
+
+[[gnu::noinline]] void anySpotRgb(const ImageEntry &entry, Double2 position, double width,
+                                  int blend, double rgb[3]) {
+    storeRgb(anySpot(entry, position, width, blend), rgb);
 }
 
 }  // namespace
@@ -74,7 +112,10 @@ HOSTSIM_HOT_INLINE Lanes spotAnyFormat(const ImageEntry &entry, double x, double
 double spotLumaSlot(host::ImageHandle image, double x, double y, double width, int blend) {
     const ImageEntry *entry = entryOf(image);
     if (entry == nullptr) return 0.0;
-    return clampUnit(lumaOf(spotAnyFormat(*entry, x, y, width, blend)));
+    const Double2 position{x, y};
+    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
+        return clampUnit(lumaOf(plainBilinear(*entry, position)));
+    return anySpotLuma(*entry, position, width, blend);
 }
 
 void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int blend,
@@ -85,10 +126,10 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
         rgb[0] = rgb[1] = rgb[2] = 0.0;
         return;
     }
-    const Lanes p = clampUnit(spotAnyFormat(*entry, x, y, width, blend));
-    rgb[0] = p[0];
-    rgb[1] = p[1];
-    rgb[2] = p[2];
+    const Double2 position{x, y};
+    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
+        return storeRgb(plainBilinear(*entry, position), rgb);
+    anySpotRgb(*entry, position, width, blend, rgb);
 }
 
 }  // namespace hostsim
