@@ -112,6 +112,58 @@ HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position
            Traits::lanes(row1[nx.upper]) * (wx1 * wy1);
 }
 
+// Luminance only, bilinear, for byte texels: each texel's luminance is taken in exact integer
+// arithmetic (weights times 10000 on the bytes), four texels side by side, and only the four
+// luminances are blended; a quarter of the conversions the colour filter needs.
+#if defined(__SSE2__)
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const Texel8 *) {
+    constexpr float kScale = kUnitPerByte / kLumaWeightScale;
+    const Double2 shifted = position - 0.5;
+    const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
+    const Float2 weight =
+        __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2);
+    const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
+    const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
+    const std::size_t stride = static_cast<std::size_t>(level.width());
+    const Texel8 *row0 = texelsOf<Texel8>(level) + static_cast<std::size_t>(ny.lower) * stride;
+    const Texel8 *row1 = texelsOf<Texel8>(level) + static_cast<std::size_t>(ny.upper) * stride;
+    auto load = [](const Texel8 *t) {
+        std::int32_t word;
+        std::memcpy(&word, t, sizeof word);
+        return _mm_cvtsi32_si128(word);
+    };
+    const __m128i top = _mm_unpacklo_epi32(load(row0 + nx.lower), load(row0 + nx.upper));
+    const __m128i bottom = _mm_unpacklo_epi32(load(row1 + nx.lower), load(row1 + nx.upper));
+    const __m128i four = _mm_unpacklo_epi64(top, bottom);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(kLumaRed16, kLumaGreen16, kLumaBlue16, 0, kLumaRed16,
+                                           kLumaGreen16, kLumaBlue16, 0);
+    // Per texel: red and green weighted in one 32-bit lane, blue in the next.
+    const __m128 upper = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
+    const __m128 lowerHalf =
+        _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
+    const __m128i sums =
+        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(upper, lowerHalf, _MM_SHUFFLE(2, 0, 2, 0))),
+                      _mm_castps_si128(_mm_shuffle_ps(upper, lowerHalf, _MM_SHUFFLE(3, 1, 3, 1))));
+    const float wx1 = nx.weight;
+    const float wx0 = 1.0f - wx1;
+    const float wy1 = ny.weight * kScale;
+    const float wy0 = (1.0f - ny.weight) * kScale;
+    const __m128 blend =
+        _mm_mul_ps(_mm_setr_ps(wx0, wx1, wx0, wx1), _mm_setr_ps(wy0, wy0, wy1, wy1));
+    const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(sums), blend);
+    const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+}
+#endif
+
+// Luminance only, bilinear: of the blended colour.
+template <class T>
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
+    return lumaOf(sampleBilinear<T>(level, position));
+}
+
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y
 // wrapped. Along an axis the footprint is capped at the image's size: a wider footprint
 // averages the whole period there. Cost grows with the footprint; used only before the

@@ -13,6 +13,11 @@ namespace hostsim {
 inline constexpr float kLumaRed = 0.2126f;
 inline constexpr float kLumaGreen = 0.7152f;
 inline constexpr float kLumaBlue = 0.0722f;
+// The same weights as integers, for exact sums over integer texels.
+inline constexpr float kLumaWeightScale = 10000.0f;
+inline constexpr short kLumaRed16 = 2126;
+inline constexpr short kLumaGreen16 = 7152;
+inline constexpr short kLumaBlue16 = 722;
 
 struct ImageLevel {
     int width = 0;

@@ -58,6 +58,19 @@ HOSTSIM_HOT_INLINE Lanes plainBilinear(const ImageEntry &entry, Double2 position
                      [&]<class T>() { return sampleBilinear<T>(entry.levels[0], position); });
 }
 
+HOSTSIM_HOT_INLINE float plainBilinearLuma(const ImageEntry &entry, Double2 position) {
+    const LevelView &base = entry.levels[0];
+    switch (entry.format) {
+        case TexelFormat::Unorm8:
+            return sampleBilinearLuma(base, position, texelsOf<Texel8>(base));
+        case TexelFormat::Unorm16:
+            return sampleBilinearLuma(base, position, texelsOf<Texel16>(base));
+        case TexelFormat::Float:
+            break;
+    }
+    return sampleBilinearLuma(base, position, texelsOf<TexelFloat>(base));
+}
+
 // Wider than a texel on a prepared image: bilinear in the two levels around log2(width),
 // blended.
 template <class T>
@@ -114,7 +127,7 @@ double spotLumaSlot(host::ImageHandle image, double x, double y, double width, i
     if (entry == nullptr) return 0.0;
     const Double2 position{x, y};
     if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
-        return clampUnit(lumaOf(plainBilinear(*entry, position)));
+        return clampUnit(plainBilinearLuma(*entry, position));
     return anySpotLuma(*entry, position, width, blend);
 }
 
