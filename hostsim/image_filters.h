@@ -87,11 +87,22 @@ HOSTSIM_HOT_INLINE Neighbours wrapNeighbours(int lower, float weight, int n) {
     return {lower < 0 ? n - 1 : lower, upper == n ? 0 : upper, weight};
 }
 
+// The four texels around a position: the two rows, the two columns, and the weights, with a
+// scale (to 0..1 from the texels' own units) riding on the row weights, one multiply fewer
+// per texel.
+template <class T>
+struct Footprint {
+    const T *row0;
+    const T *row1;
+    int column0;
+    int column1;
+    float wx0, wx1, wy0, wy1;
+};
+
 // x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
 // both axes are worked side by side.
 template <class T>
-HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
-    using Traits = TexelTraits<T>;
+HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const LevelView &level, Double2 position, float scale) {
     const Double2 shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
     const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
     const Float2 weight =
@@ -99,17 +110,24 @@ HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position
     const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
     const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
     const std::size_t stride = static_cast<std::size_t>(level.width());
-    const T *row0 = texelsOf<T>(level) + static_cast<std::size_t>(ny.lower) * stride;
-    const T *row1 = texelsOf<T>(level) + static_cast<std::size_t>(ny.upper) * stride;
-    const float wx1 = nx.weight;
-    const float wx0 = 1.0f - wx1;
-    // The scale to 0..1 rides on the row weights: one multiply fewer per texel.
-    const float wy1 = ny.weight * Traits::kUnitScale;
-    const float wy0 = (1.0f - ny.weight) * Traits::kUnitScale;
-    return Traits::lanes(row0[nx.lower]) * (wx0 * wy0) +
-           Traits::lanes(row0[nx.upper]) * (wx1 * wy0) +
-           Traits::lanes(row1[nx.lower]) * (wx0 * wy1) +
-           Traits::lanes(row1[nx.upper]) * (wx1 * wy1);
+    return {texelsOf<T>(level) + static_cast<std::size_t>(ny.lower) * stride,
+            texelsOf<T>(level) + static_cast<std::size_t>(ny.upper) * stride,
+            nx.lower,
+            nx.upper,
+            1.0f - nx.weight,
+            nx.weight,
+            (1.0f - ny.weight) * scale,
+            ny.weight * scale};
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
+    using Traits = TexelTraits<T>;
+    const Footprint<T> f = footprintAt<T>(level, position, Traits::kUnitScale);
+    return Traits::lanes(f.row0[f.column0]) * (f.wx0 * f.wy0) +
+           Traits::lanes(f.row0[f.column1]) * (f.wx1 * f.wy0) +
+           Traits::lanes(f.row1[f.column0]) * (f.wx0 * f.wy1) +
+           Traits::lanes(f.row1[f.column1]) * (f.wx1 * f.wy1);
 }
 
 // Luminance only, bilinear, for byte texels: each texel's luminance is taken in exact integer
@@ -118,40 +136,28 @@ HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position
 #if defined(__SSE2__)
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
                                             const Texel8 *) {
-    constexpr float kScale = kUnitPerByte / kLumaWeightScale;
-    const Double2 shifted = position - 0.5;
-    const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
-    const Float2 weight =
-        __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2);
-    const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
-    const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
-    const std::size_t stride = static_cast<std::size_t>(level.width());
-    const Texel8 *row0 = texelsOf<Texel8>(level) + static_cast<std::size_t>(ny.lower) * stride;
-    const Texel8 *row1 = texelsOf<Texel8>(level) + static_cast<std::size_t>(ny.upper) * stride;
+    const Footprint<Texel8> f =
+        footprintAt<Texel8>(level, position, kUnitPerByte / kLumaWeightScale);
     auto load = [](const Texel8 *t) {
         std::int32_t word;
         std::memcpy(&word, t, sizeof word);
         return _mm_cvtsi32_si128(word);
     };
-    const __m128i top = _mm_unpacklo_epi32(load(row0 + nx.lower), load(row0 + nx.upper));
-    const __m128i bottom = _mm_unpacklo_epi32(load(row1 + nx.lower), load(row1 + nx.upper));
+    const __m128i top = _mm_unpacklo_epi32(load(f.row0 + f.column0), load(f.row0 + f.column1));
+    const __m128i bottom = _mm_unpacklo_epi32(load(f.row1 + f.column0), load(f.row1 + f.column1));
     const __m128i four = _mm_unpacklo_epi64(top, bottom);
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_setr_epi16(kLumaRed16, kLumaGreen16, kLumaBlue16, 0, kLumaRed16,
                                            kLumaGreen16, kLumaBlue16, 0);
     // Per texel: red and green weighted in one 32-bit lane, blue in the next.
-    const __m128 upper = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
-    const __m128 lowerHalf =
-        _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
+    const __m128 firstTwo =
+        _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
+    const __m128 lastTwo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
     const __m128i sums =
-        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(upper, lowerHalf, _MM_SHUFFLE(2, 0, 2, 0))),
-                      _mm_castps_si128(_mm_shuffle_ps(upper, lowerHalf, _MM_SHUFFLE(3, 1, 3, 1))));
-    const float wx1 = nx.weight;
-    const float wx0 = 1.0f - wx1;
-    const float wy1 = ny.weight * kScale;
-    const float wy0 = (1.0f - ny.weight) * kScale;
-    const __m128 blend =
-        _mm_mul_ps(_mm_setr_ps(wx0, wx1, wx0, wx1), _mm_setr_ps(wy0, wy0, wy1, wy1));
+        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(2, 0, 2, 0))),
+                      _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1))));
+    const __m128 blend = _mm_mul_ps(_mm_setr_ps(f.wx0, f.wx1, f.wx0, f.wx1),
+                                    _mm_setr_ps(f.wy0, f.wy0, f.wy1, f.wy1));
     const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(sums), blend);
     const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));

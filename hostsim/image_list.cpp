@@ -174,24 +174,25 @@ host::ImageHandle ImageList::load(const std::string &fileName) {
 
 host::ImageHandle ImageList::add(const std::string &name, const std::string &fileName, int width,
                                  int height, const float *rgb) {
-    if (width <= 0 || height <= 0 || rgb == nullptr) {
-        lastError_ = "Cannot add image \"" + name + "\": no pixels";
-        return nullptr;
-    }
     const std::uint64_t bytes = steadyImageBytes(width, height, TexelFormat::Float);
-    if (!fitsBudget("add image \"" + name + "\"", width, height, bytes)) return nullptr;
+    if (!mayAdd(name, width, height, rgb != nullptr, bytes)) return nullptr;
     return addLevel(name, fileName, makeLevel(width, height, rgb));
 }
 
 host::ImageHandle ImageList::addBytes(const std::string &name, const std::string &fileName,
                                       int width, int height, const std::uint8_t *rgb) {
-    if (width <= 0 || height <= 0 || rgb == nullptr) {
-        lastError_ = "Cannot add image \"" + name + "\": no pixels";
-        return nullptr;
-    }
     const std::uint64_t bytes = steadyImageBytes(width, height, TexelFormat::Unorm8);
-    if (!fitsBudget("add image \"" + name + "\"", width, height, bytes)) return nullptr;
+    if (!mayAdd(name, width, height, rgb != nullptr, bytes)) return nullptr;
     return addLevel(name, fileName, makeLevel(width, height, rgb));
+}
+
+bool ImageList::mayAdd(const std::string &name, int width, int height, bool hasPixels,
+                       std::uint64_t bytes) {
+    if (width <= 0 || height <= 0 || !hasPixels) {
+        lastError_ = "Cannot add image \"" + name + "\": no pixels";
+        return false;
+    }
+    return fitsBudget("add image \"" + name + "\"", width, height, bytes);
 }
 
 bool ImageList::fitsBudget(const std::string &what, int width, int height, std::uint64_t bytes) {

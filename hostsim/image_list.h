@@ -68,6 +68,9 @@ class ImageList {
     // False (with lastError() set) when an image needing `bytes` at its peak would pass the
     // budget.
     bool fitsBudget(const std::string &what, int width, int height, std::uint64_t bytes);
+    // The checks of add: pixels there and within the budget.
+    bool mayAdd(const std::string &name, int width, int height, bool hasPixels,
+                std::uint64_t bytes);
     host::ImageHandle addLevel(const std::string &name, const std::string &fileName,
                                ImageLevel &&level);
     host::ImageHandle append(std::unique_ptr<ImageEntry> entry);
