@@ -35,7 +35,7 @@ HOSTSIM_HOT_INLINE double clampUnit(float v) {
 // Calls `filter.template operator()<T>()` with T the entry's texel type. One well-predicted
 // branch: a frame reads few images.
 template <class Filter>
-HOSTSIM_HOT_INLINE Lanes forFormat(const ImageEntry &entry, Filter &&filter) {
+HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&filter) {
     switch (entry.format) {
         case TexelFormat::Unorm8:
             return filter.template operator()<Texel8>();
@@ -59,32 +59,30 @@ HOSTSIM_HOT_INLINE Lanes plainBilinear(const ImageEntry &entry, Double2 position
 }
 
 HOSTSIM_HOT_INLINE float plainBilinearLuma(const ImageEntry &entry, Double2 position) {
-    const LevelView &base = entry.levels[0];
-    switch (entry.format) {
-        case TexelFormat::Unorm8:
-            return sampleBilinearLuma(base, position, texelsOf<Texel8>(base));
-        case TexelFormat::Unorm16:
-            return sampleBilinearLuma(base, position, texelsOf<Texel16>(base));
-        case TexelFormat::Float:
-            break;
-    }
-    return sampleBilinearLuma(base, position, texelsOf<TexelFloat>(base));
+    return forFormat(entry, [&]<class T>() {
+        return sampleBilinearLuma(entry.levels[0], position, static_cast<const T *>(nullptr));
+    });
 }
 
-// Wider than a texel on a prepared image: bilinear in the two levels around log2(width),
-// blended.
-template <class T>
-Lanes sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
+// Wider than a texel on a prepared image: `sample` (bilinear colour or luminance) in the two
+// levels around log2(width), blended.
+template <class Sample>
+HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width,
+                                        Sample sample) {
     const int coarsest = entry.levelCount - 1;
     const LevelOfDetail lod = levelOfDetail(width);
     if (lod.whole >= coarsest) {
-        return sampleBilinear<T>(entry.levels[coarsest], position * entry.levels[coarsest].scale);
+        return sample(entry.levels[coarsest], position * entry.levels[coarsest].scale);
     }
     const float t = lod.fraction;
     const LevelView &fine = entry.levels[lod.whole];
     const LevelView &coarse = entry.levels[lod.whole + 1];
-    return sampleBilinear<T>(fine, position * fine.scale) * (1.0f - t) +
-           sampleBilinear<T>(coarse, position * coarse.scale) * t;
+    return sample(fine, position * fine.scale) * (1.0f - t) +
+           sample(coarse, position * coarse.scale) * t;
+}
+
+HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int blend) {
+    return blend != 0 && width > 1.0 && entry.prepared.load(std::memory_order_acquire);
 }
 
 // Every lookup: wraps the position, then nearest, bilinear, the exact footprint mean on an
@@ -99,13 +97,24 @@ Lanes sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
         if (!entry.prepared.load(std::memory_order_acquire)) {
             return sampleBoxAverage<T>(base, position[0], position[1], width);
         }
-        return sampleTrilinear<T>(entry, position, width);
+        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
+            return sampleBilinear<T>(level, p);
+        });
     });
 }
 
+// Luminance of any lookup; trilinear blends luminances, as the plain lookup does.
 [[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
                                      int blend) {
-    return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
+    if (!isTrilinear(entry, width, blend)) {
+        return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
+    }
+    position = wrapPosition(position, entry.size, entry.invSize);
+    return clampUnit(forFormat(entry, [&]<class T>() {
+        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
+            return sampleBilinearLuma(level, p, static_cast<const T *>(nullptr));
+        });
+    }));
 }
 
 HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
