@@ -114,7 +114,7 @@ bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
     }
     input_->close();
     input_.reset();
-    if (storage_ == TexelFormat::Float) clampLevel(level);
+    if (storage_ == TexelFormat::Float) finishFloatLevel(level);
     return true;
 }
 

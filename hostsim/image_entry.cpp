@@ -19,14 +19,15 @@ const void *texelsOf(const ImageLevel &level) {
 }
 
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
-    return {texelsOf(level), Int2{level.width, level.height},
+    return {texelsOf(level), level.luma.empty() ? nullptr : level.luma.data(),
+            Int2{level.width, level.height},
             Double2{level.width / entry.size[0], level.height / entry.size[1]}};
 }
 
 }  // namespace
 
 std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
-    return pyramidTexelCount(width, height) * bytesPerTexel(format);
+    return pyramidTexelCount(width, height) * storedBytesPerTexel(format);
 }
 
 void initImageEntry(ImageEntry &entry, ImageLevel base) {

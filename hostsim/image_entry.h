@@ -21,6 +21,7 @@ inline constexpr int kMaxMipLevels = 32;
 // What a lookup needs of one level, kept together so that a lookup reads one small record.
 struct LevelView {
     const void *texels = nullptr;  // of the entry's format
+    const float *luma = nullptr;   // float images only
     Int2 size{};                   // width, height
     Double2 scale{};               // level width / base width, level height / base height
     int width() const { return size[0]; }

@@ -102,7 +102,8 @@ struct Footprint {
 // x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
 // both axes are worked side by side.
 template <class T>
-HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const LevelView &level, Double2 position, float scale) {
+HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const T *plane, const LevelView &level,
+                                            Double2 position, float scale) {
     const Double2 shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
     const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
     const Float2 weight =
@@ -110,8 +111,8 @@ HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const LevelView &level, Double2 posi
     const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
     const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
     const std::size_t stride = static_cast<std::size_t>(level.width());
-    return {texelsOf<T>(level) + static_cast<std::size_t>(ny.lower) * stride,
-            texelsOf<T>(level) + static_cast<std::size_t>(ny.upper) * stride,
+    return {plane + static_cast<std::size_t>(ny.lower) * stride,
+            plane + static_cast<std::size_t>(ny.upper) * stride,
             nx.lower,
             nx.upper,
             1.0f - nx.weight,
@@ -123,7 +124,7 @@ HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const LevelView &level, Double2 posi
 template <class T>
 HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
     using Traits = TexelTraits<T>;
-    const Footprint<T> f = footprintAt<T>(level, position, Traits::kUnitScale);
+    const Footprint<T> f = footprintAt(texelsOf<T>(level), level, position, Traits::kUnitScale);
     return Traits::lanes(f.row0[f.column0]) * (f.wx0 * f.wy0) +
            Traits::lanes(f.row0[f.column1]) * (f.wx1 * f.wy0) +
            Traits::lanes(f.row1[f.column0]) * (f.wx0 * f.wy1) +
@@ -137,7 +138,7 @@ HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
                                             const Texel8 *) {
     const Footprint<Texel8> f =
-        footprintAt<Texel8>(level, position, kUnitPerByte / kLumaWeightScale);
+        footprintAt(texelsOf<Texel8>(level), level, position, kUnitPerByte / kLumaWeightScale);
     auto load = [](const Texel8 *t) {
         std::int32_t word;
         std::memcpy(&word, t, sizeof word);
@@ -163,6 +164,14 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
 #endif
+
+// Luminance only, bilinear, for float texels: from the level's luminance plane.
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelFloat *) {
+    const Footprint<float> f = footprintAt(level.luma, level, position, 1.0f);
+    return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
+           f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+}
 
 // Luminance only, bilinear: of the blended colour.
 template <class T>

@@ -64,6 +64,11 @@ void halveInto(const ImageLevel &finer, ImageLevel &coarser) {
     }
 }
 
+void fillLuma(ImageLevel &level) {
+    level.luma.resize(level.floats.size());
+    for (std::size_t i = 0; i < level.floats.size(); ++i) level.luma[i] = unitLuma(level.floats[i]);
+}
+
 }  // namespace
 
 ImageLevel allocateLevel(int width, int height, TexelFormat format) {
@@ -93,7 +98,7 @@ ImageLevel makeLevel(int width, int height, const float *interleavedRgb) {
         const float *p = interleavedRgb + 3 * i;
         level.floats[i] = {p[0], p[1], p[2], 0.0f};
     }
-    clampLevel(level);
+    finishFloatLevel(level);
     return level;
 }
 
@@ -107,8 +112,9 @@ ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb) 
     return level;
 }
 
-void clampLevel(ImageLevel &level) {
+void finishFloatLevel(ImageLevel &level) {
     for (TexelFloat &t : level.floats) t = {clampUnit(t.r), clampUnit(t.g), clampUnit(t.b), 0.0f};
+    fillLuma(level);
 }
 
 TexelFloat unitTexel(const ImageLevel &level, int column, int row) {
@@ -140,6 +146,9 @@ ImageLevel halveLevel(const ImageLevel &finer) {
             break;
         case TexelFormat::Float:
             halveInto<TexelFloat>(finer, coarser);
+            // Luminance of the averaged colour equals the average luminance: the weights
+            // are linear.
+            fillLuma(coarser);
             break;
     }
     return coarser;

@@ -27,6 +27,9 @@ struct ImageLevel {
     std::vector<Texel8> unorm8;
     std::vector<Texel16> unorm16;
     std::vector<TexelFloat> floats;
+    // Float levels only: the luminance of each texel. Luminance lookups read it instead of
+    // the 16-byte colour; integer texels derive luminance as fast as reading such a plane.
+    std::vector<float> luma;
 
     std::size_t texelCount() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -55,8 +58,9 @@ ImageLevel allocateLevel(int width, int height, TexelFormat format);
 ImageLevel makeLevel(int width, int height, const float *interleavedRgb);
 ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb);
 
-// Float levels decoded from a file are clamped afterwards, in place.
-void clampLevel(ImageLevel &level);
+// Float levels decoded from a file are clamped afterwards, in place, and given their
+// luminance plane.
+void finishFloatLevel(ImageLevel &level);
 
 // A texel's colour as fractions 0..1, and its luminance clamped into 0..1.
 TexelFloat unitTexel(const ImageLevel &level, int column, int row);

@@ -107,6 +107,7 @@ struct TexelTraits<TexelFloat> {
     static float unit(float c) { return c; }
 };
 
+// The colour texel alone; float images also keep a luminance plane (see ImageLevel).
 inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
     switch (format) {
         case TexelFormat::Unorm8:
@@ -117,6 +118,11 @@ inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
             break;
     }
     return sizeof(TexelFloat);
+}
+
+// All a level keeps per texel: the colour, and for float images their luminance as a float.
+inline constexpr std::uint64_t storedBytesPerTexel(TexelFormat format) {
+    return bytesPerTexel(format) + (format == TexelFormat::Float ? sizeof(float) : 0);
 }
 
 }  // namespace hostsim

@@ -104,13 +104,13 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         OIIO::TypeDesc given;
         const void *pixels;
         double red;                // the first pixel's red, from the file's own value
-        std::uint64_t texelBytes;  // 4 for bytes, 8 for 16-bit words, 16 for floats
+        std::uint64_t texelBytes;  // 4 for bytes, 8 for 16-bit words, 16 + 4 (luminance) for floats
     };
     const Case cases[] = {
         {"bytes.png", OIIO::TypeDesc::UINT8, OIIO::TypeDesc::UINT8, bytes, 77.0 / 255.0, 4},
         {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8},
-        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 16},
-        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 16},
+        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 20},
+        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 20},
     };
     std::uint64_t expectedInUse = 0;
     for (const Case &c : cases) {
