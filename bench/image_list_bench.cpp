@@ -15,15 +15,14 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include "hostsim/image_level.h"
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
+#include "hostsim/usable_cpus.h"
 
 namespace {
 
@@ -265,18 +264,10 @@ void BM_Spot(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kRowLength);
 }
 
-// The CPUs this process may run on (taskset, a container's limit), not all the machine has.
-int usableCpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return static_cast<int>(std::thread::hardware_concurrency());
-}
-
 void sizesAndThreads(benchmark::internal::Benchmark *b) {
     for (int side : kSides) b->Arg(side);
     b->Threads(1);
-    const int all = usableCpus();
+    const int all = hostsim::usableCpuCount();
     if (all > 1) b->Threads(all);
     b->UseRealTime();
 }
