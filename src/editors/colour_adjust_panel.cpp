@@ -107,7 +107,8 @@ void openColourAdjustPanel(int target) {
     MapperInstance *workingCopy = panelSession().workingCopy;
     if (workingCopy == nullptr || panelServices() == nullptr) return;
     const int c = moduleState().currentChannel;
-    readBackPage(c);
+    // The page's controls are read only while the settings panel shows them.
+    if (panelSession().mainPanel != nullptr) readBackPage(c);
 
     ColourAdjustState &state = colourAdjustState();
     state = ColourAdjustState{};
