@@ -147,18 +147,22 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
     EXPECT_EQ(moduleState().currentTarget, 0);
 }
 
-TEST_F(PresetFile, AllFlagsZeroEmptyEverySlotWithoutDestroying) {
+TEST_F(PresetFile, AllFlagsZeroEmptyEverySlotKeepingWhatACopyHolds) {
     Instance plain = makeInstance();
     const std::string file = path("plain.vlt");
     ASSERT_EQ(savePresetFile(*plain, file.c_str()), "");
     Instance m = rich(1);
-    const host::EnvelopeHandle held = m->spectrumMorphEnv.envelope;
+    const host::EnvelopeHandle shared = m->spectrumMorphEnv.envelope;
+    const host::EnvelopeHandle alone = m->velocityEnv[0].envelope;
+    // The instance a panel edits: it shares one envelope with the record loaded into.
+    Instance edited = makeInstance();
+    edited->spectrumMorphEnv.envelope = shared;
     ASSERT_EQ(loadPresetFile(*m, file.c_str()), "");
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         EXPECT_EQ(storedEnvelopeSlot(*m, e).envelope, nullptr);
     }
-    // The envelope left the record; the panel decides its fate, so it is still alive.
-    EXPECT_EQ(host_.liveEnvelopes.count(held), 1u);
+    EXPECT_EQ(host_.liveEnvelopes.count(shared), 1u);
+    EXPECT_EQ(host_.liveEnvelopes.count(alone), 0u);
 }
 
 TEST_F(PresetFile, PlainValuesRebuildTheFileByteForByte) {

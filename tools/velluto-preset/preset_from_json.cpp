@@ -272,8 +272,6 @@ bool startFromDefaults(PresetData &out, Diagnostics &d) {
     *out.settings = *fresh;
     out.settings->spectra[0] = nullptr;
     out.blocks.assign(1, *fresh->spectra[0]);
-    // The new block is no one else's; a record never releases its blocks itself.
-    delete fresh->spectra[0];
     velluto::destroyInstance(fresh);
     out.envelopes = {};
     out.trailing.clear();

@@ -6,13 +6,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "editors/tables/colour_tables.h"
+#include "instance/record/record_ownership.h"
 #include "instance/record/spectrum_block.h"
 #include "instance/record/stored_fields.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/record_parts.h"
 
 namespace velluto {
 
@@ -70,16 +73,10 @@ struct CreatedParts {
     SpectrumBlock *blocks[kSpectrumCapacity] = {};
     host::EnvelopeHandle envelopes[kEnvelopeSlotCount] = {};
 
+    // No record holds them yet, so they are released at once.
     void release() {
-        for (SpectrumBlock *&block : blocks) {
-            delete block;
-            block = nullptr;
-        }
-        const host::EnvelopeService *service = hostServices().envelopes;
-        for (host::EnvelopeHandle &envelope : envelopes) {
-            if (envelope != nullptr && service != nullptr) service->destroy(envelope);
-            envelope = nullptr;
-        }
+        releaseDroppedBlocks(blocks, kSpectrumCapacity);
+        releaseDroppedEnvelopes(envelopes, kEnvelopeSlotCount);
     }
 };
 
@@ -123,16 +120,19 @@ bool createParts(const PresetData &data, CreatedParts &parts) {
     return true;
 }
 
-void commit(const PresetData &data, const CreatedParts &parts, MapperInstance &record) {
+// The blocks and envelopes the record held before are dropped: the ones that a registered
+// record (the instance a panel edits) still holds stay.
+void commit(const PresetData &data, const CreatedParts &parts, const HeldParts &replaced,
+            MapperInstance &record) {
     FieldCopier copier{*data.settings, record};
     visitLeadingFields(*data.settings, copier, kRecordVersion);
     visitTrailingFields(*data.settings, copier, kRecordVersion);
     record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
     for (int k = 0; k < record.spectrumCount; ++k) record.spectra[k] = parts.blocks[k];
-    // Every slot is overwritten; the envelopes it held before stay with their other owners.
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         storedEnvelopeSlot(record, e).envelope = parts.envelopes[e];
     }
+    replaced.drop();
     record.version = kRecordVersion;
     resolveImageNames(record);
     rebuildColourTables(record);
@@ -158,12 +158,13 @@ std::string loadPresetBytesOrThrow(MapperInstance &record, const unsigned char *
     PresetData data;
     std::string error = parsePreset(bytes, size, data);
     if (!error.empty()) return error;
+    const auto replaced = std::make_unique<HeldParts>(record);
     CreatedParts parts;
     if (!createParts(data, parts)) {
         parts.release();
         return "could not be loaded: no memory or no envelope service";
     }
-    commit(data, parts, record);
+    commit(data, parts, *replaced, record);
     return {};
 }
 

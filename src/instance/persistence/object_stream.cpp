@@ -10,9 +10,11 @@
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/stored_field_io.h"
 #include "instance/record/instance_lifecycle.h"
+#include "instance/record/record_ownership.h"
 #include "instance/record/stored_fields.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/record_parts.h"
 
 namespace velluto {
 
@@ -50,12 +52,10 @@ void writeEnvelopeEntries(MapperInstance &m, ByteWriter &out, const host::SaveSt
     }
 }
 
-// What a read allocated or created, so that a failed read can give it all back, and the
-// envelopes the stream removes, destroyed only once the whole read succeeded.
+// What a read allocated or created, so that a failed read can give it all back.
 struct ReadEffects {
     int blocksAllocated = 0;
     host::EnvelopeHandle created[kEnvelopeSlotCount] = {};
-    host::EnvelopeHandle removed[kEnvelopeSlotCount] = {};
 };
 
 bool readBlocks(MapperInstance &scratch, ByteReader &in, ReadEffects &effects) {
@@ -81,7 +81,6 @@ bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::Lo
         if (!in.ok()) return false;
         EnvelopeSlot &slot = storedEnvelopeSlot(scratch, e);
         if (presence != kEnvelopePresent) {
-            effects.removed[e] = slot.envelope;
             slot.envelope = nullptr;
             continue;
         }
@@ -114,23 +113,14 @@ bool readStream(MapperInstance &scratch, const host::LoadState &state, ReadEffec
     return in.ok();
 }
 
+// The scratch record is registered nowhere, so what the read made is released at once.
 void undoRead(const ReadEffects &effects, MapperInstance &scratch) {
-    for (int k = 0; k < effects.blocksAllocated; ++k) delete scratch.spectra[k];
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
-    if (envelopes == nullptr) return;
-    for (host::EnvelopeHandle envelope : effects.created) {
-        if (envelope != nullptr) envelopes->destroy(envelope);
-    }
+    releaseDroppedBlocks(scratch.spectra, static_cast<std::size_t>(effects.blocksAllocated));
+    releaseDroppedEnvelopes(effects.created, kEnvelopeSlotCount);
 }
 
-void finishRead(const ReadEffects &effects, MapperInstance &scratch) {
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
-    if (envelopes != nullptr) {
-        for (host::EnvelopeHandle envelope : effects.removed) {
-            if (envelope != nullptr) envelopes->destroy(envelope);
-        }
-    }
-    // Streams before 200 carry one spectrum in the three arrays; it becomes block 0.
+// Streams before 200 carry one spectrum in the three arrays; it becomes block 0.
+void convertOldSpectrum(MapperInstance &scratch) {
     const int version = scratch.version;
     if (version >= kVersionSpectrumAndAdjust && version < kVersionBlocksAndEnvelopes &&
         scratch.spectra[0] != nullptr) {
@@ -142,18 +132,23 @@ void finishRead(const ReadEffects &effects, MapperInstance &scratch) {
 }
 
 // The stream goes into a scratch copy first; the instance takes it only when the whole read
-// succeeded, so a short or malformed stream leaves the instance as create made it.
+// succeeded, so a short or malformed stream leaves the instance as create made it. The
+// blocks and envelopes the stream replaces are dropped then.
 void readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
     auto *scratch = new (std::nothrow) MapperInstance;
-    if (scratch == nullptr) return;
-    copyInstance(instance, *scratch);
-    ReadEffects effects;
-    if (readStream(*scratch, state, effects)) {
-        finishRead(effects, *scratch);
-        copyInstance(*scratch, instance);
-    } else {
-        undoRead(effects, *scratch);
+    auto *replaced = new (std::nothrow) HeldParts(instance);
+    if (scratch != nullptr && replaced != nullptr) {
+        copyInstance(instance, *scratch);
+        ReadEffects effects;
+        if (readStream(*scratch, state, effects)) {
+            convertOldSpectrum(*scratch);
+            copyInstance(*scratch, instance);
+            replaced->drop();
+        } else {
+            undoRead(effects, *scratch);
+        }
     }
+    delete replaced;
     delete scratch;
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "instance/record/record_ownership.h"
+
 namespace velluto {
 
 namespace {
@@ -91,7 +93,8 @@ MapperInstance *createInstance() {
     m->spectrumCount = 1;
 
     m->spectra[0] = allocateSpectrumBlock();
-    if (m->spectra[0] == nullptr) {
+    if (m->spectra[0] == nullptr || !registerRecord(*m)) {
+        releaseDroppedBlocks(m->spectra, 1);
         delete m;
         return nullptr;
     }
@@ -112,6 +115,9 @@ MapperInstance *createInstance() {
 }
 
 void destroyInstance(MapperInstance *instance) {
+    if (instance == nullptr) return;
+    unregisterRecord(*instance);
+    releaseDroppedBlocks(instance->spectra, static_cast<std::size_t>(heldBlockCount(*instance)));
     delete instance;
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "editors/presets/preset_file.h"
 #include "hostsim/io_streams.h"
@@ -25,16 +24,6 @@ bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
     return !in.bad();
 }
 
-// The tool's records are never copied, so unlike the module it releases their spectrum
-// blocks: those it holds now and the one it was created with.
-void releaseRecord(velluto::MapperInstance *record, velluto::SpectrumBlock *firstBlock) {
-    std::set<velluto::SpectrumBlock *> blocks{firstBlock};
-    const int count = std::clamp(record->spectrumCount, 1, velluto::kSpectrumCapacity);
-    for (int b = 0; b < count; ++b) blocks.insert(record->spectra[b]);
-    for (velluto::SpectrumBlock *block : blocks) delete block;
-    velluto::destroyInstance(record);
-}
-
 std::vector<char> writeStream(velluto::MapperInstance &record) {
     hostsim::MemoryWriter writer;
     const host::SaveState state = writer.saveState();
@@ -49,7 +38,6 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         error = "no memory for an instance record";
         return false;
     }
-    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
     tools::SettingsContext context;
     context.envelopes = plugin.host().envelopes().record();
     context.resolveImage = [&scene](const std::string &written, std::string &stored) {
@@ -79,7 +67,7 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
     } else if (diagnostics.failed()) {
         error = scene.file.string() + ": " + diagnostics.message();
     }
-    releaseRecord(record, firstBlock);
+    velluto::destroyInstance(record);
     return ok;
 }
 
@@ -90,7 +78,6 @@ bool streamFromPreset(const InstanceSource &source, const Scene &scene, std::vec
         error = "no memory for an instance record";
         return false;
     }
-    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
     // The reader resolves the preset's image names through the host's image list itself.
     const std::string problem = velluto::loadPresetFile(*record, source.file.string().c_str());
     if (problem.empty()) {
@@ -98,7 +85,7 @@ bool streamFromPreset(const InstanceSource &source, const Scene &scene, std::vec
     } else {
         error = scene.file.string() + ": " + source.place + ": " + problem;
     }
-    releaseRecord(record, firstBlock);
+    velluto::destroyInstance(record);
     return problem.empty();
 }
 
