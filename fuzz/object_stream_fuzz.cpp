@@ -8,7 +8,7 @@
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/object_stream.h"
 #include "instance/record/instance_lifecycle.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/field_table.h"
 
 using namespace velluto;
 

@@ -13,7 +13,7 @@
 #include "hostsim/envelope_service.h"
 #include "instance/persistence/object_stream.h"
 #include "instance/record/instance_lifecycle.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/field_table.h"
 
 using namespace velluto;
 

@@ -10,9 +10,9 @@
 #include <new>
 
 #include "editors/tables/colour_tables.h"
+#include "instance/record/field_table.h"
 #include "instance/record/record_ownership.h"
 #include "instance/record/spectrum_block.h"
-#include "instance/record/stored_fields.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
 #include "module/services/record_parts.h"
@@ -47,27 +47,18 @@ void envelopeToPreset(const host::Envelope &envelope, PresetEnvelope &out) {
     }
 }
 
-// Copies each visited field of one record to the same place in another.
-struct FieldCopier {
-    const MapperInstance &from;
-    MapperInstance &to;
-
-    void place(const void *field, std::size_t length) {
-        const auto offset =
-            static_cast<const char *>(field) - reinterpret_cast<const char *>(&from);
-        std::memcpy(reinterpret_cast<char *>(&to) + offset, field, length);
+// Copies every stored field (version aside) from one record to the other; a name without
+// its terminator is cut at the field's last byte.
+void copyStoredFields(const MapperInstance &from, MapperInstance &to) {
+    for (const RecordField &f : kRecordFields) {
+        if (f.part != StreamPart::Leading && f.part != StreamPart::Trailing) continue;
+        for (int c = 0; c < f.elementCount(); ++c) {
+            auto *target = static_cast<char *>(f.at(to, c));
+            std::memcpy(target, &fieldElement<char>(f, from, c), f.elementBytes);
+            if (f.kind == FieldKind::Text) target[f.elementBytes - 1] = '\0';
+        }
     }
-    void int32s(const char *, const std::int32_t *v, std::size_t n) { place(v, n * sizeof *v); }
-    void float64s(const char *, const double *v, std::size_t n) { place(v, n * sizeof *v); }
-    void uint8s(const char *, const std::uint8_t *v, std::size_t n) { place(v, n); }
-    // A name without its terminator is cut at the field's last byte.
-    void texts(const char *, const char *first, std::size_t width, std::size_t count) {
-        place(first, width * count);
-        const auto offset = first - reinterpret_cast<const char *>(&from);
-        char *target = reinterpret_cast<char *>(&to) + offset;
-        for (std::size_t i = 0; i < count; ++i) target[i * width + width - 1] = '\0';
-    }
-};
+}
 
 struct CreatedParts {
     SpectrumBlock *blocks[kSpectrumCapacity] = {};
@@ -124,9 +115,7 @@ bool createParts(const PresetData &data, CreatedParts &parts) {
 // record (the instance a panel edits) still holds stay.
 void commit(const PresetData &data, const CreatedParts &parts, const HeldParts &replaced,
             MapperInstance &record) {
-    FieldCopier copier{*data.settings, record};
-    visitLeadingFields(*data.settings, copier, kRecordVersion);
-    visitTrailingFields(*data.settings, copier, kRecordVersion);
+    copyStoredFields(*data.settings, record);
     record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
     for (int k = 0; k < record.spectrumCount; ++k) record.spectra[k] = parts.blocks[k];
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {

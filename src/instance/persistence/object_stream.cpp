@@ -11,7 +11,7 @@
 #include "instance/persistence/stored_field_io.h"
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/record_ownership.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/field_table.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
 #include "module/services/record_parts.h"

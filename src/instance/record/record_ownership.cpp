@@ -10,15 +10,17 @@ namespace velluto {
 
 namespace {
 
-// Function-local, so that records made during static initialisation find them built.
+// Built on first use and never destroyed: records held in static objects may drop blocks
+// while the program exits, after function-local statics are gone. The pool keeps its blocks
+// reachable until shutdown releases them.
 std::vector<const MapperInstance *> &registered() {
-    static std::vector<const MapperInstance *> records;
-    return records;
+    static auto *records = new std::vector<const MapperInstance *>;
+    return *records;
 }
 
 std::unordered_set<SpectrumBlock *> &pool() {
-    static std::unordered_set<SpectrumBlock *> blocks;
-    return blocks;
+    static auto *blocks = new std::unordered_set<SpectrumBlock *>;
+    return *blocks;
 }
 
 // Removes from `candidates` every block a registered record holds.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "instance/record/record_ownership.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/field_table.h"
 #include "module/services/module_state.h"
 
 namespace velluto {

@@ -55,7 +55,7 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
                   std::pair{record->alphaImageName[c], record->alphaImage[c]}}) {
                 if (ok && name[0] != '\0' && image == nullptr) {
                     error = scene.file.string() + ": " + source.place + "/channels/" +
-                            velluto::kChannelNames[c] + ": the image \"" + name +
+                            velluto::channelName(c) + ": the image \"" + name +
                             "\" cannot be loaded (" + plugin.host().images.lastError() + ")";
                     ok = false;
                 }
