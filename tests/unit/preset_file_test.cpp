@@ -17,6 +17,7 @@
 #include "editors/tables/colour_tables.h"
 #include "fake_host_services.h"
 #include "instance/record/instance_lifecycle.h"
+#include "module/services/panel_state.h"
 #include "record_helpers.h"
 
 using namespace velluto;
@@ -109,7 +110,8 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
 
     Instance loaded = makeInstance();
     std::memset(loaded->contrastTable, 3, sizeof loaded->contrastTable);
-    selectChannelTarget(4, 1);
+    panelState().currentChannel = 4;
+    panelState().currentTarget = 1;
     ASSERT_EQ(loadPresetFile(*loaded, file.c_str()), "");
     EXPECT_EQ(storedBytes(*loaded), storedBytes(*original));
     EXPECT_EQ(loaded->version, kRecordVersion);
@@ -143,8 +145,8 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
               0);
     delete rebuilt;
     EXPECT_TRUE(host_.loadRequests.empty());
-    EXPECT_EQ(moduleState().currentChannel, 0);
-    EXPECT_EQ(moduleState().currentTarget, 0);
+    EXPECT_EQ(panelState().currentChannel, 0);
+    EXPECT_EQ(panelState().currentTarget, 0);
 }
 
 TEST_F(PresetFile, AllFlagsZeroEmptyEverySlotKeepingWhatACopyHolds) {

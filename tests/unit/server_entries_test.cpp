@@ -12,6 +12,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/shader_callbacks.h"
 
 extern "C" const host::ModuleDescriptor _mod_descrip;
@@ -66,7 +67,7 @@ class ShaderEntry : public ::testing::Test {
 };
 
 TEST_F(ShaderEntry, FillsTheCallbackTableAndKeepsTheServices) {
-    moduleState().currentChannel = 4;
+    panelState().currentChannel = 4;
     ASSERT_EQ(activate(1), 0);
     const std::vector<std::string> order = {"LW Image List",  "Global Render Memory",
                                             "Directory Info", "LW Item Info 2",
@@ -74,8 +75,8 @@ TEST_F(ShaderEntry, FillsTheCallbackTableAndKeepsTheServices) {
     EXPECT_EQ(FakeLookup::asked, order);
     EXPECT_EQ(moduleState().services.imageList, &images_);
     EXPECT_EQ(moduleState().services.envelopes, &envelopes_);
-    EXPECT_EQ(moduleState().currentChannel, 0);
-    EXPECT_STREQ(moduleState().imageDirectory, "/scenes/images");
+    EXPECT_EQ(panelState().currentChannel, 0);
+    EXPECT_STREQ(panelState().imageDirectory, "/scenes/images");
     for (std::size_t slot = 0; slot < sizeof table_ / sizeof(void *); ++slot) {
         EXPECT_NE(reinterpret_cast<void **>(&table_)[slot], nullptr) << "slot " << slot;
     }
@@ -102,7 +103,7 @@ TEST_F(ShaderEntry, AMissingServiceAnswersTwoAndLeavesTheTable) {
 TEST_F(ShaderEntry, ALongImagesDirectoryIsCutToTheBuffer) {
     FakeLookup::imagesDirectory = std::string(400, 'd');
     ASSERT_EQ(activate(1), 0);
-    EXPECT_EQ(std::strlen(moduleState().imageDirectory), 255u);
+    EXPECT_EQ(std::strlen(panelState().imageDirectory), 255u);
 }
 
 struct FlagsCase {

@@ -15,6 +15,7 @@
 #include "instance/record/spectrum_block.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/services/record_parts.h"
 
 namespace velluto {
@@ -125,7 +126,7 @@ void commit(const PresetData &data, const CreatedParts &parts, const HeldParts &
     record.version = kRecordVersion;
     resolveImageNames(record);
     rebuildColourTables(record);
-    selectChannelTarget(0, 0);
+    resetCurrentChannel();
 }
 
 std::string readFile(const char *path, std::vector<unsigned char> &bytes) {

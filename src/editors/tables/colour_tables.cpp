@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "module/services/module_state.h"
 #include "shading/byte_scale.h"
 
 namespace velluto {
@@ -110,12 +109,10 @@ void buildHlsTables(MapperInstance &instance, double hue, double lightness, doub
 void rebuildColourTables(MapperInstance &instance) {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int t = 0; t < kTargetCount; ++t) {
-            selectChannelTarget(c, t);
             buildToneTables(instance, c, t, instance.brightness[c][t], instance.contrast[c][t]);
         }
     }
     buildHlsTables(instance, instance.hue, instance.lightness, instance.saturation);
-    selectChannelTarget(kColor, kTargetImage);
 }
 
 }  // namespace velluto

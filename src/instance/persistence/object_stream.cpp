@@ -9,11 +9,12 @@
 #include "instance/persistence/byte_reader.h"
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/stored_field_io.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/record_ownership.h"
-#include "instance/record/field_table.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/services/record_parts.h"
 
 namespace velluto {
@@ -97,7 +98,7 @@ bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::Lo
     return true;
 }
 
-// Items 1-56 into the scratch record; false when the stream is short or cannot be stored.
+// The whole stream into the scratch record; false when the stream is short or cannot be stored.
 bool readStream(MapperInstance &scratch, const host::LoadState &state, ReadEffects &effects) {
     ByteReader in = readerFor(state);
     FieldReader fields{in};
@@ -186,7 +187,7 @@ void loadInstance(MapperInstance &instance, const host::LoadState &state) {
     instance.version = kRecordVersion;
     resolveImageNames(instance);
     rebuildColourTables(instance);
-    selectChannelTarget(0, 0);
+    resetCurrentChannel();
 }
 
 }  // namespace velluto

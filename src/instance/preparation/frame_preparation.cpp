@@ -6,6 +6,7 @@
 #include "editors/tables/colour_tables.h"
 #include "instance/preparation/channel_plan.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/projection.h"
 
@@ -126,7 +127,7 @@ double wrapHueDegrees(double hue) {
 void prepareColourAdjustment(MapperInstance &m, double time) {
     enum { kBrightness, kContrast, kHue, kSaturation, kLightness };
     const EnvelopeValues adjust = evaluateSlot(m.colorAdjustEnv, time);
-    selectChannelTarget(kColor, kTargetImage);
+    resetCurrentChannel();
     buildToneTables(m, kColor, kTargetImage, adjust.v[kBrightness], adjust.v[kContrast]);
     buildHlsTables(m, wrapHueDegrees(adjust.v[kHue]), adjust.v[kLightness], adjust.v[kSaturation]);
 }

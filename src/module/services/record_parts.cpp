@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "instance/record/record_ownership.h"
 #include "instance/record/field_table.h"
+#include "instance/record/record_ownership.h"
 #include "module/services/module_state.h"
 
 namespace velluto {
