@@ -18,7 +18,6 @@ namespace {
 
 // Samples in the top-left 3 x 3 pixels are filtered with a width of one pixel.
 constexpr int kCornerSize = 3;
-constexpr double kPercentDivisor = 100.0;
 
 // Record fields of channels 1..5, which hold one value each.
 constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
@@ -86,7 +85,7 @@ inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &pla
                           double alpha, double edge) {
     const double strength = kPlain || plan.plainAmount
                                 ? plan.opacityFraction
-                                : spectrum * alpha * m.curOpacity[c] / kPercentDivisor;
+                                : spectrum * alpha * m.curOpacity[c] / kPercentPerUnit;
     return strength * ((edge - 1.0) * plan.edgeKeep + 1.0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 #include "editors/tables/colour_tables.h"
@@ -145,6 +146,26 @@ TEST_F(FramePreparation, ColourAdjustmentEnvelopeTouchesOnlyTheColorImageTables)
     EXPECT_EQ(m().brightness[kColor][kTargetImage], 0);  // the stored setting stays
     EXPECT_EQ(panelState().currentChannel, 0);
     EXPECT_EQ(panelState().currentTarget, 0);
+}
+
+// A damaged envelope yields no number: every setting it drives takes 0 alike, and the
+// texture motion is not poisoned for the frames after.
+TEST_F(FramePreparation, NonFiniteEnvelopeValuesCountAsZero) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    m().ignoreImage[kDiffuse] = 1;
+    m().opacityEnv[kColor].envelope = envelope(1, {{0, {nan}}});
+    m().velocityEnv[kColor].envelope = envelope(3, {{0, {nan, inf, 0.5}}});
+    m().channelEnv[kDiffuse].envelope = envelope(1, {{0, {nan}}});
+    m().spectrumMorphEnv.envelope = envelope(1, {{0, {nan}}});
+    initRender(m());
+    prepareFrame(m(), 0, 0.0);
+    EXPECT_EQ(m().curOpacity[kColor], 0.0);
+    EXPECT_EQ(m().curVelocity[kColor][0], 0.0);
+    EXPECT_EQ(m().curVelocity[kColor][1], 0.0);
+    EXPECT_EQ(m().velocityOffset[kColor][2], 0.5);
+    EXPECT_EQ(m().curFixedValue[kDiffuse], 0.0);
+    EXPECT_EQ(m().spectrumTable[kColor][0], 255);
 }
 
 TEST_F(FramePreparation, WithoutColourAdjustmentEnvelopeThePanelPageStays) {

@@ -9,6 +9,7 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
+#include "instance/preparation/channel_plan.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
@@ -135,6 +136,17 @@ TEST(ChannelFlags, OneBitPerChangedChannel) {
         m->disabled = c.disabled;
         EXPECT_EQ(channelFlags(*m), c.expected);
     }
+}
+
+// A stream may carry a damaged ignoreImage; the host is told of the channel whenever the
+// pass's plan shades it.
+TEST(ChannelFlags, ADamagedIgnoreImageCountsWhereThePassShadesIt) {
+    std::unique_ptr<MapperInstance, void (*)(MapperInstance *)> m(createInstance(),
+                                                                  destroyInstance);
+    m->ignoreImage[kSpecular] = 2;
+    prepareChannelPlans(*m);
+    EXPECT_EQ(m->channelPlan[kSpecular].active, 1);
+    EXPECT_EQ(channelFlags(*m), 1u << (kSpecular + 1));
 }
 
 TEST(ModuleDescriptor, WordsAndServers) {

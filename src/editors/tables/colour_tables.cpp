@@ -11,7 +11,6 @@ namespace velluto {
 namespace {
 
 constexpr double kToneScale = 127.0;  // +-100 % moves a value by +-127 on the 0..255 scale
-constexpr double kPercent = 100.0;
 constexpr double kFull = 255.0;
 constexpr int kMiddle = 127;  // the last entry of the lower half of a contrast curve
 constexpr double kCurveSpan = 127.0;
@@ -31,7 +30,7 @@ int clampInt(int value, int low, int high) {
 // Brightness within +-100 % gives entries in 0..255 as they stand; beyond it (only an envelope
 // outside its declared range gets there) every entry is limited to 0..255.
 void buildBrightness(Table &table, double brightness) {
-    const double a = brightness * kToneScale / kPercent;
+    const double a = brightness * kToneScale / kPercentPerUnit;
     for (int i = 0; i < kTableSize; ++i) {
         const double entry = a < 0.0 ? i * (kFull + a) / kFull : i + (kFull - i) * a / kFull;
         table[i] = clampToByte(entry);
@@ -41,7 +40,7 @@ void buildBrightness(Table &table, double brightness) {
 // Point-symmetric about the middle: the lower half is a power curve of the distance from 0,
 // the upper half its mirror.
 void buildContrast(Table &table, double contrast) {
-    const double b = contrast * kToneScale / kPercent;
+    const double b = contrast * kToneScale / kPercentPerUnit;
     double exponent;
     if (b < 0.0) {
         exponent = (kToneScale + b) / kToneScale;
@@ -79,7 +78,7 @@ void buildHue(Table &table, double hue) {
 
 // Lightness and saturation: +-100 % means +-255, and the scaled input is limited to that.
 void buildLevel(Table &table, double level) {
-    double n = std::trunc(level * kFull / kPercent);
+    double n = std::trunc(level * kFull / kPercentPerUnit);
     if (!(n > -kOffsetLimit)) n = n != n ? 0.0 : -kOffsetLimit;
     if (n > kOffsetLimit) n = kOffsetLimit;
     for (int i = 0; i < kTableSize; ++i) {

@@ -249,9 +249,6 @@ namespace field_table_detail {
 using M = MapperInstance;
 using K = FieldKind;
 inline constexpr double kUnbounded = HUGE_VAL;
-inline constexpr Traits kFlag{};
-inline constexpr Traits kPercent{.minimum = 0, .maximum = 100};
-inline constexpr Traits kSignedPercent{.minimum = -100, .maximum = 100};
 inline constexpr Traits kAnyNumber{.minimum = -kUnbounded, .maximum = kUnbounded};
 inline constexpr Traits kUnitVector{
     .minimum = -kUnbounded, .maximum = kUnbounded, .defaultValue = 1.0};

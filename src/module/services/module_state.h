@@ -14,6 +14,10 @@
 
 namespace velluto {
 
+// The shader entry answers "bad service" unless it finds the six services of rendering
+// (image list to envelopes), and the host calls no instance callback of a server that did not
+// start; so frame preparation and the shading pass use them without testing for them. Only
+// code that runs outside a render (loads, saves, presets, the tools) tests them.
 struct HostServices {
     const host::ImageListService *imageList = nullptr;
     const host::GlobalMemoryService *globalMemory = nullptr;
