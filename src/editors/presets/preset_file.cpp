@@ -72,33 +72,10 @@ struct CreatedParts {
     }
 };
 
-bool createEnvelope(const PresetEnvelope &stored, host::EnvelopeHandle &out) {
-    const host::EnvelopeService *service = hostServices().envelopes;
-    if (service == nullptr) return false;
-    int errorCode = 0;
-    out = service->create(&errorCode);
-    if (out == nullptr) return false;
-    // The key count grows as keys are added; the header words are taken as stored.
-    out->headerWord = stored.headerWord;
-    out->valueCount = stored.valueCount;
-    out->trailerWord = stored.trailerWord;
-    for (const PresetKey &key : stored.keys) {
-        auto *record = new (std::nothrow) host::EnvelopeKey{};
-        if (record == nullptr) return false;
-        std::memcpy(record->values, key.values, sizeof record->values);
-        record->tension = key.tension;
-        record->continuity = key.continuity;
-        record->bias = key.bias;
-        record->linear = key.linear;
-        record->frame = key.frame;
-        service->addKey(out, record);
-    }
-    return true;
-}
-
 // Allocates the blocks and creates the envelopes; false (with what was made in `parts`)
 // when memory or the envelope service fails.
 bool createParts(const PresetData &data, CreatedParts &parts) {
+    const host::EnvelopeService *service = hostServices().envelopes;
     for (std::size_t k = 0; k < data.blocks.size() && k < kSpectrumCapacity; ++k) {
         parts.blocks[k] = allocateSpectrumBlock();
         if (parts.blocks[k] == nullptr) return false;
@@ -107,7 +84,9 @@ bool createParts(const PresetData &data, CreatedParts &parts) {
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         const PresetEnvelope &stored = data.envelopes[static_cast<std::size_t>(e)];
         if (stored.flag != kPresetEnvelopePresent) continue;
-        if (!createEnvelope(stored, parts.envelopes[e])) return false;
+        if (service == nullptr) return false;
+        parts.envelopes[e] = envelopeFromPreset(stored, *service);
+        if (parts.envelopes[e] == nullptr) return false;
     }
     return true;
 }
@@ -159,6 +138,32 @@ std::string loadPresetBytesOrThrow(MapperInstance &record, const unsigned char *
 }
 
 }  // namespace
+
+host::EnvelopeHandle envelopeFromPreset(const PresetEnvelope &stored,
+                                        const host::EnvelopeService &service) {
+    int errorCode = 0;
+    const host::EnvelopeHandle envelope = service.create(&errorCode);
+    if (envelope == nullptr) return nullptr;
+    // The key count grows as keys are added; the header words are taken as stored.
+    envelope->headerWord = stored.headerWord;
+    envelope->valueCount = stored.valueCount;
+    envelope->trailerWord = stored.trailerWord;
+    for (const PresetKey &key : stored.keys) {
+        auto *record = new (std::nothrow) host::EnvelopeKey{};
+        if (record == nullptr) {
+            service.destroy(envelope);
+            return nullptr;
+        }
+        std::memcpy(record->values, key.values, sizeof record->values);
+        record->tension = key.tension;
+        record->continuity = key.continuity;
+        record->bias = key.bias;
+        record->linear = key.linear;
+        record->frame = key.frame;
+        service.addKey(envelope, record);
+    }
+    return envelope;
+}
 
 void presetFromRecord(const MapperInstance &record, PresetData &out) {
     *out.settings = record;

@@ -39,8 +39,8 @@ void refreshReferenceNames(MapperInstance &m) {
     }
 }
 
-void writeEnvelopeEntries(MapperInstance &m, ByteWriter &out, const host::SaveState &state) {
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
+void writeEnvelopeEntries(const MapperInstance &m, ByteWriter &out, const host::SaveState &state,
+                          const host::EnvelopeService *envelopes) {
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         const host::EnvelopeHandle envelope = storedEnvelopeSlot(m, e).envelope;
         // Without the service an envelope cannot be written, so it is stored as absent.
@@ -155,19 +155,12 @@ void readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
 
 }  // namespace
 
-void saveInstance(MapperInstance &instance, const host::SaveState &state) {
-    refreshImageNames(instance);
+void writeInstanceStream(const MapperInstance &instance, const host::SaveState &state,
+                         const host::EnvelopeService *envelopes) {
     if (state.mode != host::kObjectDataMode) return;
-
     const int version = instance.version;
     ByteWriter out = writerFor(state);
     FieldWriter fields{out};
-    if (version >= kVersionBlocksAndEnvelopes) {
-        refreshReferenceNames(instance);
-        // The count is kept in 1..1024 so that the stream always holds as many blocks as it
-        // says.
-        instance.spectrumCount = std::clamp(instance.spectrumCount, 1, kSpectrumCapacity);
-    }
     out.int32(version);
     visitLeadingFields(instance, fields, version);
     if (version >= kVersionBlocksAndEnvelopes) {
@@ -177,9 +170,21 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state) {
                 instance.spectra[k] != nullptr ? instance.spectra[k] : &empty;
             out.bytes(block, sizeof(SpectrumBlock));
         }
-        writeEnvelopeEntries(instance, out, state);
+        writeEnvelopeEntries(instance, out, state, envelopes);
     }
     visitTrailingFields(instance, fields, version);
+}
+
+void saveInstance(MapperInstance &instance, const host::SaveState &state) {
+    refreshImageNames(instance);
+    if (state.mode != host::kObjectDataMode) return;
+    if (instance.version >= kVersionBlocksAndEnvelopes) {
+        refreshReferenceNames(instance);
+        // The count is kept in 1..1024 so that the stream always holds as many blocks as it
+        // says.
+        instance.spectrumCount = std::clamp(instance.spectrumCount, 1, kSpectrumCapacity);
+    }
+    writeInstanceStream(instance, state, hostServices().envelopes);
 }
 
 void loadInstance(MapperInstance &instance, const host::LoadState &state) {

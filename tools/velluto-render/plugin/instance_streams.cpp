@@ -5,12 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "editors/presets/preset_data.h"
 #include "editors/presets/preset_file.h"
 #include "hostsim/io_streams.h"
 #include "instance/persistence/object_stream.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/labels.h"
-#include "module/services/image_table.h"
 #include "settings_json.h"
 
 namespace render {
@@ -24,11 +25,20 @@ bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
     return !in.bad();
 }
 
-std::vector<char> writeStream(velluto::MapperInstance &record) {
+// The stream of a record as the loaded module will read it, written from the record's field
+// table with the stand-in host's envelope service; the tool needs nothing of the plug-in's
+// own state for it.
+std::vector<char> writeStream(const velluto::MapperInstance &record, PluginHost &plugin) {
     hostsim::MemoryWriter writer;
     const host::SaveState state = writer.saveState();
-    velluto::saveInstance(record, state);
+    velluto::writeInstanceStream(record, state, plugin.host().envelopes().record());
     return writer.bytes();
+}
+
+// The image the module will find for a stored name: one the host lists under it, or one it
+// loads from it (as the module's load does); none for the empty name.
+bool imageAvailable(PluginHost &plugin, const char *name) {
+    return name[0] == '\0' || plugin.host().images.load(name) != nullptr;
 }
 
 bool streamFromSettings(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
@@ -45,25 +55,18 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
     };
     tools::Diagnostics diagnostics;
     bool ok = tools::applySettings(source.settings, source.place, context, *record, diagnostics);
-    // The stream stores the file names of the images the record holds, so the names are
-    // turned into the host's images first.
-    if (ok) {
-        velluto::resolveImageNames(*record);
-        for (int c = 0; c < velluto::kChannelCount && ok; ++c) {
-            for (auto [name, image] :
-                 {std::pair{record->textureImageName[c], record->textureImage[c]},
-                  std::pair{record->alphaImageName[c], record->alphaImage[c]}}) {
-                if (ok && name[0] != '\0' && image == nullptr) {
-                    error = scene.file.string() + ": " + source.place + "/channels/" +
-                            velluto::channelName(c) + ": the image \"" + name +
-                            "\" cannot be loaded (" + plugin.host().images.lastError() + ")";
-                    ok = false;
-                }
+    for (int c = 0; c < velluto::kChannelCount && ok; ++c) {
+        for (const char *name : {record->textureImageName[c], record->alphaImageName[c]}) {
+            if (ok && !imageAvailable(plugin, name)) {
+                error = scene.file.string() + ": " + source.place + "/channels/" +
+                        velluto::channelName(c) + ": the image \"" + name +
+                        "\" cannot be loaded (" + plugin.host().images.lastError() + ")";
+                ok = false;
             }
         }
     }
     if (ok) {
-        bytes = writeStream(*record);
+        bytes = writeStream(*record, plugin);
     } else if (diagnostics.failed()) {
         error = scene.file.string() + ": " + diagnostics.message();
     }
@@ -71,22 +74,47 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
     return ok;
 }
 
-bool streamFromPreset(const InstanceSource &source, const Scene &scene, std::vector<char> &bytes,
-                      std::string &error) {
-    velluto::MapperInstance *record = velluto::createInstance();
-    if (record == nullptr) {
-        error = "no memory for an instance record";
+// A preset's settings, blocks and envelopes as a stream. A stored image name that no image
+// answers is stored empty, as the plug-in's preset load and save would leave it.
+bool streamFromPreset(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
+                      std::vector<char> &bytes, std::string &error) {
+    std::vector<char> file;
+    velluto::PresetData data;
+    std::string problem = readBytes(source.file, file) ? std::string() : "cannot be read";
+    if (problem.empty()) {
+        problem = velluto::parsePreset(reinterpret_cast<const unsigned char *>(file.data()),
+                                       file.size(), data);
+    }
+    if (!problem.empty()) {
+        error = scene.file.string() + ": " + source.place + ": " + source.file.string() + ": " +
+                problem;
         return false;
     }
-    // The reader resolves the preset's image names through the host's image list itself.
-    const std::string problem = velluto::loadPresetFile(*record, source.file.string().c_str());
-    if (problem.empty()) {
-        bytes = writeStream(*record);
-    } else {
-        error = scene.file.string() + ": " + source.place + ": " + problem;
+    velluto::MapperInstance &record = *data.settings;
+    record.version = velluto::kRecordVersion;
+    record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
+    for (std::size_t k = 0; k < data.blocks.size(); ++k) record.spectra[k] = &data.blocks[k];
+    hostsim::EnvelopeService &envelopes = plugin.host().envelopes();
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const velluto::PresetEnvelope &stored = data.envelopes[static_cast<std::size_t>(e)];
+        velluto::storedEnvelopeSlot(record, e).envelope =
+            stored.flag == velluto::kPresetEnvelopePresent
+                ? velluto::envelopeFromPreset(stored, *envelopes.record())
+                : nullptr;
     }
-    velluto::destroyInstance(record);
-    return problem.empty();
+    for (int c = 0; c < velluto::kChannelCount; ++c) {
+        for (char *name : {record.textureImageName[c], record.alphaImageName[c]}) {
+            name[velluto::kImageNameSize - 1] = '\0';
+            if (!imageAvailable(plugin, name)) std::fill_n(name, velluto::kImageNameSize, '\0');
+        }
+    }
+    bytes = writeStream(record, plugin);
+    // The stream carries the envelopes' data; the module makes its own from it.
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const host::EnvelopeHandle envelope = velluto::storedEnvelopeSlot(record, e).envelope;
+        if (envelope != nullptr) envelopes.destroy(envelope);
+    }
+    return true;
 }
 
 }  // namespace
@@ -118,7 +146,7 @@ bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost
             }
             return true;
         case InstanceSource::Kind::Preset:
-            return streamFromPreset(source, scene, bytes, error);
+            return streamFromPreset(source, scene, plugin, bytes, error);
     }
     return false;
 }

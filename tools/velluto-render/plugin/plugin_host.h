@@ -16,8 +16,8 @@ class PluginHost {
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 
-    // Loads the module, activates its "ShaderHandler" server, and gives the plug-in's own
-    // library (used to write settings as instance streams) the same host services.
+    // Loads the module and activates its "ShaderHandler" server: the one copy of the plug-in
+    // the tool runs.
     bool start(const std::string &modulePath, std::string &error);
 
     // Runs the module's "ShaderHandler" entry again with another global lookup (the module
@@ -29,7 +29,6 @@ class PluginHost {
 
   private:
     hostsim::Host host_;
-    void *module_ = nullptr;  // our own reference to the module file, never closed
     hostsim::ModuleLoader loader_;
     host::ShaderHandler handler_{};
 };
