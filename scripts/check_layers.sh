@@ -10,8 +10,8 @@ layer() {
     case $1 in
         host/*) echo 1 ;;
         instance/record/*) echo 2 ;;
-        module/services/*) echo 3 ;;
-        shading/*) echo 4 ;;
+        shading/*) echo 3 ;;
+        module/services/*) echo 4 ;;
         instance/preparation/* | editors/tables/*) echo 5 ;;
         instance/persistence/* | editors/presets/*) echo 6 ;;
         module/*) echo 7 ;;

@@ -20,8 +20,4 @@ inline double spectrumAt(const MapperInstance &instance, int channel, bool maste
     return instance.spectrumTable[channel][index] / kByteScale;
 }
 
-// Spectrum factor 0..1 of the channel for one sample.
-double spectrumLookup(const MapperInstance &instance, int channel, const double entryValues[6],
-                      const std::int32_t sharedValues[6]);
-
 }  // namespace velluto

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/services/module_state.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/composite.h"
 #include "shading/frame_divisor.h"
@@ -170,7 +169,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     if (instance.disabled == 1) return;
 
     Sample s;
-    s.images = hostServices().imageList;
+    s.images = instance.images;
     s.corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
     snapshotSharedBlock(instance, s.shared);
     readEntryValues(record, s.entry);

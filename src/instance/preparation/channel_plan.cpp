@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "instance/preparation/projection_plan.h"
+#include "instance/preparation/sampling_plan.h"
+#include "module/services/module_state.h"
 #include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
 #include "shading/planned_sampling.h"
@@ -59,6 +62,7 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
 
 void prepareChannelPlans(MapperInstance &instance) {
     for (int c = 0; c < kChannelCount; ++c) instance.channelPlan[c] = planChannel(instance, c);
+    instance.images = hostServices().imageList;
 }
 
 }  // namespace velluto

@@ -6,10 +6,10 @@
 #include "editors/tables/colour_tables.h"
 #include "instance/preparation/channel_plan.h"
 #include "instance/preparation/envelope_values.h"
+#include "instance/preparation/projection_plan.h"
 #include "instance/preparation/spectrum_tables.h"
 #include "module/services/module_state.h"
 #include "module/services/panel_state.h"
-#include "shading/projection.h"
 
 namespace velluto {
 
