@@ -11,6 +11,7 @@
 #include "instance/record/field_table.h"
 #include "instance/record/labels.h"
 #include "instance/record/spectrum_block.h"
+#include "spectrum_json.h"
 
 namespace tools {
 
@@ -188,19 +189,16 @@ void readBlock(ObjectReader &r, SpectrumBlock &block) {
         const Json *value = r.find(velluto::channelName(c));
         if (value == nullptr) continue;
         ObjectReader keys(*value, r.pointerOf(velluto::channelName(c)), d);
-        struct Row {
-            const char *name;
-            std::uint8_t *bytes;
-            double maximum;
-        };
-        for (const Row &row : {Row{"position", block.position, 100}, Row{"alpha", block.alpha, 255},
-                               Row{"active", block.active, 1}}) {
+        // Positions are percents, alphas bytes, active flags 0 or 1.
+        constexpr double kRowMaximum[3] = {100, 255, 1};
+        for (int row = 0; row < 3; ++row) {
             double values[kKeysPerChannel] = {};
-            if (const Json *v = keys.find(row.name)) {
-                if (readNumbers(*v, keys.pointerOf(row.name), d, values, kKeysPerChannel, 0,
-                                row.maximum)) {
+            if (const Json *v = keys.find(kKeyRowNames[row])) {
+                if (readNumbers(*v, keys.pointerOf(kKeyRowNames[row]), d, values, kKeysPerChannel,
+                                0, kRowMaximum[row])) {
                     for (int k = 0; k < kKeysPerChannel; ++k) {
-                        row.bytes[velluto::keyIndex(c, k)] = static_cast<std::uint8_t>(values[k]);
+                        keyRow(block, row)[velluto::keyIndex(c, k)] =
+                            static_cast<std::uint8_t>(values[k]);
                     }
                 }
             }
@@ -306,11 +304,8 @@ Json settingToJson(const RecordField &f, const MapperInstance &m, int c) {
             const char *text = &at<char>(f, m, c);
             return std::string(text, strnlen(text, f.elementBytes));
         }
-        case FieldKind::KeyColours: {
-            Json keyColors = Json::array();
-            for (const auto &rgb : m.keyColors) keyColors.push_back({rgb[0], rgb[1], rgb[2]});
-            return keyColors;
-        }
+        case FieldKind::KeyColours:
+            return keyColoursToJson<Json>(m.keyColors);
         case FieldKind::KeyBytes:
             break;
     }
@@ -345,22 +340,8 @@ Json settingsToJson(const MapperInstance &m) {
     }
     Json spectra = Json::array();
     const int count = std::clamp(m.spectrumCount, 1, velluto::kSpectrumCapacity);
-    for (int b = 0; b < count && m.spectra[b] != nullptr; ++b) {
-        Json block;
-        for (int c = 0; c < kChannelCount; ++c) {
-            Json keys;
-            for (auto [name, bytes] : {std::pair{"position", m.spectra[b]->position},
-                                       std::pair{"alpha", m.spectra[b]->alpha},
-                                       std::pair{"active", m.spectra[b]->active}}) {
-                Json row = Json::array();
-                for (int k = 0; k < kKeysPerChannel; ++k)
-                    row.push_back(bytes[velluto::keyIndex(c, k)]);
-                keys[name] = row;
-            }
-            block[velluto::channelName(c)] = keys;
-        }
-        spectra.push_back(block);
-    }
+    for (int b = 0; b < count && m.spectra[b] != nullptr; ++b)
+        spectra.push_back(blockToJson<Json>(*m.spectra[b]));
     out["spectra"] = spectra;
     envelopesToJson(m, false, 0, out);
     return out;

@@ -6,6 +6,7 @@
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
 #include "preset_json.h"
+#include "spectrum_json.h"
 
 namespace preset_tool {
 
@@ -171,9 +172,9 @@ void readBlock(ObjectReader &r, SpectrumBlock &block) {
         const Json *value = r.find(velluto::channelName(c));
         if (value == nullptr) continue;
         ObjectReader keys(*value, r.pointerOf(velluto::channelName(c)), r.diagnostics());
-        for (auto [name, bytes] :
-             {std::pair{"position", block.position}, std::pair{"alpha", block.alpha},
-              std::pair{"active", block.active}}) {
+        for (int line = 0; line < 3; ++line) {
+            const char *name = tools::kKeyRowNames[line];
+            std::uint8_t *bytes = tools::keyRow(block, line);
             const Json *row = arrayOf(keys, name, kKeysPerChannel);
             for (int k = 0; row != nullptr && k < kKeysPerChannel; ++k) {
                 long whole = 0;

@@ -42,8 +42,8 @@ std::string channelLine(const MapperInstance &m, int c) {
     }
     const std::string alpha = textOf(m.alphaImageName[c], velluto::kImageNameSize);
     if (!alpha.empty()) line << ", alpha \"" << alpha << "\"";
-    line << "; " << labelText(m.compositeMode[c], velluto::kCompositeModeLabels, "compositeMode") << ", "
-         << labelText(m.textureType[c], velluto::kTextureTypeLabels, "textureType") << ", "
+    line << "; " << labelText(m.compositeMode[c], velluto::kCompositeModeLabels, "compositeMode")
+         << ", " << labelText(m.textureType[c], velluto::kTextureTypeLabels, "textureType") << ", "
          << labelText(m.textureAxis[c], velluto::kTextureAxisLabels, "textureAxis") << "; opacity "
          << m.textureOpacity[c] << " %";
     if (m.useAlphaSpectrum[c] != 0) line << "; alpha spectrum";

@@ -5,6 +5,7 @@
 
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
+#include "spectrum_json.h"
 
 namespace preset_tool {
 
@@ -68,22 +69,6 @@ void fieldToJson(const MapperInstance &m, const RecordField &field, int element,
     }
 }
 
-OrderedJson blockToJson(const velluto::SpectrumBlock &block) {
-    OrderedJson out = OrderedJson::object();
-    for (int c = 0; c < kChannelCount; ++c) {
-        OrderedJson keys = OrderedJson::object();
-        for (auto [name, bytes] :
-             {std::pair{"position", block.position}, std::pair{"alpha", block.alpha},
-              std::pair{"active", block.active}}) {
-            OrderedJson row = OrderedJson::array();
-            for (int k = 0; k < kKeysPerChannel; ++k) row.push_back(bytes[velluto::keyIndex(c, k)]);
-            keys[name] = row;
-        }
-        out[velluto::channelName(c)] = keys;
-    }
-    return out;
-}
-
 }  // namespace
 
 OrderedJson presetToJson(const PresetData &preset) {
@@ -113,7 +98,8 @@ OrderedJson presetToJson(const PresetData &preset) {
         fieldToJson(*counted, *instanceFields()[i], 0, out);
     }
     OrderedJson spectra = OrderedJson::array();
-    for (const velluto::SpectrumBlock &block : preset.blocks) spectra.push_back(blockToJson(block));
+    for (const velluto::SpectrumBlock &block : preset.blocks)
+        spectra.push_back(tools::blockToJson<OrderedJson>(block));
     out["spectra"] = spectra;
     for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
         const EnvelopePlace place = envelopePlace(e);
@@ -121,9 +107,7 @@ OrderedJson presetToJson(const PresetData &preset) {
         OrderedJson entry = envelopeEntryToJson(preset.envelopes[static_cast<std::size_t>(e)]);
         if (!entry.is_null()) out[place.name] = entry;
     }
-    OrderedJson keyColors = OrderedJson::array();
-    for (const auto &rgb : m.keyColors) keyColors.push_back({rgb[0], rgb[1], rgb[2]});
-    out["keyColors"] = keyColors;
+    out["keyColors"] = tools::keyColoursToJson<OrderedJson>(m.keyColors);
     if (!preset.trailing.empty()) {
         out["trailingBytes"] = hexOf(preset.trailing.data(), preset.trailing.size());
     }
