@@ -10,8 +10,8 @@
 
 #include "instance/persistence/byte_reader.h"
 #include "instance/persistence/byte_writer.h"
-#include "instance/record/instance_lifecycle.h"
 #include "instance/record/field_table.h"
+#include "instance/record/instance_lifecycle.h"
 #include "module/services/module_state.h"
 
 namespace fuzzhost {
