@@ -1,33 +1,57 @@
-// Building instance streams for the module's load callback.
+// Building instance streams for the module's load callback. The tool writes and reads the
+// streams from the record's field table alone: the only copy of the plug-in it runs is the
+// module it loaded, which resolves the images when it loads the stream.
 #include "instance_streams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <string_view>
 
 #include "editors/presets/preset_data.h"
 #include "editors/presets/preset_file.h"
 #include "hostsim/io_streams.h"
+#include "instance/persistence/byte_reader.h"
 #include "instance/persistence/object_stream.h"
+#include "instance/persistence/stored_field_io.h"
 #include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/labels.h"
+#include "scene_images.h"
 #include "settings_json.h"
 
 namespace render {
 
 namespace {
 
-bool readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
+// Far above any instance's stream (1024 spectrum blocks and every envelope with many keys).
+constexpr std::uintmax_t kMaxStreamBytes = std::uintmax_t{64} << 20;
+
+// Answers what is wrong, or the empty string.
+std::string readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return "cannot read the instance stream (" + ec.message() + ")";
+    if (size > kMaxStreamBytes) {
+        return "is too large for an instance stream (" + std::to_string(size) + " bytes; at most " +
+               std::to_string(kMaxStreamBytes) + " are read)";
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) return "cannot open the instance stream";
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return in.bad() ? "cannot read the instance stream" : "";
 }
 
-// The stream of a record as the loaded module will read it, written from the record's field
-// table with the stand-in host's envelope service; the tool needs nothing of the plug-in's
-// own state for it.
+std::string refusalOf(const char *name, PluginHost &plugin) {
+    const std::string reason = sceneImageRefusal(name);
+    return reason.empty() ? plugin.host().images.lastError() : reason;
+}
+
+// The stream of a record as the loaded module will read it, with the stand-in host's
+// envelope service for the envelopes.
 std::vector<char> writeStream(const velluto::MapperInstance &record, PluginHost &plugin) {
     hostsim::MemoryWriter writer;
     const host::SaveState state = writer.saveState();
@@ -35,10 +59,24 @@ std::vector<char> writeStream(const velluto::MapperInstance &record, PluginHost 
     return writer.bytes();
 }
 
-// The image the module will find for a stored name: one the host lists under it, or one it
-// loads from it (as the module's load does); none for the empty name.
-bool imageAvailable(PluginHost &plugin, const char *name) {
-    return name[0] == '\0' || plugin.host().images.load(name) != nullptr;
+// Loads each image the record names, as the module's load will find it (through the scene's
+// image loading); reports through `refused` the first that cannot be had.
+bool recordImagesLoaded(const velluto::MapperInstance &record,
+                        const std::function<void(int, const char *, const char *)> &refused) {
+    for (int c = 0; c < velluto::kChannelCount; ++c) {
+        for (const char *key : {"textureImageName", "alphaImageName"}) {
+            const velluto::RecordField &field = *velluto::findRecordField(key);
+            const char *stored = &velluto::fieldElement<char>(field, record, c);
+            // Within the field even if a file left it unterminated.
+            const std::string name(stored, strnlen(stored, field.elementBytes));
+            std::string reason;
+            if (!name.empty() && loadSceneImage(name, reason) == nullptr) {
+                refused(c, key, name.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool streamFromSettings(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
@@ -54,16 +92,15 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         return resolveSceneImage(scene, written, stored);
     };
     tools::Diagnostics diagnostics;
-    bool ok = tools::applySettings(source.settings, source.place, context, *record, diagnostics);
-    for (int c = 0; c < velluto::kChannelCount && ok; ++c) {
-        for (const char *name : {record->textureImageName[c], record->alphaImageName[c]}) {
-            if (ok && !imageAvailable(plugin, name)) {
-                error = scene.file.string() + ": " + source.place + "/channels/" +
-                        velluto::channelName(c) + ": the image \"" + name +
-                        "\" cannot be loaded (" + plugin.host().images.lastError() + ")";
-                ok = false;
-            }
-        }
+    bool ok = tools::readGuarded(diagnostics, source.place, [&] {
+        return tools::applySettings(source.settings, source.place, context, *record, diagnostics);
+    });
+    if (ok) {
+        ok = recordImagesLoaded(*record, [&](int c, const char *field, const char *name) {
+            error = scene.file.string() + ": " + source.place + "/channels/" +
+                    velluto::channelName(c) + "/" + field + ": the image \"" + name +
+                    "\" cannot be loaded (" + refusalOf(name, plugin) + ")";
+        });
     }
     if (ok) {
         bytes = writeStream(*record, plugin);
@@ -74,13 +111,38 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
     return ok;
 }
 
-// A preset's settings, blocks and envelopes as a stream. A stored image name that no image
-// answers is stored empty, as the plug-in's preset load and save would leave it.
+// Presets and streams name their images inside the file; the message names the channel.
+void reportFileImage(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
+                     int channel, const char *field, const char *name, std::string &error) {
+    const bool texture = std::string_view(field) == "textureImageName";
+    error = scene.file.string() + ": " + source.place + ": the " + velluto::channelName(channel) +
+            " channel's " + (texture ? "texture" : "alpha") + " image \"" + name +
+            "\" cannot be loaded (" + refusalOf(name, plugin) + ")";
+}
+
+// Reads the stream's fields up to the image names (they come before anything that needs a
+// service) only to see which images it names.
+bool streamImagesLoaded(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
+                        const std::vector<char> &bytes, std::string &error) {
+    auto record = std::make_unique<velluto::MapperInstance>();
+    velluto::MemorySource streamBytes{reinterpret_cast<const unsigned char *>(bytes.data()),
+                                      bytes.size()};
+    velluto::ByteReader in = velluto::readerFor(streamBytes);
+    velluto::FieldReader fields{in};
+    in.int32(record->version);
+    velluto::visitLeadingFields(*record, fields, record->version);
+    return recordImagesLoaded(*record, [&](int c, const char *field, const char *name) {
+        reportFileImage(source, scene, plugin, c, field, name, error);
+    });
+}
+
+// A preset's settings, blocks and envelopes as a stream: its values become a record that
+// refers to the parsed blocks and to envelopes made for the stream's writing.
 bool streamFromPreset(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
                       std::vector<char> &bytes, std::string &error) {
     std::vector<char> file;
     velluto::PresetData data;
-    std::string problem = readBytes(source.file, file) ? std::string() : "cannot be read";
+    std::string problem = readBytes(source.file, file);
     if (problem.empty()) {
         problem = velluto::parsePreset(reinterpret_cast<const unsigned char *>(file.data()),
                                        file.size(), data);
@@ -91,6 +153,15 @@ bool streamFromPreset(const InstanceSource &source, const Scene &scene, PluginHo
         return false;
     }
     velluto::MapperInstance &record = *data.settings;
+    for (int c = 0; c < velluto::kChannelCount; ++c) {
+        record.textureImageName[c][velluto::kImageNameSize - 1] = '\0';
+        record.alphaImageName[c][velluto::kImageNameSize - 1] = '\0';
+    }
+    if (!recordImagesLoaded(record, [&](int c, const char *field, const char *name) {
+            reportFileImage(source, scene, plugin, c, field, name, error);
+        })) {
+        return false;
+    }
     record.version = velluto::kRecordVersion;
     record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
     for (std::size_t k = 0; k < data.blocks.size(); ++k) record.spectra[k] = &data.blocks[k];
@@ -101,12 +172,6 @@ bool streamFromPreset(const InstanceSource &source, const Scene &scene, PluginHo
             stored.flag == velluto::kPresetEnvelopePresent
                 ? velluto::envelopeFromPreset(stored, *envelopes.record())
                 : nullptr;
-    }
-    for (int c = 0; c < velluto::kChannelCount; ++c) {
-        for (char *name : {record.textureImageName[c], record.alphaImageName[c]}) {
-            name[velluto::kImageNameSize - 1] = '\0';
-            if (!imageAvailable(plugin, name)) std::fill_n(name, velluto::kImageNameSize, '\0');
-        }
     }
     bytes = writeStream(record, plugin);
     // The stream carries the envelopes' data; the module makes its own from it.
@@ -140,11 +205,11 @@ bool instanceStream(const InstanceSource &source, const Scene &scene, PluginHost
         case InstanceSource::Kind::Settings:
             return streamFromSettings(source, scene, plugin, bytes, error);
         case InstanceSource::Kind::Stream:
-            if (!readBytes(source.file, bytes)) {
-                error = source.file.string() + ": cannot read the instance stream";
+            if (const std::string problem = readBytes(source.file, bytes); !problem.empty()) {
+                error = source.file.string() + ": " + problem;
                 return false;
             }
-            return true;
+            return streamImagesLoaded(source, scene, plugin, bytes, error);
         case InstanceSource::Kind::Preset:
             return streamFromPreset(source, scene, plugin, bytes, error);
     }

@@ -11,12 +11,14 @@ PluginHost::~PluginHost() {
     loader_.unload();
 }
 
-bool PluginHost::start(const std::string &modulePath, std::string &error) {
+bool PluginHost::start(const std::string &modulePath, std::string &error,
+                       host::GlobalLookup lookup) {
     if (!loader_.load(modulePath)) {
         error = loader_.error();
         return false;
     }
-    const auto result = loader_.activate(host::kShaderHandlerClass, kServerName, &handler_);
+    const auto result = loader_.activate(host::kShaderHandlerClass, kServerName, &handler_,
+                                         host::kServerInterfaceVersion, lookup);
     if (!result) {
         error = modulePath + ": the module has no \"ShaderHandler\" server named \"Velluto\"";
         return false;

@@ -16,9 +16,10 @@ class PluginHost {
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 
-    // Loads the module and activates its "ShaderHandler" server: the one copy of the plug-in
-    // the tool runs.
-    bool start(const std::string &modulePath, std::string &error);
+    // Loads the module and activates its "ShaderHandler" server with `lookup`: the one copy
+    // of the plug-in the tool runs.
+    bool start(const std::string &modulePath, std::string &error,
+               host::GlobalLookup lookup = &hostsim::Host::lookup);
 
     // Runs the module's "ShaderHandler" entry again with another global lookup (the module
     // then keeps the services that lookup gives); answers the entry's result.
