@@ -11,8 +11,7 @@ namespace velluto {
 namespace {
 
 constexpr double kToneScale = 127.0;  // +-100 % moves a value by +-127 on the 0..255 scale
-constexpr double kFull = 255.0;
-constexpr int kMiddle = 127;  // the last entry of the lower half of a contrast curve
+constexpr int kMiddle = 127;          // the last entry of the lower half of a contrast curve
 constexpr double kCurveSpan = 127.0;
 constexpr double kSteepestExponent = 127.0;  // at contrast +100, where 127 / (127 - b) is infinite
 constexpr double kDegreesPerTurn = 360.0;
@@ -32,7 +31,8 @@ int clampInt(int value, int low, int high) {
 void buildBrightness(Table &table, double brightness) {
     const double a = brightness * kToneScale / kPercentPerUnit;
     for (int i = 0; i < kTableSize; ++i) {
-        const double entry = a < 0.0 ? i * (kFull + a) / kFull : i + (kFull - i) * a / kFull;
+        const double entry =
+            a < 0.0 ? i * (kByteScale + a) / kByteScale : i + (kByteScale - i) * a / kByteScale;
         table[i] = clampToByte(entry);
     }
 }
@@ -61,7 +61,7 @@ void buildContrast(Table &table, double contrast) {
 // (a stored value outside the slider's range) is wrapped as often as needed, which gives the
 // same entries inside the range.
 void buildHue(Table &table, double hue) {
-    double offset = std::trunc(hue * kFull / kDegreesPerTurn);
+    double offset = std::trunc(hue * kByteScale / kDegreesPerTurn);
     if (!(offset > -kHueOffsetLimit)) offset = offset != offset ? 0.0 : -kHueOffsetLimit;
     if (offset > kHueOffsetLimit) offset = kHueOffsetLimit;
     const std::int64_t h = static_cast<std::int64_t>(offset);
@@ -78,11 +78,12 @@ void buildHue(Table &table, double hue) {
 
 // Lightness and saturation: +-100 % means +-255, and the scaled input is limited to that.
 void buildLevel(Table &table, double level) {
-    double n = std::trunc(level * kFull / kPercentPerUnit);
+    double n = std::trunc(level * kByteScale / kPercentPerUnit);
     if (!(n > -kOffsetLimit)) n = n != n ? 0.0 : -kOffsetLimit;
     if (n > kOffsetLimit) n = kOffsetLimit;
     for (int i = 0; i < kTableSize; ++i) {
-        const double entry = n < 0.0 ? i * (n + kFull) / kFull : i + (kFull - i) * n / kFull;
+        const double entry =
+            n < 0.0 ? i * (n + kByteScale) / kByteScale : i + (kByteScale - i) * n / kByteScale;
         table[i] = clampToByte(entry);
     }
 }
