@@ -13,6 +13,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/panel_session.h"
 
 namespace {
@@ -43,7 +44,7 @@ void redrawPreview(benchmark::State &state, Case c) {
         workingCopy->textureImageHeight[c.channel] = kImageSide;
     }
     velluto::panelSession().workingCopy = workingCopy;
-    velluto::moduleState().currentChannel = c.channel;
+    velluto::panelState().currentChannel = c.channel;
 
     host.panels().setUser([&](hostsim::PanelView &view) {
         velluto::ColourAdjustState &panel = velluto::colourAdjustState();

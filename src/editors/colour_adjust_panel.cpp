@@ -12,6 +12,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/labels.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 #include "panel/previews.h"
@@ -78,7 +79,7 @@ bool runPanel(ColourAdjustState &state) {
     host::PanelServices *services = panelServices();
     char title[kTitleSize];
     std::snprintf(title, sizeof title, state.target == kTargetAlpha ? kAlphaTitle : kImageTitle,
-                  kChannelNames[state.channel]);
+                  channelName(state.channel));
     state.panel = services->create(title, services);
     if (state.panel == nullptr) return false;
     panelSession().subPanel = state.panel;
@@ -106,7 +107,7 @@ ColourAdjustState &colourAdjustState() {
 void openColourAdjustPanel(int target) {
     MapperInstance *workingCopy = panelSession().workingCopy;
     if (workingCopy == nullptr || panelServices() == nullptr) return;
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     // The page's controls are read only while the settings panel shows them.
     if (panelSession().mainPanel != nullptr) readBackPage(c);
 
@@ -114,7 +115,7 @@ void openColourAdjustPanel(int target) {
     state = ColourAdjustState{};
     state.channel = c;
     state.target = target == kTargetAlpha ? kTargetAlpha : kTargetImage;
-    moduleState().currentTarget = state.target;
+    panelState().currentTarget = state.target;
     // Short of memory for the scratch copy, the panel cannot be shown: as when it cannot be
     // created, nothing changes.
     state.scratch = new (std::nothrow) MapperInstance;

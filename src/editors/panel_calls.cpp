@@ -6,10 +6,10 @@
 namespace velluto {
 
 const char *const kChannelChoiceItems[kChannelCount + 1] = {
-    kChannelNames[0], kChannelNames[1], kChannelNames[2], kChannelNames[3],
-    kChannelNames[4], kChannelNames[5], nullptr};
+    channelName(0), channelName(1), channelName(2), channelName(3),
+    channelName(4), channelName(5), nullptr};
 const char *const kSpectrumSourceChoiceItems[kSpectrumSourceCount + 1] = {
-    kSpectrumSourceLabels[0], kSpectrumSourceLabels[1], nullptr};
+    kSpectrumSourceLabels.padded(0), kSpectrumSourceLabels.padded(1), nullptr};
 
 host::PanelServices *panelServices() {
     return hostServices().panels;

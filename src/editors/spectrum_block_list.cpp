@@ -39,9 +39,4 @@ SpectrumBlock *deleteBlock(MapperInstance &record, int current) {
     return dropped;
 }
 
-bool refersToBlock(const MapperInstance &record, const SpectrumBlock *block) {
-    const int count = validCount(record);
-    return std::find(record.spectra, record.spectra + count, block) != record.spectra + count;
-}
-
 }  // namespace velluto

@@ -20,7 +20,4 @@ AddBlockResult insertBlockCopy(MapperInstance &record, int current,
 // answers the dropped block, or null when the list holds a single block and nothing changed.
 SpectrumBlock *deleteBlock(MapperInstance &record, int current);
 
-// Whether any of the record's blocks is `block`.
-bool refersToBlock(const MapperInstance &record, const SpectrumBlock *block);
-
 }  // namespace velluto

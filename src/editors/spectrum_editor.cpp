@@ -9,6 +9,7 @@
 #include "editors/spectrum_editor_state.h"
 #include "editors/spectrum_ramp.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/envelope_buttons.h"
 #include "panel/panel_session.h"
 
@@ -125,7 +126,7 @@ void openSpectrumEditor() {
     SpectrumEditorState &state = spectrumEditorState();
     state = SpectrumEditorState{};
     state.currentBlock = 0;
-    state.editorChannel = moduleState().currentChannel;
+    state.editorChannel = panelState().currentChannel;
 
     state.panel = services->create(kTitle, services);
     if (state.panel == nullptr) return;

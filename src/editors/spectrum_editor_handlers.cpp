@@ -8,6 +8,7 @@
 #include "editors/spectrum_block_list.h"
 #include "editors/spectrum_editor_state.h"
 #include "editors/spectrum_ramp.h"
+#include "instance/record/record_ownership.h"
 #include "module/services/module_state.h"
 #include "panel/panel_session.h"
 
@@ -123,10 +124,8 @@ void onDeleteBlock(host::ControlHandle, void *) {
     MapperInstance &m = workingCopy();
     SpectrumBlock *dropped = deleteBlock(m, state.currentBlock);
     if (dropped == nullptr) return;
-    // A block the instance still lists stays until the settings panel settles the instance's
-    // blocks; one made in this panel has no other record referring to it.
-    const MapperInstance *instance = panelSession().instance;
-    if (instance == nullptr || !refersToBlock(*instance, dropped)) releaseSpectrumBlock(dropped);
+    // Released at once unless a record still holds it (the instance until the commit).
+    releaseDroppedBlocks(&dropped, 1);
     if (state.currentBlock == m.spectrumCount) --state.currentBlock;
     switchView();
     showKeyNumber();

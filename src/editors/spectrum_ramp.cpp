@@ -5,8 +5,8 @@
 
 #include "editors/panel_calls.h"
 #include "editors/spectrum_editor_state.h"
+#include "instance/preparation/spectrum_tables.h"
 #include "instance/record/spectrum_block.h"
-#include "shading/alpha_spectrum.h"
 
 namespace velluto {
 

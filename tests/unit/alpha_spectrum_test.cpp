@@ -1,5 +1,6 @@
 // Alpha spectrum: key ramps, the morph between blocks, the lookup, and the key-colour morph.
-#include "shading/alpha_spectrum.h"
+#include "instance/preparation/spectrum_tables.h"
+#include "planned_lookups.h"
 #include "instance_ptr.h"
 
 #include <gtest/gtest.h>

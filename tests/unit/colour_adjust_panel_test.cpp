@@ -12,6 +12,7 @@
 #include "editors/colour_adjust_state.h"
 #include "editors/tables/colour_tables.h"
 #include "instance/record/instance_lifecycle.h"
+#include "module/services/panel_state.h"
 #include "shading/colour_conversion.h"
 #include "sub_panel_fixture.h"
 
@@ -49,7 +50,7 @@ Rgb imagePattern(int x, int y) {
 class ColourAdjustPanel : public SubPanelTest {
   protected:
     void openOn(int channel, int target) {
-        moduleState().currentChannel = channel;
+        panelState().currentChannel = channel;
         openColourAdjustPanel(target);
     }
     // The raster of the preview canvas, from its drawing origin.
@@ -100,7 +101,7 @@ TEST_P(ColourAdjustLayout, TitleControlsPlacesAndInitialValues) {
         EXPECT_EQ(panel.title, p.title);
         EXPECT_EQ(panel.width, 360);
         EXPECT_EQ(panel.height, 220);
-        EXPECT_EQ(moduleState().currentTarget, p.target);
+        EXPECT_EQ(panelState().currentTarget, p.target);
         EXPECT_EQ(panelSession().subPanel, reinterpret_cast<host::PanelHandle>(&panel));
         EXPECT_EQ(panel.controls.size(), expected.size());
         for (std::size_t i = 0; i < expected.size() && i < panel.controls.size(); ++i) {

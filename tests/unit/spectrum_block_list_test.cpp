@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editors/spectrum_block_list.h"
+#include "instance/record/record_ownership.h"
 #include "instance_ptr.h"
 
 using namespace velluto;
@@ -15,10 +16,6 @@ namespace {
 class BlockList : public testing::Test {
   protected:
     void SetUp() override { record_ = makeInstance(); }
-    void TearDown() override {
-        for (int b = 0; b < record_->spectrumCount; ++b) releaseSpectrumBlock(record_->spectra[b]);
-        record_->spectrumCount = 0;
-    }
     void fill(const char *marks) {
         for (int b = 0; marks[b] != '\0'; ++b) {
             if (b > 0) record_->spectra[b] = allocateSpectrumBlock();
@@ -54,7 +51,6 @@ TEST_F(BlockList, InsertCopiesTheCurrentBlockAndDeleteShiftsDown) {
     };
     for (const ShiftCase &c : cases) {
         SCOPED_TRACE(std::string(c.before) + " at " + std::to_string(c.current));
-        TearDown();
         SetUp();
         fill(c.before);
         std::vector<SpectrumBlock *> pointers(record_->spectra,
@@ -65,7 +61,6 @@ TEST_F(BlockList, InsertCopiesTheCurrentBlockAndDeleteShiftsDown) {
         for (std::size_t b = 0; b < pointers.size(); ++b)
             EXPECT_EQ(record_->spectra[b], pointers[b]);
 
-        TearDown();
         SetUp();
         fill(c.before);
         SpectrumBlock *last = record_->spectra[record_->spectrumCount - 1];
@@ -76,7 +71,7 @@ TEST_F(BlockList, InsertCopiesTheCurrentBlockAndDeleteShiftsDown) {
         } else {
             EXPECT_EQ(dropped, last);
             EXPECT_EQ(record_->spectra[record_->spectrumCount], nullptr);
-            releaseSpectrumBlock(dropped);
+            releaseDroppedBlocks(&dropped, 1);
         }
     }
 }
@@ -97,17 +92,6 @@ TEST_F(BlockList, AFullListOrAFailedAllocationChangesNothing) {
     EXPECT_EQ(record_->spectrumCount, kSpectrumCapacity);
     EXPECT_EQ(record_->spectra[kSpectrumCapacity - 1], lastBefore);
     EXPECT_EQ(record_->spectra[1]->position[0], 'Q');
-}
-
-TEST_F(BlockList, RefersToBlockLooksAtTheListedBlocksOnly) {
-    fill("PQ");
-    SpectrumBlock *other = allocateSpectrumBlock();
-    EXPECT_TRUE(refersToBlock(*record_, record_->spectra[1]));
-    EXPECT_FALSE(refersToBlock(*record_, other));
-    record_->spectra[2] = other;  // beyond the count: not part of the list
-    EXPECT_FALSE(refersToBlock(*record_, other));
-    record_->spectra[2] = nullptr;
-    releaseSpectrumBlock(other);
 }
 
 }  // namespace

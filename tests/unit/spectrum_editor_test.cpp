@@ -10,6 +10,7 @@
 #include "editors/spectrum_editor.h"
 #include "editors/spectrum_editor_state.h"
 #include "instance/record/labels.h"
+#include "module/services/panel_state.h"
 #include "panel/envelope_buttons.h"
 #include "sub_panel_fixture.h"
 
@@ -79,7 +80,7 @@ class SpectrumEditor : public SubPanelTest {
         }
     }
     void openOn(int channel) {
-        moduleState().currentChannel = channel;
+        panelState().currentChannel = channel;
         openSpectrumEditor();
     }
     static Control &keyControl(Panel &panel, int k, int column) {
@@ -137,7 +138,7 @@ TEST_F(SpectrumEditor, LayoutInCreationOrder) {
             EXPECT_EQ(c.y, expected[i].y);
         }
         const Control &tab = *panel.controls[0];
-        for (int i = 0; i < 6; ++i) EXPECT_STREQ(tab.descriptor.choice.items[i], kChannelNames[i]);
+        for (int i = 0; i < 6; ++i) EXPECT_STREQ(tab.descriptor.choice.items[i], channelName(i));
         EXPECT_EQ(tab.descriptor.choice.items[6], nullptr);
         EXPECT_EQ(tab.descriptor.choice.popupWidth, 0);
         const Control &source = *panel.controls[1];
@@ -515,7 +516,7 @@ TEST_F(SpectrumEditor, TheTabKeepsTheBlockAndStoresTheSourceChannelLeft) {
         EXPECT_EQ(panel.controls[2]->value, kSpecular) << "the Specular channel's own source";
         EXPECT_EQ(position(panel, 0).value, 90);
         EXPECT_EQ(rampPixel(panel, 0), (Rgb{1, 1, 1}));
-        EXPECT_EQ(moduleState().currentChannel, kColor) << "the settings panel's channel stays";
+        EXPECT_EQ(panelState().currentChannel, kColor) << "the settings panel's channel stays";
         return 0;
     });
     openOn(kColor);

@@ -1,12 +1,11 @@
 // A fixture for the settings panel's sub-panels: the fake panel services, an image list with
 // pixels, recorded messages, and an open settings-panel session on a working copy of a new
-// instance. Blocks the test leaves in either record are released at the end.
+// instance. Both records are registered holders of blocks, so what they drop is released.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,9 @@
 #include "fake_panels.h"
 #include "host/messages.h"
 #include "instance/record/instance_lifecycle.h"
+#include "instance/record/record_ownership.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/panel_session.h"
 
 namespace fakeimages {
@@ -66,25 +67,22 @@ class SubPanelTest : public FakeHostTest {
         s.imageList = &imageList_;
         s.panels = &panels_.record;
         s.messages = &messageService_;
-        savedChannel_ = velluto::moduleState().currentChannel;
+        savedChannel_ = velluto::panelState().currentChannel;
         instance_ = velluto::createInstance();
         workingCopy_ = velluto::createInstance();
-        // The working copy shares the instance's blocks, as the settings panel's does.
-        velluto::releaseSpectrumBlock(workingCopy_->spectra[0]);
+        // The working copy shares the instance's blocks, as the settings panel's does; its own
+        // first block goes once nothing holds it.
+        velluto::SpectrumBlock *own = workingCopy_->spectra[0];
         velluto::copyInstance(*instance_, *workingCopy_);
+        velluto::releaseDroppedBlocks(&own, 1);
         velluto::panelSession().instance = instance_;
         velluto::panelSession().workingCopy = workingCopy_;
     }
     void TearDown() override {
-        std::set<velluto::SpectrumBlock *> blocks;
-        for (velluto::MapperInstance *m : {instance_, workingCopy_}) {
-            for (int b = 0; b < m->spectrumCount; ++b) blocks.insert(m->spectra[b]);
-        }
-        for (velluto::SpectrumBlock *block : blocks) velluto::releaseSpectrumBlock(block);
         velluto::destroyInstance(instance_);
         velluto::destroyInstance(workingCopy_);
         velluto::panelSession() = velluto::PanelSession{};
-        velluto::moduleState().currentChannel = savedChannel_;
+        velluto::panelState().currentChannel = savedChannel_;
         EXPECT_EQ(panels_.unscriptedOpens, 0) << "a panel opened with no script to run";
         FakeHostTest::TearDown();
     }

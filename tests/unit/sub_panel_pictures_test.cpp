@@ -17,6 +17,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/panel_session.h"
 #include "temp_path.h"
 
@@ -44,16 +45,12 @@ class SubPanelPictures : public testing::Test {
             hostsim::Host::lookup(host::kMessagesName, host::kServiceUseTransient));
         workingCopy_ = createInstance();
         panelSession().workingCopy = workingCopy_;
-        savedChannel_ = moduleState().currentChannel;
+        savedChannel_ = panelState().currentChannel;
     }
     void TearDown() override {
-        for (int b = 1; b < workingCopy_->spectrumCount; ++b) {
-            releaseSpectrumBlock(workingCopy_->spectra[b]);
-        }
-        releaseSpectrumBlock(workingCopy_->spectra[0]);
         destroyInstance(workingCopy_);
         panelSession() = PanelSession{};
-        moduleState().currentChannel = savedChannel_;
+        panelState().currentChannel = savedChannel_;
         EXPECT_TRUE(host_.panels().interfaceProblems().empty())
             << host_.panels().interfaceProblems().front();
         EXPECT_TRUE(host_.panels().userErrors().empty()) << host_.panels().userErrors().front();
@@ -114,7 +111,7 @@ TEST_F(SubPanelPictures, ColourAdjustmentOnTheColorPage) {
     m.textureImage[kColor] = addColourfulImage();
     m.textureImageWidth[kColor] = kImageWidth;
     m.textureImageHeight[kColor] = kImageHeight;
-    moduleState().currentChannel = kColor;
+    panelState().currentChannel = kColor;
     host_.panels().setUser([&](PanelView &view) {
         EXPECT_TRUE(view.drag(control(view, "Brightness  "), 15));
         EXPECT_TRUE(view.drag(control(view, "Contrast  "), 25));
@@ -148,7 +145,7 @@ TEST_F(SubPanelPictures, SpectrumEditorWithThreeBlocks) {
         }
     }
     m.spectrumCount = 3;
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     host_.panels().setUser([&](PanelView &view) {
         EXPECT_TRUE(view.click(control(view, ">")));
         EXPECT_EQ(view.text(control(view, "Key No.")), "1 / 2");
