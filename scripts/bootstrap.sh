@@ -8,6 +8,7 @@ preset="${1:-default}"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools nlohmann-json3-dev libcli11-dev libcairo2-dev
+          libembree-dev libtbb-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,97 +1,288 @@
-// Placing the shapes for a frame and finding hits in world space.
+// Placing the shapes for a frame in the ray tracer and asking it for hits. Analytic shapes are
+// user geometry whose callbacks intersect the exact (double-precision) ray; meshes are
+// instances of their triangle structures, their hits worked out again in double precision.
 #include "scene_world.h"
 
-#include <algorithm>
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "obj_loader.h"
-#include "triangle_mesh.h"
+#include "tile_renderer.h"
 
 namespace render {
 
 namespace {
 
-// Keeps rounding from culling a ray that grazes an object.
-constexpr double kBoundsMargin = 1.000001;
+// Geometry masks: a shadow ray asks once for any opaque occluder, then walks the transparent
+// ones, which let light through by their transparency.
+constexpr unsigned kOpaqueMask = 1u;
+constexpr unsigned kTransparentMask = 2u;
+constexpr unsigned kEveryMask = ~0u;
+constexpr int kMaxShadowOccluders = 8;
+// Offset along a shadow ray past a transparent occluder it has crossed.
+constexpr double kOccluderBias = 1e-5;
+// Widens an analytic shape's bounds (relative to its coordinates) so that the tracer's
+// single-precision ray never misses a shape the exact ray meets.
+constexpr double kBoundsMargin = 1e-5;
 
-// Whether the ray meets the sphere before tMax (any direction length).
-template <typename Bounds>
-bool mayHit(const Bounds &b, const Ray &ray, double tMax) {
-    const Vec3 offset = ray.origin - b.centre;
-    const double c = dot(offset, offset) - b.radiusSquared;
-    if (c <= 0.0) return true;  // starts inside
-    const double a = dot(ray.direction, ray.direction);
-    const double halfB = dot(offset, ray.direction);
-    if (halfB >= 0.0) return false;  // moving away
-    const double discriminant = halfB * halfB - a * c;
-    if (discriminant < 0.0) return false;
-    const double tNear = (-halfB - std::sqrt(discriminant)) / a;
-    return tNear < tMax;
+// One query: the exact ray and the nearest analytic hit so far. The tracer hands the context
+// back to the callbacks, so it comes first.
+struct RayQuery {
+    RTCIntersectContext context;
+    const Ray *ray;     // the caller's, read field by field
+    double tMax;        // the exact limit: tMax, then the nearest analytic hit's t
+    float tMaxRounded;  // the tracer's tfar while tMax is the limit
+    std::size_t object = 0;
+    Hit local;
+};
+static_assert(std::is_standard_layout_v<RayQuery>);
+
+RayQuery newQuery(const Ray &ray, double tMax) {
+    RayQuery query;
+    rtcInitIntersectContext(&query.context);
+    query.ray = &ray;
+    query.tMax = tMax;
+    query.tMaxRounded = static_cast<float>(tMax);
+    return query;
+}
+
+// The tracer's single-precision ray. Each row of four is written with one store: the tracer
+// reads them as vectors, and a vector read of scalar stores stalls the processor.
+void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
+    const Ray &ray = *query.ray;
+    _mm_store_ps(&out.org_x,
+                 _mm_setr_ps(static_cast<float>(ray.origin.x), static_cast<float>(ray.origin.y),
+                             static_cast<float>(ray.origin.z), static_cast<float>(kRayEpsilon)));
+    _mm_store_ps(&out.dir_x, _mm_setr_ps(static_cast<float>(ray.direction.x),
+                                         static_cast<float>(ray.direction.y),
+                                         static_cast<float>(ray.direction.z), 0.0f));
+    _mm_store_si128(
+        reinterpret_cast<__m128i *>(&out.tfar),
+        _mm_setr_epi32(std::bit_cast<int>(query.tMaxRounded), static_cast<int>(mask), 0, 0));
+}
+
+const SceneWorld::PlacedObject &placedObject(void *userData) {
+    return *static_cast<const SceneWorld::PlacedObject *>(userData);
+}
+
+void analyticBounds(const RTCBoundsFunctionArguments *args) {
+    const Bounds &b = placedObject(args->geometryUserPtr).worldBounds;
+    RTCBounds &out = *args->bounds_o;
+    out.lower_x = static_cast<float>(b.lower.x), out.upper_x = static_cast<float>(b.upper.x);
+    out.lower_y = static_cast<float>(b.lower.y), out.upper_y = static_cast<float>(b.upper.y);
+    out.lower_z = static_cast<float>(b.lower.z), out.upper_z = static_cast<float>(b.upper.z);
+}
+
+// Only single rays are traced (rtcIntersect1, rtcOccluded1): N is 1, and the ray layout is
+// that of RTCRayHit and RTCRay.
+void intersectAnalytic(const RTCIntersectFunctionNArguments *args) {
+    if (args->N != 1 || args->valid[0] == 0) return;
+    RayQuery &query = *reinterpret_cast<RayQuery *>(args->context);
+    RTCRayHit &rayHit = *reinterpret_cast<RTCRayHit *>(args->rayhit);
+    const SceneWorld::PlacedObject &object = placedObject(args->geometryUserPtr);
+    // A triangle the tracer met since the last analytic hit has lowered tfar below it.
+    const double limit = rayHit.ray.tfar == query.tMaxRounded ? query.tMax : rayHit.ray.tfar;
+    Hit hit;
+    if (!object.shape->intersect(object.toObject(*query.ray), limit, hit)) return;
+    query.tMax = hit.t;
+    query.tMaxRounded = static_cast<float>(hit.t);
+    query.object = args->geomID;
+    query.local = hit;
+    rayHit.ray.tfar = query.tMaxRounded;
+    rayHit.hit.geomID = args->geomID;
+    rayHit.hit.primID = args->primID;
+    rayHit.hit.instID[0] = args->context->instID[0];
+    rayHit.hit.u = rayHit.hit.v = 0.0f;
+    rayHit.hit.Ng_x = static_cast<float>(hit.geometricNormal.x);
+    rayHit.hit.Ng_y = static_cast<float>(hit.geometricNormal.y);
+    rayHit.hit.Ng_z = static_cast<float>(hit.geometricNormal.z);
+}
+
+void occludedAnalytic(const RTCOccludedFunctionNArguments *args) {
+    if (args->N != 1 || args->valid[0] == 0) return;
+    const RayQuery &query = *reinterpret_cast<const RayQuery *>(args->context);
+    RTCRay &ray = *reinterpret_cast<RTCRay *>(args->ray);
+    const SceneWorld::PlacedObject &object = placedObject(args->geometryUserPtr);
+    Hit hit;
+    if (object.shape->intersect(object.toObject(*query.ray), query.tMax, hit)) {
+        ray.tfar = -std::numeric_limits<float>::infinity();
+    }
+}
+
+// The world box that holds a shape's object box, widened by kBoundsMargin.
+Bounds worldBounds(const Bounds &local, const Placement &placement) {
+    Vec3 lower{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    Vec3 upper = -lower;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{(corner & 1) ? local.upper.x : local.lower.x,
+                     (corner & 2) ? local.upper.y : local.lower.y,
+                     (corner & 4) ? local.upper.z : local.lower.z};
+        const Vec3 w = placement.toWorld(p);
+        lower = minVec(lower, w);
+        upper = maxVec(upper, w);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const double margin =
+            kBoundsMargin * (1.0 + std::max(std::fabs(lower[axis]), std::fabs(upper[axis])));
+        lower[axis] -= margin;
+        upper[axis] += margin;
+    }
+    return {lower, upper};
+}
+
+// Object to world axes as the tracer's column-major 3 x 4 matrix.
+std::array<float, 12> instanceTransform(const Placement &placement) {
+    std::array<float, 12> m{};
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            m[column * 3 + row] =
+                static_cast<float>(placement.rotation.m[row][column] * placement.scaling[column]);
+        }
+    }
+    for (int row = 0; row < 3; ++row) m[9 + row] = static_cast<float>(placement.position[row]);
+    return m;
 }
 
 }  // namespace
 
 bool SceneShapes::build(const Scene &scene, std::string &error) {
-    shapes_.clear();
+    objects_.clear();
+    if (!device_) {
+        device_ = newDevice(hardwareThreads(), error);
+        if (!device_) return false;
+    }
     for (const SceneObject &object : scene.objects) {
+        Geometry geometry;
         switch (object.shape) {
             case ShapeType::Sphere:
-                shapes_.push_back(std::make_unique<Sphere>(object.radius));
+                geometry.shape = std::make_unique<Sphere>(object.radius);
                 break;
             case ShapeType::Box:
-                shapes_.push_back(std::make_unique<Box>(object.size));
+                geometry.shape = std::make_unique<Box>(object.size);
                 break;
             case ShapeType::Plane:
-                shapes_.push_back(std::make_unique<Plane>(object.size.x, object.size.z));
+                geometry.shape = std::make_unique<Plane>(object.size.x, object.size.z);
                 break;
             case ShapeType::Cylinder:
-                shapes_.push_back(std::make_unique<Cylinder>(object.radius, object.height));
+                geometry.shape = std::make_unique<Cylinder>(object.radius, object.height);
                 break;
             case ShapeType::Mesh: {
                 MeshData data;
                 if (!loadObj(object.mesh, data, error)) return false;
-                shapes_.push_back(std::make_unique<TriangleMesh>(std::move(data)));
+                geometry.mesh = std::make_unique<TriangleMesh>();
+                if (!geometry.mesh->build(std::move(data), device_.get(), error)) {
+                    error = object.mesh.string() + ": " + error;
+                    return false;
+                }
                 break;
             }
         }
+        objects_.push_back(std::move(geometry));
     }
     return true;
 }
 
 SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double frame)
-    : shapes_(shapes) {
-    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+    : scene_(scene), shapes_(shapes), world_(rtcNewScene(shapes.device())) {
+    const std::size_t count = scene.objects.size();
+    placements_.reserve(count);
+    objects_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const Placement p = placementAt(scene.objects[i].motion, frame);
-        const Vec3 s = p.scaling;
-        const double scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-        const double radius = shapes_.shape(i).boundingRadius() * scale * kBoundsMargin;
         placements_.push_back(p);
-        bounds_.push_back({p.position, radius * radius});
+        PlacedObject object;
+        object.shape = shapes.shape(i);
+        object.position = p.position;
+        object.scaling = p.scaling;
+        object.toObjectRotation = p.rotation.transposed();
+        if (object.shape != nullptr) object.worldBounds = worldBounds(object.shape->bounds(), p);
+        objects_.push_back(object);
     }
+
+    RTCDevice device = shapes.device();
+    for (std::size_t i = 0; i < count; ++i) {
+        RTCGeometry geometry;
+        if (const TriangleMesh *mesh = shapes.mesh(i)) {
+            geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_INSTANCE);
+            rtcSetGeometryInstancedScene(geometry, mesh->scene());
+            const std::array<float, 12> transform = instanceTransform(placements_[i]);
+            rtcSetGeometryTransform(geometry, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR,
+                                    transform.data());
+        } else {
+            geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
+            rtcSetGeometryUserPrimitiveCount(geometry, 1);
+            rtcSetGeometryUserData(geometry, &objects_[i]);
+            rtcSetGeometryBoundsFunction(geometry, analyticBounds, nullptr);
+            rtcSetGeometryIntersectFunction(geometry, intersectAnalytic);
+            rtcSetGeometryOccludedFunction(geometry, occludedAnalytic);
+        }
+        const bool transparent = scene.objects[i].surface.transparency > 0.0;
+        anyTransparent_ = anyTransparent_ || transparent;
+        rtcSetGeometryMask(geometry, transparent ? kTransparentMask : kOpaqueMask);
+        rtcCommitGeometry(geometry);
+        rtcAttachGeometryByID(world_.get(), geometry, static_cast<unsigned>(i));
+        rtcReleaseGeometry(geometry);
+    }
+    // Conservative box tests: no ray that meets a shape exactly is culled by rounding.
+    rtcSetSceneFlags(world_.get(), RTC_SCENE_FLAG_ROBUST);
+    rtcCommitScene(world_.get());
 }
 
 bool SceneWorld::intersect(const Ray &ray, double tMax, WorldHit &hit) const {
-    bool found = false;
-    for (std::size_t i = 0; i < placements_.size(); ++i) {
-        if (!mayHit(bounds_[i], ray, tMax)) continue;
-        const Placement &p = placements_[i];
-        // The object ray keeps the world ray's parameter, so t compares across objects.
-        const Ray local{p.toObject(ray.origin), p.directionToObject(ray.direction)};
-        Hit h;
-        if (shapes_.shape(i).intersect(local, tMax, h)) {
-            tMax = h.t;
-            hit.object = i;
-            hit.local = h;
-            found = true;
-        }
+    return nearest(ray, tMax, kEveryMask, hit);
+}
+
+bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {
+    RayQuery query = newQuery(ray, tMax);
+    RTCRayHit rayHit;
+    setTracerRay(rayHit.ray, query, mask);
+    rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(world_.get(), &query.context, &rayHit);
+    if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
+
+    const bool instanced = rayHit.hit.instID[0] != RTC_INVALID_GEOMETRY_ID;
+    hit.object = instanced ? rayHit.hit.instID[0] : rayHit.hit.geomID;
+    if (instanced) {
+        const TriangleHit found{rayHit.hit.primID, rayHit.ray.tfar, rayHit.hit.u, rayHit.hit.v};
+        hit.local = shapes_.mesh(hit.object)->exactHit(objects_[hit.object].toObject(ray), found);
+    } else {
+        hit.local = query.local;
     }
-    if (found) {
-        const Placement &p = placements_[hit.object];
-        hit.position = ray.origin + ray.direction * hit.local.t;
-        hit.geometricNormal = p.normalToWorld(hit.local.geometricNormal);
-        hit.shadingNormal = p.normalToWorld(hit.local.shadingNormal);
+    const Placement &p = placements_[hit.object];
+    hit.position = ray.origin + ray.direction * hit.local.t;
+    hit.geometricNormal = p.normalToWorld(hit.local.geometricNormal);
+    hit.shadingNormal = p.normalToWorld(hit.local.shadingNormal);
+    return true;
+}
+
+bool SceneWorld::occluded(const Ray &ray, double tMax, unsigned mask) const {
+    RayQuery query = newQuery(ray, tMax);
+    RTCRay tracer;
+    setTracerRay(tracer, query, mask);
+    rtcOccluded1(world_.get(), &query.context, &tracer);
+    return tracer.tfar < 0.0f;
+}
+
+double SceneWorld::transmittance(const Ray &ray, double distance) const {
+    if (occluded(ray, distance, kOpaqueMask)) return 0.0;
+    if (!anyTransparent_) return 1.0;
+    double visible = 1.0;
+    Ray walk = ray;
+    double remaining = distance;
+    for (int i = 0; i < kMaxShadowOccluders && visible > 0.0; ++i) {
+        WorldHit hit;
+        if (!nearest(walk, remaining, kTransparentMask, hit)) return visible;
+        visible *= scene_.objects[hit.object].surface.transparency;
+        walk.origin = hit.position + walk.direction * kOccluderBias;
+        remaining -= hit.local.t + kOccluderBias;
     }
-    return found;
+    return visible;
 }
 
 }  // namespace render

@@ -1,4 +1,5 @@
-// The scene's shapes placed for one frame, and the nearest hit along a ray.
+// The scene's shapes placed for one frame in the ray tracer (Embree 3): the nearest hit along
+// a ray, and how much light passes along a shadow ray.
 #pragma once
 
 #include <memory>
@@ -6,21 +7,32 @@
 #include <vector>
 
 #include "animation.h"
+#include "embree_device.h"
 #include "geometry.h"
 #include "scene.h"
+#include "triangle_mesh.h"
 
 namespace render {
 
-// The shapes of a scene, built once (meshes are read here).
+// The shapes of a scene, built once (meshes are read and their structures built here).
 class SceneShapes {
   public:
-    // Answers false with `error` when a mesh cannot be read.
+    // Answers false with `error` when a mesh cannot be read or the ray tracer cannot start.
     bool build(const Scene &scene, std::string &error);
-    const Shape &shape(std::size_t object) const { return *shapes_[object]; }
-    std::size_t size() const { return shapes_.size(); }
+    std::size_t size() const { return objects_.size(); }
+    // The analytic shape of an object, or null when it is a mesh.
+    const Shape *shape(std::size_t object) const { return objects_[object].shape.get(); }
+    // The mesh of an object, or null when it is an analytic shape.
+    const TriangleMesh *mesh(std::size_t object) const { return objects_[object].mesh.get(); }
+    RTCDevice device() const { return device_.get(); }
 
   private:
-    std::vector<std::unique_ptr<Shape>> shapes_;
+    struct Geometry {
+        std::unique_ptr<Shape> shape;
+        std::unique_ptr<TriangleMesh> mesh;
+    };
+    DeviceHandle device_;
+    std::vector<Geometry> objects_;
 };
 
 struct WorldHit {
@@ -34,20 +46,42 @@ struct WorldHit {
 class SceneWorld {
   public:
     SceneWorld(const Scene &scene, const SceneShapes &shapes, double frame);
+    // The ray tracer holds pointers into this object.
+    SceneWorld(const SceneWorld &) = delete;
+    SceneWorld &operator=(const SceneWorld &) = delete;
 
     // Nearest hit with t < tMax along a world ray (any direction length).
     bool intersect(const Ray &ray, double tMax, WorldHit &hit) const;
+    // The share of light that travels `distance` along a ray with a unit direction:
+    // occluders let light through by their base transparency.
+    double transmittance(const Ray &ray, double distance) const;
     const Placement &placement(std::size_t object) const { return placements_[object]; }
 
-  private:
-    struct Bounds {
-        Vec3 centre;
-        double radiusSquared;
+    // An object as the ray tracer's callbacks see it.
+    struct PlacedObject {
+        const Shape *shape = nullptr;  // null for a mesh
+        Vec3 position, scaling;
+        Mat3 toObjectRotation;  // world directions into object axes
+        Bounds worldBounds;     // analytic shapes
+
+        // The ray in object axes; it keeps the world ray's parameter, so t compares across
+        // objects.
+        Ray toObject(const Ray &ray) const {
+            return {divide(toObjectRotation * (ray.origin - position), scaling),
+                    divide(toObjectRotation * ray.direction, scaling)};
+        }
     };
 
+  private:
+    bool nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const;
+    bool occluded(const Ray &ray, double tMax, unsigned mask) const;
+
+    const Scene &scene_;
     const SceneShapes &shapes_;
     std::vector<Placement> placements_;
-    std::vector<Bounds> bounds_;  // world-space spheres that hold each object
+    std::vector<PlacedObject> objects_;  // the callbacks' user data: never resized once built
+    bool anyTransparent_ = false;
+    SceneHandle world_;
 };
 
 }  // namespace render

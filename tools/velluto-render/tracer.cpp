@@ -9,30 +9,17 @@ namespace {
 
 // Offset along the ray that keeps secondary rays off the surface they start from.
 constexpr double kSecondaryBias = 1e-5;
-constexpr int kMaxShadowOccluders = 8;
 constexpr double kMinWeight = 1e-3;
 
 class SceneShadows final : public ShadowTest {
   public:
-    SceneShadows(const Scene &scene, const SceneWorld &world) : scene_(scene), world_(world) {}
+    explicit SceneShadows(const SceneWorld &world) : world_(world) {}
 
-    // Occluders let light through by their base transparency.
     double visibility(Vec3 point, Vec3 towardsLight, double distance) const override {
-        double visible = 1.0;
-        Ray ray{point, towardsLight};
-        double remaining = distance;
-        for (int i = 0; i < kMaxShadowOccluders && visible > 0.0; ++i) {
-            WorldHit hit;
-            if (!world_.intersect(ray, remaining, hit)) return visible;
-            visible *= scene_.objects[hit.object].surface.transparency;
-            ray.origin = hit.position + towardsLight * kSecondaryBias;
-            remaining -= hit.local.t + kSecondaryBias;
-        }
-        return visible;
+        return world_.transmittance({point, towardsLight}, distance);
     }
 
   private:
-    const Scene &scene_;
     const SceneWorld &world_;
 };
 
@@ -90,7 +77,7 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
     const Vec3 direction = normalize(ray.direction);
     const Vec3 normal{record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
     const double travelled = distance + hit.local.t * length(ray.direction);
-    const SceneShadows shadows(scene_, world_);
+    const SceneShadows shadows(world_);
     const Vec3 local = localLight(scene_, values, scene_.objects[hit.object].surface.glossiness,
                                   hit.position, normal, -direction, shadows);
 
