@@ -2,6 +2,9 @@
 // calls their exact intersections for every ray that enters their bounds.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "vec_math.h"
 
 namespace render {
@@ -21,6 +24,8 @@ struct Bounds {
     Vec3 lower, upper;
 };
 
+using Triangle = std::array<Vec3, 3>;
+
 class Shape {
   public:
     virtual ~Shape() = default;
@@ -28,6 +33,9 @@ class Shape {
     virtual bool intersect(const Ray &ray, double tMax, Hit &hit) const = 0;
     // A box that holds the whole shape.
     virtual Bounds bounds() const = 0;
+    // A shape bounded by flat faces gives them as triangles, so the ray tracer finds its
+    // hits without calling back; a curved shape gives none.
+    virtual std::vector<Triangle> faces() const { return {}; }
 };
 
 // Centred on the origin.
@@ -49,6 +57,7 @@ class Box final : public Shape {
     explicit Box(Vec3 size) : half_(size * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
     Bounds bounds() const override { return {-half_, half_}; }
+    std::vector<Triangle> faces() const override;
 
   private:
     Vec3 half_;
@@ -60,6 +69,7 @@ class Plane final : public Shape {
     Plane(double sizeX, double sizeZ) : halfX_(sizeX * 0.5), halfZ_(sizeZ * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
     Bounds bounds() const override { return {{-halfX_, 0.0, -halfZ_}, {halfX_, 0.0, halfZ_}}; }
+    std::vector<Triangle> faces() const override;
 
   private:
     double halfX_, halfZ_;

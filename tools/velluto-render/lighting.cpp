@@ -54,11 +54,10 @@ double specularExponent(double glossiness) {
     return std::pow(2.0, kMinExponentPower + kExponentPowerSpan * clampUnit(glossiness));
 }
 
-Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossiness, Vec3 position,
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, double exponent, Vec3 position,
                 Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
     Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
                  values.color * values.luminosity;
-    const double exponent = specularExponent(glossiness);
     for (const Light &source : scene.lights) {
         Vec3 towardsLight;
         double distance;
@@ -80,8 +79,11 @@ Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossine
                                               : 1.0;
         if (visible <= 0.0) continue;
         const Vec3 radiance = source.color * (source.intensity * falloff * visible);
-        const Vec3 halfway = normalize(towardsLight + towardsViewer);
-        const double highlight = std::pow(std::max(dot(normal, halfway), 0.0), exponent);
+        double highlight = 0.0;  // no specular, no need for the power
+        if (values.specular > 0.0) {
+            const Vec3 halfway = normalize(towardsLight + towardsViewer);
+            highlight = std::pow(std::max(dot(normal, halfway), 0.0), exponent);
+        }
         light += mul(radiance, values.color) * (values.diffuse * lambert) +
                  radiance * (values.specular * highlight);
     }

@@ -41,8 +41,9 @@ class ShadowTest {
 
 // Light leaving the surface towards the viewer from the lights, the ambient light and
 // luminosity: diffuse * colour * (N.L) + specular * (N.H)^exponent per light.
-// `normal` faces the viewer; `towardsViewer` is unit length.
-Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossiness, Vec3 position,
+// `normal` faces the viewer; `towardsViewer` is unit length; `exponent` is the surface's
+// specularExponent.
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, double exponent, Vec3 position,
                 Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows);
 
 // The final mix: transparency shows what lies behind, reflectivity what the mirror sees.

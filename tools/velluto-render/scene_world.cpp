@@ -1,6 +1,7 @@
-// Placing the shapes for a frame in the ray tracer and asking it for hits. Analytic shapes are
-// user geometry whose callbacks intersect the exact (double-precision) ray; meshes are
-// instances of their triangle structures, their hits worked out again in double precision.
+// Placing the shapes for a frame in the ray tracer and asking it for hits. Flat analytic
+// shapes (boxes, planes) are triangles, curved ones user geometry whose callbacks intersect
+// the exact (double-precision) ray, meshes instances of their triangle structures; the hits
+// the tracer finds on triangles are worked out again in double precision.
 #include "scene_world.h"
 
 #include <immintrin.h>
@@ -200,27 +201,15 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
         object.position = p.position;
         object.scaling = p.scaling;
         object.toObjectRotation = p.rotation.transposed();
-        if (object.shape != nullptr) object.worldBounds = worldBounds(object.shape->bounds(), p);
+        if (object.shape != nullptr) {
+            object.worldBounds = worldBounds(object.shape->bounds(), p);
+            object.flat = !object.shape->faces().empty();
+        }
         objects_.push_back(object);
     }
 
-    RTCDevice device = shapes.device();
     for (std::size_t i = 0; i < count; ++i) {
-        RTCGeometry geometry;
-        if (const TriangleMesh *mesh = shapes.mesh(i)) {
-            geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_INSTANCE);
-            rtcSetGeometryInstancedScene(geometry, mesh->scene());
-            const std::array<float, 12> transform = instanceTransform(placements_[i]);
-            rtcSetGeometryTransform(geometry, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR,
-                                    transform.data());
-        } else {
-            geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
-            rtcSetGeometryUserPrimitiveCount(geometry, 1);
-            rtcSetGeometryUserData(geometry, &objects_[i]);
-            rtcSetGeometryBoundsFunction(geometry, analyticBounds, nullptr);
-            rtcSetGeometryIntersectFunction(geometry, intersectAnalytic);
-            rtcSetGeometryOccludedFunction(geometry, occludedAnalytic);
-        }
+        RTCGeometry geometry = newGeometry(i);
         const bool transparent = scene.objects[i].surface.transparency > 0.0;
         anyTransparent_ = anyTransparent_ || transparent;
         rtcSetGeometryMask(geometry, transparent ? kTransparentMask : kOpaqueMask);
@@ -228,9 +217,64 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
         rtcAttachGeometryByID(world_.get(), geometry, static_cast<unsigned>(i));
         rtcReleaseGeometry(geometry);
     }
-    // Conservative box tests: no ray that meets a shape exactly is culled by rounding.
-    rtcSetSceneFlags(world_.get(), RTC_SCENE_FLAG_ROBUST);
     rtcCommitScene(world_.get());
+}
+
+RTCGeometry SceneWorld::newGeometry(std::size_t object) const {
+    RTCDevice device = shapes_.device();
+    RTCGeometry geometry;
+    if (const TriangleMesh *mesh = shapes_.mesh(object)) {
+        geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_INSTANCE);
+        rtcSetGeometryInstancedScene(geometry, mesh->scene());
+        const std::array<float, 12> transform = instanceTransform(placements_[object]);
+        rtcSetGeometryTransform(geometry, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, transform.data());
+    } else if (objects_[object].flat) {
+        // A handful of triangles, placed in world space: cheaper than an instance.
+        const std::vector<Triangle> faces = objects_[object].shape->faces();
+        geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        auto *vertices = static_cast<float *>(
+            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                    3 * sizeof(float), 3 * faces.size()));
+        auto *indices = static_cast<unsigned *>(
+            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                    3 * sizeof(unsigned), faces.size()));
+        if (vertices != nullptr && indices != nullptr) {
+            for (std::size_t f = 0; f < faces.size(); ++f) {
+                for (int corner = 0; corner < 3; ++corner) {
+                    const Vec3 w = placements_[object].toWorld(faces[f][corner]);
+                    const std::size_t vertex = 3 * f + corner;
+                    for (int axis = 0; axis < 3; ++axis) {
+                        vertices[3 * vertex + axis] = static_cast<float>(w[axis]);
+                    }
+                    indices[vertex] = static_cast<unsigned>(vertex);
+                }
+            }
+        }
+    } else {
+        geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
+        rtcSetGeometryUserPrimitiveCount(geometry, 1);
+        // The callbacks read the object; objects_ is never resized after construction.
+        rtcSetGeometryUserData(geometry, const_cast<PlacedObject *>(&objects_[object]));
+        rtcSetGeometryBoundsFunction(geometry, analyticBounds, nullptr);
+        rtcSetGeometryIntersectFunction(geometry, intersectAnalytic);
+        rtcSetGeometryOccludedFunction(geometry, occludedAnalytic);
+    }
+    return geometry;
+}
+
+Hit SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const {
+    const PlacedObject &placed = objects_[object];
+    const Ray local = placed.toObject(ray);
+    Hit hit;
+    if (placed.shape->intersect(local, HUGE_VAL, hit)) return hit;
+    // Missed by rounding at an edge: the tracer's own answer, its normal taken into object
+    // axes (the inverse of Placement::normalToWorld).
+    hit.t = found.ray.tfar;
+    hit.position = local.origin + local.direction * hit.t;
+    const Vec3 worldNormal{found.hit.Ng_x, found.hit.Ng_y, found.hit.Ng_z};
+    hit.geometricNormal = normalize(mul(placed.scaling, placed.toObjectRotation * worldNormal));
+    hit.shadingNormal = hit.geometricNormal;
+    return hit;
 }
 
 bool SceneWorld::intersect(const Ray &ray, double tMax, WorldHit &hit) const {
@@ -251,6 +295,8 @@ bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &h
     if (instanced) {
         const TriangleHit found{rayHit.hit.primID, rayHit.ray.tfar, rayHit.hit.u, rayHit.hit.v};
         hit.local = shapes_.mesh(hit.object)->exactHit(objects_[hit.object].toObject(ray), found);
+    } else if (objects_[hit.object].flat) {
+        hit.local = exactFlatHit(hit.object, ray, rayHit);
     } else {
         hit.local = query.local;
     }

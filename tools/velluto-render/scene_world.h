@@ -56,13 +56,18 @@ class SceneWorld {
     // occluders let light through by their base transparency.
     double transmittance(const Ray &ray, double distance) const;
     const Placement &placement(std::size_t object) const { return placements_[object]; }
+    // World directions into the object's axes: the transpose of its rotation.
+    const Mat3 &toObjectRotation(std::size_t object) const {
+        return objects_[object].toObjectRotation;
+    }
 
     // An object as the ray tracer's callbacks see it.
     struct PlacedObject {
         const Shape *shape = nullptr;  // null for a mesh
         Vec3 position, scaling;
         Mat3 toObjectRotation;  // world directions into object axes
-        Bounds worldBounds;     // analytic shapes
+        Bounds worldBounds;     // curved analytic shapes, traced through callbacks
+        bool flat = false;      // an analytic shape the tracer meets as triangles
 
         // The ray in object axes; it keeps the world ray's parameter, so t compares across
         // objects.
@@ -73,6 +78,8 @@ class SceneWorld {
     };
 
   private:
+    RTCGeometry newGeometry(std::size_t object) const;
+    Hit exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const;
     bool nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const;
     bool occluded(const Ray &ray, double tMax, unsigned mask) const;
 

@@ -26,7 +26,11 @@ class SceneShadows final : public ShadowTest {
 }  // namespace
 
 Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera)
-    : scene_(scene), world_(world), hook_(hook), pixelAngle_(camera.pixelAngle()) {}
+    : scene_(scene), world_(world), hook_(hook), pixelAngle_(camera.pixelAngle()) {
+    for (const SceneObject &object : scene.objects) {
+        specularExponents_.push_back(specularExponent(object.surface.glossiness));
+    }
+}
 
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
@@ -48,8 +52,7 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, d
     }
     record.spotSize = (distance + hit.local.t * length(ray.direction)) * pixelAngle_;
     record.viewCosine = std::max(0.0, dot(-direction, shading));
-    // World directions into object axes: the transpose of the object's rotation.
-    const Mat3 toObject = world_.placement(hit.object).rotation.transposed();
+    const Mat3 &toObject = world_.toObjectRotation(hit.object);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) record.objectDirection[r * 3 + c] = toObject.m[r][c];
     }
@@ -78,8 +81,8 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
     const Vec3 normal{record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
     const double travelled = distance + hit.local.t * length(ray.direction);
     const SceneShadows shadows(world_);
-    const Vec3 local = localLight(scene_, values, scene_.objects[hit.object].surface.glossiness,
-                                  hit.position, normal, -direction, shadows);
+    const Vec3 local = localLight(scene_, values, specularExponents_[hit.object], hit.position,
+                                  normal, -direction, shadows);
 
     Vec3 reflected, behind;
     const bool deeper = depth < scene_.image.maxDepth;
@@ -87,13 +90,13 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
         const Vec3 mirror = reflect(direction, normal);
         reflected = traceDepth({hit.position + mirror * kSecondaryBias, mirror}, depth + 1,
                                travelled, screenX, screenY, nullptr);
-    } else {
+    } else if (values.reflectivity > 0.0) {  // a zero weight needs no colour
         reflected = environmentColor(scene_.environment, reflect(direction, normal));
     }
     if (deeper && values.transparency > kMinWeight) {
         behind = traceDepth({hit.position + direction * kSecondaryBias, direction}, depth + 1,
                             travelled, screenX, screenY, nullptr);
-    } else {
+    } else if (values.transparency > 0.0) {
         behind = environmentColor(scene_.environment, direction);
     }
     return combineLight(values, local, reflected, behind);

@@ -2,6 +2,8 @@
 // hook change its channels, and lights the result.
 #pragma once
 
+#include <vector>
+
 #include "camera.h"
 #include "lighting.h"
 #include "scene_world.h"
@@ -33,6 +35,7 @@ class Tracer {
     const SceneWorld &world_;
     ShadeHook &hook_;
     double pixelAngle_;
+    std::vector<double> specularExponents_;  // by object, from the base glossiness
 };
 
 }  // namespace render

@@ -59,7 +59,6 @@ bool TriangleMesh::build(MeshData data, RTCDevice device, std::string &error) {
     rtcReleaseGeometry(geometry);
     // Built once and traced by every ray of every frame: worth the slower, better build.
     rtcSetSceneBuildQuality(scene_.get(), RTC_BUILD_QUALITY_HIGH);
-    rtcSetSceneFlags(scene_.get(), RTC_SCENE_FLAG_ROBUST);
     rtcCommitScene(scene_.get());
     const std::string problem = takeDeviceError(device);
     if (!problem.empty()) {

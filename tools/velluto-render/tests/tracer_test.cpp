@@ -157,7 +157,8 @@ TEST_P(LocalLight, FollowsLambertAndTheHighlight) {
     v.color = {0.5, 0.5, 0.5};
     v.diffuse = c.diffuse;
     v.specular = c.specular;
-    const Vec3 out = localLight(scene, v, 0.4, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}, NoShadows());
+    const Vec3 out =
+        localLight(scene, v, specularExponent(0.4), {0, 0, 0}, {0, 1, 0}, {0, 1, 0}, NoShadows());
     EXPECT_NEAR(out.x, c.expectedRed, 1e-9) << c.label;
 }
 
