@@ -54,8 +54,22 @@ double specularExponent(double glossiness) {
     return std::pow(2.0, kMinExponentPower + kExponentPowerSpan * clampUnit(glossiness));
 }
 
-Vec3 localLight(const Scene &scene, const SurfaceValues &values, double exponent, Vec3 position,
-                Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
+SpecularPower specularPower(double glossiness) {
+    SpecularPower power;
+    power.exponent = specularExponent(glossiness);
+    int binaryExponent = 0;
+    if (std::frexp(power.exponent, &binaryExponent) == 0.5) power.squarings = binaryExponent - 1;
+    return power;
+}
+
+double SpecularPower::of(double x) const {
+    if (squarings < 0) return std::pow(x, exponent);
+    for (int i = 0; i < squarings; ++i) x *= x;
+    return x;
+}
+
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
+                Vec3 position, Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
     Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
                  values.color * values.luminosity;
     for (const Light &source : scene.lights) {
@@ -82,7 +96,7 @@ Vec3 localLight(const Scene &scene, const SurfaceValues &values, double exponent
         double highlight = 0.0;  // no specular, no need for the power
         if (values.specular > 0.0) {
             const Vec3 halfway = normalize(towardsLight + towardsViewer);
-            highlight = std::pow(std::max(dot(normal, halfway), 0.0), exponent);
+            highlight = power.of(std::max(dot(normal, halfway), 0.0));
         }
         light += mul(radiance, values.color) * (values.diffuse * lambert) +
                  radiance * (values.specular * highlight);

@@ -28,7 +28,7 @@ class SceneShadows final : public ShadowTest {
 Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera)
     : scene_(scene), world_(world), hook_(hook), pixelAngle_(camera.pixelAngle()) {
     for (const SceneObject &object : scene.objects) {
-        specularExponents_.push_back(specularExponent(object.surface.glossiness));
+        specularPowers_.push_back(specularPower(object.surface.glossiness));
     }
 }
 
@@ -81,8 +81,8 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
     const Vec3 normal{record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
     const double travelled = distance + hit.local.t * length(ray.direction);
     const SceneShadows shadows(world_);
-    const Vec3 local = localLight(scene_, values, specularExponents_[hit.object], hit.position,
-                                  normal, -direction, shadows);
+    const Vec3 local = localLight(scene_, values, specularPowers_[hit.object], hit.position, normal,
+                                  -direction, shadows);
 
     Vec3 reflected, behind;
     const bool deeper = depth < scene_.image.maxDepth;

@@ -35,7 +35,7 @@ class Tracer {
     const SceneWorld &world_;
     ShadeHook &hook_;
     double pixelAngle_;
-    std::vector<double> specularExponents_;  // by object, from the base glossiness
+    std::vector<SpecularPower> specularPowers_;  // by object, from the base glossiness
 };
 
 }  // namespace render
