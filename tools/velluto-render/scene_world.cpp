@@ -10,10 +10,13 @@ namespace render {
 
 namespace {
 
-// Geometry masks: a shadow ray asks once for any opaque occluder, then walks the transparent
+// Geometry masks: a bit of its own for each of the first objects, so that a ray can leave out
+// the object it starts from; the others share one bit for the opaque and one for the
+// transparent. A shadow ray asks once for any opaque occluder, then walks the transparent
 // ones, which let light through by their transparency.
-constexpr unsigned kOpaqueMask = 1u;
-constexpr unsigned kTransparentMask = 2u;
+constexpr std::size_t kObjectsWithOwnBit = 30;
+constexpr unsigned kOtherOpaqueBit = 1u << 30;
+constexpr unsigned kOtherTransparentBit = 1u << 31;
 constexpr unsigned kEveryMask = ~0u;
 constexpr int kMaxShadowOccluders = 8;
 // Offset along a shadow ray past a transparent occluder it has crossed.
@@ -51,8 +54,12 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
         const std::array<float, 12> transform = instanceTransform(placements_[i]);
         rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, transform.data());
         const bool transparent = scene.objects[i].surface.transparency > 0.0;
-        anyTransparent_ = anyTransparent_ || transparent;
-        rtcSetGeometryMask(instance, transparent ? kTransparentMask : kOpaqueMask);
+        const unsigned mask = i < kObjectsWithOwnBit ? 1u << i
+                              : transparent          ? kOtherTransparentBit
+                                                     : kOtherOpaqueBit;
+        masks_.push_back(mask);
+        (transparent ? transparentMask_ : opaqueMask_) |= mask;
+        rtcSetGeometryMask(instance, mask);
         rtcCommitGeometry(instance);
         rtcAttachGeometryByID(world_.get(), instance, static_cast<unsigned>(i));
         rtcReleaseGeometry(instance);
@@ -60,8 +67,19 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
     rtcCommitScene(world_.get());
 }
 
-bool SceneWorld::intersect(const Ray &ray, double tMax, WorldHit &hit) const {
-    return nearest(ray, tMax, kEveryMask, hit);
+std::size_t SceneWorld::leavingObject(const WorldHit &hit, Vec3 direction) const {
+    const bool convex = shapes_.shape(hit.object) != nullptr;
+    return convex && dot(direction, hit.geometricNormal) > 0.0 ? hit.object : kNoObject;
+}
+
+unsigned SceneWorld::without(unsigned mask, std::size_t leaving) const {
+    // An object sharing its bit with others cannot be left out alone.
+    if (leaving < kObjectsWithOwnBit) mask &= ~masks_[leaving];
+    return mask;
+}
+
+bool SceneWorld::intersect(const Ray &ray, double tMax, WorldHit &hit, std::size_t leaving) const {
+    return nearest(ray, tMax, without(kEveryMask, leaving), hit);
 }
 
 Hit SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const {
@@ -110,15 +128,17 @@ bool SceneWorld::occluded(const Ray &ray, double tMax, unsigned mask) const {
     return tracer.tfar < 0.0f;
 }
 
-double SceneWorld::transmittance(const Ray &ray, double distance) const {
-    if (occluded(ray, distance, kOpaqueMask)) return 0.0;
-    if (!anyTransparent_) return 1.0;
+double SceneWorld::transmittance(const Ray &ray, double distance, std::size_t leaving) const {
+    const unsigned opaque = without(opaqueMask_, leaving);
+    if (opaque != 0 && occluded(ray, distance, opaque)) return 0.0;
+    const unsigned transparent = without(transparentMask_, leaving);
+    if (transparent == 0) return 1.0;
     double visible = 1.0;
     Ray walk = ray;
     double remaining = distance;
     for (int i = 0; i < kMaxShadowOccluders && visible > 0.0; ++i) {
         WorldHit hit;
-        if (!nearest(walk, remaining, kTransparentMask, hit)) return visible;
+        if (!nearest(walk, remaining, transparent, hit)) return visible;
         visible *= scene_.objects[hit.object].surface.transparency;
         walk.origin = hit.position + walk.direction * kOccluderBias;
         remaining -= hit.local.t + kOccluderBias;

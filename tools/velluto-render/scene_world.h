@@ -20,6 +20,9 @@ struct WorldHit {
     Vec3 shadingNormal;    // world space, unit
 };
 
+// No object left behind: a ray that may meet any object.
+inline constexpr std::size_t kNoObject = static_cast<std::size_t>(-1);
+
 class SceneWorld {
   public:
     SceneWorld(const Scene &scene, const SceneShapes &shapes, double frame);
@@ -27,11 +30,17 @@ class SceneWorld {
     SceneWorld(const SceneWorld &) = delete;
     SceneWorld &operator=(const SceneWorld &) = delete;
 
-    // Nearest hit with t < tMax along a world ray (any direction length).
-    bool intersect(const Ray &ray, double tMax, WorldHit &hit) const;
+    // Nearest hit with t < tMax along a world ray (any direction length). `leaving`: an
+    // object the ray starts on and cannot meet again (see leavingObject), or kNoObject.
+    bool intersect(const Ray &ray, double tMax, WorldHit &hit,
+                   std::size_t leaving = kNoObject) const;
     // The share of light that travels `distance` along a ray with a unit direction:
     // occluders let light through by their base transparency.
-    double transmittance(const Ray &ray, double distance) const;
+    double transmittance(const Ray &ray, double distance, std::size_t leaving = kNoObject) const;
+    // The hit's object when a ray from the hit along `direction` cannot meet it again: the
+    // analytic shapes are convex, so a ray out of one through its tangent plane leaves it
+    // for good. Otherwise kNoObject.
+    std::size_t leavingObject(const WorldHit &hit, Vec3 direction) const;
     const Placement &placement(std::size_t object) const { return placements_[object]; }
     // World directions into the object's axes: the transpose of its rotation.
     const Mat3 &toObjectRotation(std::size_t object) const {
@@ -39,6 +48,7 @@ class SceneWorld {
     }
 
   private:
+    unsigned without(unsigned mask, std::size_t leaving) const;
     bool nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const;
     bool occluded(const Ray &ray, double tMax, unsigned mask) const;
     Hit exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const;
@@ -47,7 +57,8 @@ class SceneWorld {
     const SceneShapes &shapes_;
     std::vector<Placement> placements_;
     std::vector<PlacedObject> objects_;
-    bool anyTransparent_ = false;
+    std::vector<unsigned> masks_;                    // by object
+    unsigned opaqueMask_ = 0, transparentMask_ = 0;  // every opaque, transparent object
     SceneHandle world_;
 };
 

@@ -11,16 +11,19 @@ namespace {
 constexpr double kSecondaryBias = 1e-5;
 constexpr double kMinWeight = 1e-3;
 
+// Shadow rays from one hit.
 class SceneShadows final : public ShadowTest {
   public:
-    explicit SceneShadows(const SceneWorld &world) : world_(world) {}
+    SceneShadows(const SceneWorld &world, const WorldHit &hit) : world_(world), hit_(hit) {}
 
     double visibility(Vec3 point, Vec3 towardsLight, double distance) const override {
-        return world_.transmittance({point, towardsLight}, distance);
+        return world_.transmittance({point, towardsLight}, distance,
+                                    world_.leavingObject(hit_, towardsLight));
     }
 
   private:
     const SceneWorld &world_;
+    const WorldHit &hit_;
 };
 
 }  // namespace
@@ -62,14 +65,14 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, d
 
 TraceResult Tracer::trace(const Ray &ray, int screenX, int screenY) const {
     TraceResult result;
-    result.color = traceDepth(ray, 0, 0.0, screenX, screenY, &result.hitSurface);
+    result.color = traceDepth(ray, kNoObject, 0, 0.0, screenX, screenY, &result.hitSurface);
     return result;
 }
 
-Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX, int screenY,
-                        bool *hitSurface) const {
+Vec3 Tracer::traceDepth(const Ray &ray, std::size_t leaving, int depth, double distance,
+                        int screenX, int screenY, bool *hitSurface) const {
     WorldHit hit;
-    if (!world_.intersect(ray, HUGE_VAL, hit))
+    if (!world_.intersect(ray, HUGE_VAL, hit, leaving))
         return environmentColor(scene_.environment, ray.direction);
     if (hitSurface != nullptr) *hitSurface = true;
 
@@ -80,7 +83,7 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
     const Vec3 direction = normalize(ray.direction);
     const Vec3 normal{record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
     const double travelled = distance + hit.local.t * length(ray.direction);
-    const SceneShadows shadows(world_);
+    const SceneShadows shadows(world_, hit);
     const Vec3 local = localLight(scene_, values, specularPowers_[hit.object], hit.position, normal,
                                   -direction, shadows);
 
@@ -88,14 +91,16 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
     const bool deeper = depth < scene_.image.maxDepth;
     if (deeper && values.reflectivity * (1.0 - values.transparency) > kMinWeight) {
         const Vec3 mirror = reflect(direction, normal);
-        reflected = traceDepth({hit.position + mirror * kSecondaryBias, mirror}, depth + 1,
-                               travelled, screenX, screenY, nullptr);
+        reflected = traceDepth({hit.position + mirror * kSecondaryBias, mirror},
+                               world_.leavingObject(hit, mirror), depth + 1, travelled, screenX,
+                               screenY, nullptr);
     } else if (values.reflectivity > 0.0) {  // a zero weight needs no colour
         reflected = environmentColor(scene_.environment, reflect(direction, normal));
     }
     if (deeper && values.transparency > kMinWeight) {
-        behind = traceDepth({hit.position + direction * kSecondaryBias, direction}, depth + 1,
-                            travelled, screenX, screenY, nullptr);
+        behind = traceDepth({hit.position + direction * kSecondaryBias, direction},
+                            world_.leavingObject(hit, direction), depth + 1, travelled, screenX,
+                            screenY, nullptr);
     } else if (values.transparency > 0.0) {
         behind = environmentColor(scene_.environment, direction);
     }

@@ -28,8 +28,9 @@ class Tracer {
                                       int screenX, int screenY) const;
 
   private:
-    Vec3 traceDepth(const Ray &ray, int depth, double distance, int screenX, int screenY,
-                    bool *hitSurface) const;
+    // `leaving`: the object the ray starts from when it cannot meet it again.
+    Vec3 traceDepth(const Ray &ray, std::size_t leaving, int depth, double distance, int screenX,
+                    int screenY, bool *hitSurface) const;
 
     const Scene &scene_;
     const SceneWorld &world_;

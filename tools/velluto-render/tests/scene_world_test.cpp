@@ -172,6 +172,36 @@ TEST_F(PlacedScene, APlacedMeshIsHitInItsOwnAxes) {
     EXPECT_NEAR(hit.local.t, 7.5, 1e-9);
 }
 
+TEST_F(PlacedScene, ARayOutOfAConvexShapeLeavesItOut) {
+    add(ShapeType::Sphere, {0, 0, 0});               // 0
+    add(ShapeType::Sphere, {0, 0, 5}).radius = 0.5;  // 1: in front of 0's +Z side
+    addMesh(kSquareObj, {0, 0, -5});                 // 2: a mesh, not known to be convex
+    const SceneWorld &w = world();
+    WorldHit front;
+    ASSERT_TRUE(w.intersect({{0, 0, 10}, {0, 0, -1}}, HUGE_VAL, front));
+    ASSERT_EQ(front.object, 1u);
+    WorldHit onZero;
+    ASSERT_TRUE(w.intersect({{0, 0, 4}, {0, 0, -1}}, HUGE_VAL, onZero));
+    ASSERT_EQ(onZero.object, 0u);  // at (0, 0, 1), normal +Z
+    EXPECT_EQ(w.leavingObject(onZero, {0, 0, 1}), 0u) << "outwards";
+    EXPECT_EQ(w.leavingObject(onZero, {0, 0, -1}), kNoObject) << "into the sphere";
+    WorldHit onMesh;
+    ASSERT_TRUE(w.intersect({{0, 0, -10}, {0, 0, 1}}, HUGE_VAL, onMesh));
+    ASSERT_EQ(onMesh.object, 2u);
+    EXPECT_EQ(w.leavingObject(onMesh, {0, 0, -1}), kNoObject);
+    // Leaving sphere 0 outwards, the ray still meets sphere 1, and light from beyond it is
+    // blocked; inwards, without leaving 0 out, it meets 0's far side.
+    const Ray out{onZero.position, {0, 0, 1}};
+    WorldHit next;
+    ASSERT_TRUE(w.intersect(out, HUGE_VAL, next, 0));
+    EXPECT_EQ(next.object, 1u);
+    EXPECT_EQ(w.transmittance(out, HUGE_VAL, 0), 0.0);
+    EXPECT_EQ(w.transmittance(out, 3.0, 0), 1.0);
+    ASSERT_TRUE(w.intersect({onZero.position, {0, 0, -1}}, HUGE_VAL, next, kNoObject));
+    EXPECT_EQ(next.object, 0u);
+    EXPECT_NEAR(next.local.t, 2.0, 1e-9);
+}
+
 struct ShadowCase {
     const char *label;
     double transparencies[3];  // of three unit spheres on the ray, -1: none
