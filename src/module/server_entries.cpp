@@ -4,7 +4,7 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "module/shader_callbacks.h"
 
 namespace velluto {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/handles.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 
