@@ -116,7 +116,10 @@ bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &h
     const Placement &p = placements_[hit.object];
     hit.position = ray.origin + ray.direction * hit.local.t;
     hit.geometricNormal = p.normalToWorld(hit.local.geometricNormal);
-    hit.shadingNormal = p.normalToWorld(hit.local.shadingNormal);
+    // Analytic shapes and flat-shaded meshes have one normal: transform it once.
+    const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
+    const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
+    hit.shadingNormal = sameNormal ? hit.geometricNormal : p.normalToWorld(n);
     return true;
 }
 
