@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "shading/byte_scale.h"
+#include "shading/portable_math.h"
 
 namespace velluto {
 
@@ -52,7 +53,8 @@ void buildContrast(Table &table, double contrast) {
         int distance = lowerHalf ? i : kTableSize - 1 - i;
         // Lowering contrast must move the ends too, so a distance of 0 counts as 1 there.
         if (b < 0.0 && distance == 0) distance = 1;
-        const std::uint8_t g = clampToByte(std::pow(distance / kCurveSpan, exponent) * kCurveSpan);
+        const std::uint8_t g =
+            clampToByte(portablePow(distance / kCurveSpan, exponent) * kCurveSpan);
         table[i] = lowerHalf ? g : static_cast<std::uint8_t>(kLastTableIndex - g);
     }
 }

@@ -6,6 +6,7 @@
 #include "instance/record/enumerations.h"
 #include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
+#include "shading/portable_math.h"
 
 namespace velluto {
 
@@ -51,8 +52,8 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
 void prepareReferenceRotation(MapperInstance &instance, int channel) {
     for (int k = 0; k < 3; ++k) {
         const double angle = -instance.refRotation[channel][k];
-        instance.refRotationCos[channel][k] = std::cos(angle);
-        instance.refRotationSin[channel][k] = std::sin(angle);
+        instance.refRotationCos[channel][k] = portableCos(angle);
+        instance.refRotationSin[channel][k] = portableSin(angle);
     }
 }
 
