@@ -48,6 +48,7 @@ enum ValueKind : int {
     kValueText = 1,
     kValueInteger = 2,
     kValueDouble = 3,
+    kValuePointer = 4,
     kValueIntegerTriple = 5,
     kValueDoubleTriple = 6,
 };
@@ -65,6 +66,10 @@ struct DoubleValue {
     int kind;
     double value;
 };
+struct PointerValue {
+    int kind;
+    void *pointer;
+};
 struct IntegerTripleValue {
     int kind;
     int values[3];
@@ -79,6 +84,7 @@ union ControlValue {
     TextValue text;
     IntegerValue integer;
     DoubleValue number;
+    PointerValue pointer;
     IntegerTripleValue integers;
     DoubleTripleValue doubles;
 };
