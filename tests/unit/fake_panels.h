@@ -36,7 +36,8 @@ struct Control : host::ControlRecord {
     int integers[3] = {};
     void *pointer = nullptr;
     std::string text;
-    std::vector<int> drawModes;  // every draw request, in order
+    std::vector<int> drawModes;   // every draw request, in order
+    int state = host::kDrawShow;  // shown, hidden or ghosted: the last request but refresh
     host::ControlEventCallback event = nullptr;
     host::ControlDrawCallback canvasDraw = nullptr;
     void *userData = nullptr;
@@ -187,6 +188,7 @@ class Panels {
     static void drawControl(host::ControlHandle h, int mode) {
         Control &c = of(h);
         c.drawModes.push_back(mode);
+        if (mode != host::kDrawRefresh) c.state = mode;
         if (c.canvasDraw != nullptr && mode != host::kDrawHide) c.canvasDraw(h);
     }
     static void getControl(host::ControlHandle h, int tag, host::ControlValue *v) {
