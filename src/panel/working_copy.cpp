@@ -74,6 +74,7 @@ MapperInstance *makeWorkingCopy(const MapperInstance &instance) {
 }
 
 void releaseWorkingCopy(MapperInstance *workingCopy) {
+    for (host::EnvelopeDescriptor &descriptor : envelopeDescriptors) descriptor.services = nullptr;
     delete workingCopy;
 }
 

@@ -219,8 +219,17 @@ TEST_F(PanelTest, OkWithoutChangeRewritesTheValuesWithImageSizesAndObjectsFoundN
 }
 
 TEST_F(PanelTest, SlotsCarryTheirEnvelopeEditorDescriptors) {
-    user([](fake::Panel &) {});
+    const host::EnvelopeDescriptor *editorSaw = nullptr;
+    const void *servicesSeen = nullptr;
+    host_.envelopes().setEditScript([&](host::Envelope *, const host::EnvelopeDescriptor *d) {
+        editorSaw = d;
+        servicesSeen = d->services;
+        return host::kEditAccepted;
+    });
+    user([](fake::Panel &p) { p.controls[kWarpEnvelopeButton]->act(); });
     open();
+    EXPECT_EQ(editorSaw, instance_->warpEnv[kColor].descriptor);
+    EXPECT_EQ(servicesSeen, panels_.services());
     const MapperInstance &m = *instance_;
     EXPECT_STREQ(m.opacityEnv[3].descriptor->title, "Envelope: Texture Opacity");
     EXPECT_STREQ(m.edgeOpacityEnv[0].descriptor->title, "Envelope: Edge Opacity");
@@ -234,7 +243,6 @@ TEST_F(PanelTest, SlotsCarryTheirEnvelopeEditorDescriptors) {
                                    "Envelope: Reflectivity", "Envelope: Transparency"};
     for (int c = 0; c < kChannelCount; ++c) {
         EXPECT_STREQ(m.channelEnv[c].descriptor->title, channelTitles[c]);
-        EXPECT_EQ(m.channelEnv[c].descriptor->services, panels_.services());
     }
 }
 
