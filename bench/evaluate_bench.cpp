@@ -9,10 +9,10 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/frame_preparation.h"
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/preparation/frame_preparation.h"
+#include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "module/services/module_state.h"
 #include "shading/shading_pass.h"
 
 namespace {

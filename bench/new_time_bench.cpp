@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "hostsim/host.h"
-#include "instance/frame_preparation.h"
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/preparation/frame_preparation.h"
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/module_state.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <set>
 
-#include "instance/byte_reader.h"
-#include "instance/byte_writer.h"
-#include "instance/stored_fields.h"
-#include "module/module_state.h"
+#include "instance/persistence/byte_reader.h"
+#include "instance/persistence/byte_writer.h"
+#include "instance/record/stored_fields.h"
+#include "module/services/module_state.h"
 
 namespace fuzzhost {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "instance/byte_reader.h"
-#include "instance/byte_writer.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/object_stream.h"
-#include "instance/stored_fields.h"
+#include "instance/persistence/byte_reader.h"
+#include "instance/persistence/byte_writer.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/record/instance_lifecycle.h"
+#include "instance/record/stored_fields.h"
 
 using namespace velluto;
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/preset_data.h"
-#include "editors/preset_file.h"
+#include "editors/presets/preset_data.h"
+#include "editors/presets/preset_file.h"
 #include "fuzz_host.h"
-#include "instance/instance_lifecycle.h"
+#include "instance/record/instance_lifecycle.h"
 
 using namespace velluto;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editors/preset_file.h"
+#include "editors/presets/preset_file.h"
 #include "fuzz_host.h"
-#include "instance/byte_writer.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/object_stream.h"
+#include "instance/persistence/byte_writer.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/record/instance_lifecycle.h"
 
 using namespace velluto;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) when it is missing, then configures and
-# builds one preset. Usage: scripts/bootstrap.sh [preset]
+# builds one preset. Usage: scripts/bootstrap.sh [preset]; --print-packages lists the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -8,7 +8,12 @@ preset="${1:-default}"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools nlohmann-json3-dev libcli11-dev libcairo2-dev
-          g++-mingw-w64-i686 binutils-mingw-w64-i686)
+          g++-mingw-w64-i686 binutils-mingw-w64-i686
+          libpango1.0-dev libgtk-3-dev libembree-dev xvfb xdotool fonts-dejavu-core)
+if [ "$preset" = --print-packages ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds velluto.p for the host's own platform (32-bit Windows) and checks what it exports and
 # imports: the data object _mod_descrip at ordinal 1 and nothing else, and no runtime DLL
-# beyond the system's.
+# beyond the system's. Where wine is installed (always in CI), it then runs the cross-platform
+# driver against both modules and requires the same results bit for bit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,11 @@ while read -r dll; do
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$dump")
 
 echo "check-mingw: $module exports _mod_descrip at ordinal 1 only; imports: $(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr '\n' ' ')"
+
+if command -v wine >/dev/null || [ "${CI:-}" = true ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target velluto_crossplatform velluto_module
+    tests/crossplatform/compare.sh
+else
+    echo "check-mingw: wine is not installed: the cross-platform comparison is left out"
+fi

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "editors/preset_file.h"
-#include "module/module_state.h"
+#include "editors/presets/preset_file.h"
+#include "module/services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/file_names.h"
 #include "panel/page_sync.h"

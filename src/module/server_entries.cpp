@@ -4,9 +4,9 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
-#include "module/module_state.h"
+#include "module/services/module_state.h"
+#include "module/settings_panel.h"
 #include "module/shader_callbacks.h"
-#include "panel/main_panel.h"
 
 namespace velluto {
 

@@ -1,8 +1,8 @@
 #include "module/shader_callbacks.h"
 
-#include "instance/frame_preparation.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/object_stream.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/preparation/frame_preparation.h"
+#include "instance/record/instance_lifecycle.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

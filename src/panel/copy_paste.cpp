@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/module_state.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 

@@ -2,8 +2,8 @@
 // envelope first; a full one is backed up so that Cancel can restore it.
 #include "panel/envelope_buttons.h"
 
-#include "instance/envelope_slot.h"
-#include "module/module_state.h"
+#include "instance/record/envelope_slot.h"
+#include "module/services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_parts.h"
 #include "panel/panel_session.h"

@@ -1,9 +1,9 @@
 // The main panel's life: build on a working copy, run modally, commit on OK, release.
-#include "panel/main_panel.h"
+#include "module/settings_panel.h"
 
 #include <cstring>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "panel/control_table.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"

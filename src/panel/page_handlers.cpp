@@ -2,7 +2,7 @@
 // edge opacity slider and "Ignore Image ".
 #include "panel/page_handlers.h"
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"

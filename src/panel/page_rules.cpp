@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 

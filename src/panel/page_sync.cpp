@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/image_table.h"
-#include "module/module_state.h"
+#include "module/services/image_table.h"
+#include "module/services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/panel_session.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "instance/stored_fields.h"
-#include "module/module_state.h"
+#include "instance/record/stored_fields.h"
+#include "module/services/module_state.h"
 #include "panel/panel_session.h"
 
 namespace velluto {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/envelope.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 
 namespace velluto {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 #include "shading/colour_conversion.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "instance/envelope_descriptors.h"
-#include "module/image_table.h"
-#include "module/module_state.h"
+#include "instance/record/envelope_descriptors.h"
+#include "module/services/image_table.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 

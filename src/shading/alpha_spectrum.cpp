@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "shading/projection.h"
 
 namespace velluto {

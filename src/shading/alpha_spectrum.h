@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 #include "shading/byte_scale.h"
 
 namespace velluto {

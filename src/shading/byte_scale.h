@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "instance/constants.h"
+#include "instance/record/constants.h"
 
 namespace velluto {
 

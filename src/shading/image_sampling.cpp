@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "shading/colour_conversion.h"
 #include "shading/frame_divisor.h"
 #include "shading/planned_sampling.h"

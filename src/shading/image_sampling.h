@@ -2,7 +2,7 @@
 // with flips, negatives and the colour adjustment tables.
 #pragma once
 
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 #include "shading/vec3.h"
 
 namespace velluto {

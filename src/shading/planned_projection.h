@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "host/shading_record.h"
-#include "instance/enumerations.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/enumerations.h"
+#include "instance/record/mapper_instance.h"
 #include "shading/frame_divisor.h"
 #include "shading/projection.h"
 #include "shading/vec3.h"

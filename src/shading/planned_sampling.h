@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/image_list.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/mapper_instance.h"
 #include "shading/byte_scale.h"
 #include "shading/frame_divisor.h"
 #include "shading/vec3.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "instance/enumerations.h"
+#include "instance/record/enumerations.h"
 #include "shading/planned_projection.h"
 
 namespace velluto {

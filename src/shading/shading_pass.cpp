@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/composite.h"
 #include "shading/frame_divisor.h"

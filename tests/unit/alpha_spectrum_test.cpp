@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 namespace {

@@ -1,5 +1,5 @@
 // Colour adjustment tables: tone, hue, lightness and saturation builders and the bulk rebuild.
-#include "editors/colour_tables.h"
+#include "editors/tables/colour_tables.h"
 #include "instance_ptr.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "instance/enumerations.h"
+#include "instance/record/enumerations.h"
 
 namespace velluto {
 namespace {

@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <memory>
 
-#include "editors/colour_tables.h"
+#include "editors/tables/colour_tables.h"
 #include "hostsim/host.h"
-#include "instance/frame_preparation.h"
-#include "instance/instance_lifecycle.h"
+#include "instance/preparation/frame_preparation.h"
+#include "instance/record/instance_lifecycle.h"
 #include "instance_ptr.h"
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "editors/colour_tables.h"
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "editors/tables/colour_tables.h"
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/module_state.h"
 
 namespace velluto {
 namespace {

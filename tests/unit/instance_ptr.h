@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "instance/instance_lifecycle.h"
+#include "instance/record/instance_lifecycle.h"
 
 namespace velluto {
 

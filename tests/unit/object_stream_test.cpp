@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editors/colour_tables.h"
+#include "editors/tables/colour_tables.h"
 #include "fake_host_services.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/object_stream.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/record/instance_lifecycle.h"
 #include "instance_ptr.h"
-#include "module/module_state.h"
+#include "module/services/module_state.h"
 #include "record_helpers.h"
 
 using namespace velluto;

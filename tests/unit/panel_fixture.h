@@ -11,9 +11,9 @@
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "instance_ptr.h"
-#include "module/module_state.h"
 #include "module/server_entries.h"
-#include "panel/main_panel.h"
+#include "module/services/module_state.h"
+#include "module/settings_panel.h"
 
 namespace velluto {
 

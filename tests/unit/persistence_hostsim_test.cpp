@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "editors/preset_file.h"
+#include "editors/presets/preset_file.h"
 #include "fake_host_services.h"
 #include "hostsim/envelope_service.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/object_stream.h"
-#include "instance/stored_fields.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/record/instance_lifecycle.h"
+#include "instance/record/stored_fields.h"
 
 using namespace velluto;
 

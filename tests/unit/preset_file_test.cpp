@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "editors/colour_tables.h"
-#include "editors/preset_data.h"
-#include "editors/preset_file.h"
+#include "editors/presets/preset_data.h"
+#include "editors/presets/preset_file.h"
+#include "editors/tables/colour_tables.h"
 #include "fake_host_services.h"
-#include "instance/instance_lifecycle.h"
+#include "instance/record/instance_lifecycle.h"
 #include "record_helpers.h"
 
 using namespace velluto;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <numbers>
 
-#include "instance/frame_preparation.h"
-#include "instance/instance_lifecycle.h"
+#include "instance/preparation/frame_preparation.h"
+#include "instance/record/instance_lifecycle.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

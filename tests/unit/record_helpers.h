@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "host/envelope.h"
-#include "instance/byte_writer.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/stored_field_io.h"
-#include "instance/stored_fields.h"
+#include "instance/persistence/byte_writer.h"
+#include "instance/persistence/stored_field_io.h"
+#include "instance/record/instance_lifecycle.h"
+#include "instance/record/stored_fields.h"
 
 namespace testing_records {
 

@@ -9,9 +9,9 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
-#include "instance/instance_lifecycle.h"
-#include "module/module_state.h"
+#include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "module/services/module_state.h"
 #include "module/shader_callbacks.h"
 
 extern "C" const host::ModuleDescriptor _mod_descrip;

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <memory>
 
-#include "editors/colour_tables.h"
+#include "editors/tables/colour_tables.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/frame_preparation.h"
-#include "instance/instance_lifecycle.h"
+#include "instance/preparation/frame_preparation.h"
+#include "instance/record/instance_lifecycle.h"
 #include "instance_ptr.h"
-#include "module/module_state.h"
 #include "module/server_entries.h"
+#include "module/services/module_state.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "instance/envelope_descriptors.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/envelope_descriptors.h"
+#include "instance/record/mapper_instance.h"
 
 namespace tools {
 

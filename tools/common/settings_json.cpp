@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "envelope_json.h"
-#include "instance/labels.h"
-#include "instance/spectrum_block.h"
+#include "instance/record/labels.h"
+#include "instance/record/spectrum_block.h"
 #include "settings_fields.h"
 
 namespace tools {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editors/preset_data.h"
+#include "editors/presets/preset_data.h"
 #include "stored_value_json.h"
 
 namespace preset_tool {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "instance/envelope_descriptors.h"
+#include "instance/record/envelope_descriptors.h"
 
 namespace preset_tool {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "instance/labels.h"
-#include "instance/mapper_instance.h"
+#include "instance/record/labels.h"
+#include "instance/record/mapper_instance.h"
 #include "stored_value_json.h"
 
 namespace preset_tool {

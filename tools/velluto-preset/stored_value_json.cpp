@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "instance/labels.h"
+#include "instance/record/labels.h"
 
 namespace preset_tool {
 

@@ -6,12 +6,12 @@
 #include <iterator>
 #include <set>
 
-#include "editors/preset_file.h"
+#include "editors/presets/preset_file.h"
 #include "hostsim/io_streams.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/labels.h"
-#include "instance/object_stream.h"
-#include "module/image_table.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/record/instance_lifecycle.h"
+#include "instance/record/labels.h"
+#include "module/services/image_table.h"
 #include "settings_json.h"
 
 namespace render {

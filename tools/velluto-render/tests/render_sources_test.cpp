@@ -11,13 +11,13 @@
 #include <fstream>
 #include <vector>
 
-#include "editors/preset_file.h"
+#include "editors/presets/preset_file.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
-#include "instance/instance_lifecycle.h"
-#include "instance/object_stream.h"
+#include "instance/persistence/object_stream.h"
+#include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 
 namespace {

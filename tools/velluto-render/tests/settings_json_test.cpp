@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "hostsim/envelope_service.h"
-#include "instance/instance_lifecycle.h"
+#include "instance/record/instance_lifecycle.h"
 #include "settings_json.h"
 
 namespace tools {

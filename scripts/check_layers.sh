@@ -1,0 +1,54 @@
+#!/bin/sh
+# Holds src/ to its layers: a file may include its own layer and the layers below it, never
+# one above; the stand-in host sees only the host's contracts. Layers, lowest first
+# (README.md, "How the code is organised").
+set -eu
+src=${1:-$(dirname "$0")/../src}
+
+# The layer number of a path under src/; the panel's sub-panels in editors/ are the top.
+layer() {
+    case $1 in
+        host/*) echo 1 ;;
+        instance/record/*) echo 2 ;;
+        module/services/*) echo 3 ;;
+        shading/*) echo 4 ;;
+        instance/preparation/* | editors/tables/*) echo 5 ;;
+        instance/persistence/* | editors/presets/*) echo 6 ;;
+        module/*) echo 7 ;;
+        panel/* | editors/*) echo 8 ;;
+        *) echo 0 ;;
+    esac
+}
+
+status=0
+cd "$src"
+for file in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do
+    own=$(layer "$file")
+    if [ "$own" = 0 ]; then
+        echo "$file: in no layer" >&2
+        status=1
+        continue
+    fi
+    for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+        theirs=$(layer "$included")
+        if [ "$theirs" = 0 ] || [ "$theirs" -gt "$own" ]; then
+            echo "$file includes $included, which is above its layer" >&2
+            status=1
+        fi
+    done
+done
+
+# The stand-in host meets the plug-in only through the host's contracts.
+cd ../hostsim
+for file in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do
+    for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+        case $included in
+            host/* | hostsim/*) ;;
+            *)
+                echo "hostsim/$file includes $included, which is inside the plug-in" >&2
+                status=1
+                ;;
+        esac
+    done
+done
+exit $status

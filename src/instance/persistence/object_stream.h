@@ -1,0 +1,13 @@
+// The instance's stream inside object files (version 210; 120, 150 and 200 still read).
+#pragma once
+
+#include "host/io_state.h"
+#include "instance/record/mapper_instance.h"
+
+namespace velluto {
+
+void saveInstance(MapperInstance &instance, const host::SaveState &state);
+
+void loadInstance(MapperInstance &instance, const host::LoadState &state);
+
+}  // namespace velluto
