@@ -162,10 +162,14 @@ void attach(const ControlSpec &spec) {
     placeControl(control, spec.x, spec.y, spec.starred);
 }
 
+// The host may read a descriptor after addControl returns; each lives as long as the module.
+host::ControlDescriptor keptDescriptors[kControlCount];
+
 void create(host::PanelHandle panel, const ControlSpec &spec) {
     host::PanelServices &services = *hostServices().panels;
+    keptDescriptors[spec.id] = spec.descriptor;
     panelSession().controls[spec.id] =
-        services.addControl(panel, spec.typeName, &spec.descriptor, spec.label);
+        services.addControl(panel, spec.typeName, &keptDescriptors[spec.id], spec.label);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ host::ControlValue fetch(host::ControlHandle control, int tag, int kind) {
     return value;
 }
 
-void store(host::ControlHandle control, int tag, const host::ControlValue &value) {
+void store(host::ControlHandle control, int tag, host::ControlValue value) {
     if (control != nullptr) control->set(control, tag, &value);
 }
 

@@ -103,7 +103,7 @@ void drawImagePreview(const MapperInstance &m, int c, const Canvas &canvas) {
                        host::kColourHighlight);
     } else if (m.textureImage[c] == nullptr) {
         canvas.caption(kNoImageCaption,
-                       m.negativeImage[c] != 0 ? host::kColourShadow : host::kColourHighlight);
+                       m.negativeImage[c] != 0 ? host::kColourText : host::kColourHighlight);
     }
 }
 
@@ -125,7 +125,7 @@ void drawAlphaPreview(const MapperInstance &m, int c, const Canvas &canvas) {
     }
     if (m.alphaImage[c] == nullptr) {
         canvas.caption(kNoImageCaption,
-                       m.negativeAlpha[c] != 0 ? host::kColourShadow : host::kColourHighlight);
+                       m.negativeAlpha[c] != 0 ? host::kColourText : host::kColourHighlight);
     }
 }
 

@@ -136,7 +136,7 @@ class Panels {
   private:
     static Panel &of(host::PanelHandle h) { return *reinterpret_cast<Panel *>(h); }
 
-    static host::PanelHandle create(const char *title, host::PanelServices *) {
+    static host::PanelHandle create(const char *title, void *) {
         if (active_->failCreates_ > 0) {
             --active_->failCreates_;
             return nullptr;
@@ -166,8 +166,9 @@ class Panels {
             of(h).draw = reinterpret_cast<host::PanelDrawCallback>(value);
         }
     }
-    static host::ControlHandle addControl(host::PanelHandle h, const char *type,
-                                          const host::ControlDescriptor *d, const char *label) {
+    static host::ControlHandle addControl(host::PanelHandle h, const char *type, void *descriptor,
+                                          const char *label) {
+        const auto *d = static_cast<const host::ControlDescriptor *>(descriptor);
         auto c = std::make_unique<Control>();
         c->draw = &drawControl;
         c->get = &getControl;
@@ -239,7 +240,7 @@ class Panels {
             }
         }
     }
-    static void setControl(host::ControlHandle h, int tag, const host::ControlValue *v) {
+    static void setControl(host::ControlHandle h, int tag, host::ControlValue *v) {
         Control &c = of(h);
         switch (tag) {
             case host::kControlX:

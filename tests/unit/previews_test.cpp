@@ -77,7 +77,7 @@ TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColour) {
     instance_->negativeAlpha[kDiffuse] = 1;
     look(kDiffuse, [](fake::Panel &p) {
         EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(7, 7, 7));
-        expectCaption(p, kAlphaPreview, "(none)", host::kColourShadow);
+        expectCaption(p, kAlphaPreview, "(none)", host::kColourText);
         p.controls[kFlipImageHBox]->choose(1);
         EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(248, 248, 248));
         EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(0, 0, 0));
@@ -85,7 +85,7 @@ TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColour) {
         EXPECT_EQ(at(p, kAlphaPreview, 95, 0), fake::rgb(7, 7, 7));
         p.controls[kNegativeImageBox]->choose(1);
         EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(255, 255, 255));
-        expectCaption(p, kImagePreview, "(none)", host::kColourShadow);
+        expectCaption(p, kImagePreview, "(none)", host::kColourText);
     });
 }
 
