@@ -140,6 +140,9 @@ TEST_F(SettingsPanel, CancelAndAFailedPanelLeaveTheInstanceAndOkStoresThePage) {
               0);
     EXPECT_EQ(saved(), before);
 
+    EXPECT_EQ(openPanel([](PanelView &view) { view.ok(); }), 0);
+    EXPECT_EQ(saved(), before);  // OK without a change rewrites the same values
+
     host_.panels().failPanelCreation();
     EXPECT_EQ(openPanel([](PanelView &view) { view.ok(); }), 0);
     host_.panels().allowPanelCreation();
@@ -159,6 +162,71 @@ TEST_F(SettingsPanel, CancelAndAFailedPanelLeaveTheInstanceAndOkStoresThePage) {
     EXPECT_EQ(m->compositeMode[velluto::kDiffuse], 3);
     EXPECT_EQ(m->compositeMode[velluto::kSpecular], 0);
     velluto::destroyInstance(m);
+}
+
+TEST_F(SettingsPanel, AnObjectLoadOrAPresetLoadSendsTheNextPanelToColor) {
+    const std::string folder = "/tmp/vpc" + std::to_string(getpid()) + "/";
+    fs::create_directories(folder);
+    const auto showSpecular = [](PanelView &view) {
+        view.pick(control(view, ""), 3);
+        view.ok();
+    };
+    const auto expectColor = [](PanelView &view) {
+        EXPECT_EQ(view.integer(control(view, "")), 0);
+        view.cancel();
+    };
+    openPanel(showSpecular);
+    openPanel([](PanelView &view) {
+        EXPECT_EQ(view.integer(control(view, "")), 3);
+        view.cancel();
+    });
+    velluto::MapperInstance *settings = velluto::createInstance();
+    loadSettings(*settings);
+    openPanel(expectColor);
+
+    ASSERT_EQ(velluto::savePresetFile(*settings, (folder + "plain.vlt").c_str()), "");
+    velluto::destroyInstance(settings);
+    openPanel(showSpecular);
+    openPanel([&](PanelView &view) {
+        view.chooseFile(control(view, "Load"), folder + "plain.vlt");
+        EXPECT_EQ(view.integer(control(view, "")), 0);
+        view.cancel();
+    });
+    openPanel(expectColor);
+    fs::remove_all(folder);
+}
+
+// Where a canvas draws: its drawing origin as the control reports it.
+std::pair<int, int> canvasOrigin(PanelView &view, int canvas) {
+    const host::ControlHandle handle = view.controlHandle(canvas);
+    host::ControlValue x{}, y{};
+    x.kind = y.kind = host::kValueInteger;
+    handle->get(handle, host::kControlOriginX, &x);
+    handle->get(handle, host::kControlOriginY, &y);
+    return {x.integer.value, y.integer.value};
+}
+
+TEST_F(SettingsPanel, PreviewsArePaintedIntoThePanelsRaster) {
+    const host::ImageHandle checker = host_.images.load(kChecker);
+    const host::ImageListService &list = *host_.images.record();
+    openPanel([&](PanelView &view) {
+        view.pick(control(view, ""), 2);  // Diffuse: grey ramps
+        const int image = control(view, "", 1);
+        const int alpha = control(view, "", 2);
+        auto [ix, iy] = canvasOrigin(view, image);
+        EXPECT_EQ(view.pixel(ix, iy), (hostsim::Rgb{0, 0, 0}));
+        EXPECT_EQ(view.pixel(ix + 95, iy + 71), (hostsim::Rgb{248, 248, 248}));
+        view.click(control(view, "Flip Horizontal", 0));
+        EXPECT_EQ(view.pixel(ix, iy + 71), (hostsim::Rgb{248, 248, 248}));
+        view.pick(control(view, "Texture Alpha Image  "), "checker16.png");
+        view.click(control(view, "Negative Alpha"));
+        auto [ax, ay] = canvasOrigin(view, alpha);
+        for (int x : {0, 50, 95}) {
+            const int g = 255 - list.pixelLuma(checker, x * 16 / 96, 40 * 16 / 72);
+            EXPECT_EQ(view.pixel(ax + x, ay + 40), (hostsim::Rgb{g, g, g})) << x;
+        }
+        view.cancel();
+    });
 }
 
 TEST_F(SettingsPanel, AnEnvelopeMadeWithItsButtonIsSavedOnOkAndReleasedOnCancel) {
