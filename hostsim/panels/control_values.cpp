@@ -13,9 +13,8 @@ constexpr int kMaximumChoices = 4096;
 constexpr int kMaximumListCount = 100000;
 
 std::string kindProblem(const Control &control, int kind, const char *what) {
-    return std::string(controlTypeInfo(control.type).typeName) + " \"" + control.label +
-           "\": " + what + " of kind " + std::to_string(kind) + ", expected kind " +
-           std::to_string(controlTypeInfo(control.type).valueKind);
+    return describe(control) + ": " + what + " of kind " + std::to_string(kind) +
+           ", expected kind " + std::to_string(controlTypeInfo(control.type).valueKind);
 }
 
 void copyChoices(Control &control, const char *const *items) {
@@ -31,9 +30,8 @@ std::string adoptDescriptor(Control &control, const host::ControlDescriptor *des
     const ControlTypeInfo &info = controlTypeInfo(control.type);
     if (descriptor == nullptr) return std::string(info.typeName) + ": no descriptor";
     if (descriptor->kind != info.descriptorKind) {
-        return std::string(info.typeName) + " \"" + control.label + "\": descriptor kind " +
-               std::to_string(descriptor->kind) + ", expected " +
-               std::to_string(info.descriptorKind);
+        return describe(control) + ": descriptor kind " + std::to_string(descriptor->kind) +
+               ", expected " + std::to_string(info.descriptorKind);
     }
     switch (descriptor->kind) {
         case host::kDescribeText:

@@ -30,6 +30,7 @@ inline constexpr int kChoicePadding = 6;
 inline constexpr int kDefaultPopupWidth = 120;
 inline constexpr int kMinimumSliderWidth = 56;
 inline constexpr int kSliderFieldWidth = 34;
+inline constexpr int kSliderKnobWidth = 6;
 inline constexpr int kFloatFieldWidth = 64;
 inline constexpr int kVectorFieldWidth = 60;
 inline constexpr int kRgbFieldWidth = 32;

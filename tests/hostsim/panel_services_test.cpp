@@ -2,6 +2,7 @@
 // events, draw modes, placement, failure switches and the plug-in's misuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "hostsim/host.h"
@@ -69,6 +70,23 @@ host::ControlValue doubleTriple(double a, double b, double c) {
     return value;
 }
 
+// Field by field: padding inside the union may hold anything.
+bool sameValue(const host::ControlValue &a, const host::ControlValue &b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case host::kValueInteger:
+            return a.integer.value == b.integer.value;
+        case host::kValueDouble:
+            return a.number.value == b.number.value;
+        case host::kValueIntegerTriple:
+            return std::equal(a.integers.values, a.integers.values + 3, b.integers.values);
+        case host::kValueDoubleTriple:
+            return std::equal(a.doubles.values, a.doubles.values + 3, b.doubles.values);
+        default:
+            return false;
+    }
+}
+
 TEST_F(PanelServicesTest, ValuesRoundTripThroughEveryValueKind) {
     TestPanel panel;
     host::ItemHandle object = host.scene().addObject("Cube");
@@ -91,7 +109,7 @@ TEST_F(PanelServicesTest, ValuesRoundTripThroughEveryValueKind) {
         host::ControlValue out{};
         out.kind = c.value.kind;
         control->get(control, host::kControlValue, &out);
-        EXPECT_EQ(std::memcmp(&out, &c.value, sizeof out), 0) << "control " << c.control;
+        EXPECT_TRUE(sameValue(out, c.value)) << "control " << c.control;
     }
     setPointer(panel.controls[kObject], host::kControlValue, object);
     EXPECT_EQ(getPointer(panel.controls[kObject], host::kControlValue), object);
