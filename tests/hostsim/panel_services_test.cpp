@@ -315,4 +315,53 @@ TEST_F(PanelServicesTest, MisuseIsReportedAndRefused) {
     host.panels().clearDiagnostics();
 }
 
+TEST_F(PanelServicesTest, ItemListsOfferNoneThenTheirItems) {
+    host::ItemHandle cube = host.scene().addObject("Cube");
+    host::ItemHandle ball = host.scene().addObject("Ball");
+    host::PanelServices *services = panelServices();
+    host::PanelHandle panel = services->create("items", services);
+    host::ControlDescriptor scene{};
+    scene.item = {
+        host::kDescribeItem, hostsim::Host::globalLookup(), host::kItemTypeObject, nullptr, 0, 120};
+    void *given[] = {ball};
+    host::ControlDescriptor listed = scene;
+    listed.item.list = given;
+    listed.item.count = 1;
+    services->addControl(panel, "LWListControl", &scene, "Scene  ");
+    host::ControlHandle fromList = services->addControl(panel, "LWListControl", &listed, "List  ");
+    host.panels().setUser([&](PanelView &view) {
+        EXPECT_EQ(view.items(0), (std::vector<std::string>{"(none)", "Cube", "Ball"}));
+        EXPECT_EQ(view.items(1), (std::vector<std::string>{"(none)", "Ball"}));
+        EXPECT_EQ(view.shownText(1), "(none)");
+        EXPECT_TRUE(view.pick(0, "Cube"));
+        EXPECT_EQ(view.item(0), cube);
+        EXPECT_TRUE(view.pick(1, 1));
+        EXPECT_EQ(getPointer(fromList, host::kControlValue), ball);
+        EXPECT_TRUE(view.pick(1, 0));
+        EXPECT_EQ(getPointer(fromList, host::kControlValue), nullptr);
+        view.ok();
+    });
+    services->open(panel, host::kPanelOpenModal);
+    services->destroy(panel);
+}
+
+TEST_F(PanelServicesTest, WildSizesAndPlacesStayWithinAScreen) {
+    host::PanelServices *services = panelServices();
+    host::PanelHandle panel = services->create("wild", services);
+    host::ControlDescriptor text{};
+    text.text = {host::kDescribeText, 2000000000};  // characters
+    host::ControlHandle info = services->addControl(panel, "InfoControl", &text, "Info");
+    setInteger(info, host::kControlX, 2000000000);
+    int huge = 1 << 30;
+    services->set(panel, host::kPanelHeight, &huge);
+    host.panels().setUser([&](PanelView &view) {
+        EXPECT_LE(view.width(), 4096);
+        EXPECT_LE(view.height(), 4096);
+        EXPECT_GT(view.rect(0).right(), view.rect(0).x);  // no overflow
+        view.ok();
+    });
+    EXPECT_EQ(services->open(panel, host::kPanelOpenModal), 1);
+    services->destroy(panel);
+}
+
 }  // namespace
