@@ -136,7 +136,7 @@ void *slotsOf(Slots slots) {
     return nullptr;
 }
 
-struct ControlSpec {
+struct ControlRow {
     ControlId id;
     const char *label;
     const char *typeName;
@@ -149,27 +149,27 @@ struct ControlSpec {
     Slots userData = Slots::None;
 };
 
-void attach(const ControlSpec &spec) {
-    const host::ControlHandle control = mainControl(spec.id);
+void attach(const ControlRow &row) {
+    const host::ControlHandle control = mainControl(row.id);
     if (control == nullptr) return;
-    if (spec.draw != nullptr) {
-        setPointer(control, reinterpret_cast<void *>(spec.draw), host::kControlDrawCallback);
+    if (row.draw != nullptr) {
+        setPointer(control, reinterpret_cast<void *>(row.draw), host::kControlDrawCallback);
     }
-    if (spec.event != nullptr) {
-        setPointer(control, reinterpret_cast<void *>(spec.event), host::kControlEventCallback);
-        setPointer(control, slotsOf(spec.userData), host::kControlUserData);
+    if (row.event != nullptr) {
+        setPointer(control, reinterpret_cast<void *>(row.event), host::kControlEventCallback);
+        setPointer(control, slotsOf(row.userData), host::kControlUserData);
     }
-    placeControl(control, spec.x, spec.y, spec.starred);
+    placeControl(control, row.x, row.y, row.starred);
 }
 
 // The host may read a descriptor after addControl returns; each lives as long as the module.
 host::ControlDescriptor keptDescriptors[kControlCount];
 
-void create(host::PanelHandle panel, const ControlSpec &spec) {
+void create(host::PanelHandle panel, const ControlRow &row) {
     host::PanelServices &services = *hostServices().panels;
-    keptDescriptors[spec.id] = spec.descriptor;
-    panelSession().controls[spec.id] =
-        services.addControl(panel, spec.typeName, &keptDescriptors[spec.id], spec.label);
+    keptDescriptors[row.id] = row.descriptor;
+    panelSession().controls[row.id] =
+        services.addControl(panel, row.typeName, &keptDescriptors[row.id], row.label);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ void buildMainPanelControls(host::PanelHandle panel, host::GlobalLookup lookup) 
     using host::kDescribeBoolean;
     using host::kDescribeDistanceTriple;
     using host::kDescribeFloat;
-    const ControlSpec first[] = {
+    const ControlRow first[] = {
         {kTabRow, "", "TabChoiceControl", choice(kChannelItems, 0), 10, kPlain, 7, &tabSwitched},
         {kDisableButton, "Disable", "BoolButtonControl", plain(kDescribeBoolean), 555, kPlain, 1,
          &disableChanged},
@@ -264,7 +264,7 @@ void buildMainPanelControls(host::PanelHandle panel, host::GlobalLookup lookup) 
         {kEditSpectrumButton, "Edit Spectrum", "ButtonControl", area(kSideButtonWidth, 0), 382,
          kPlain, 280, &editSpectrum},
     };
-    const ControlSpec last[] = {
+    const ControlRow last[] = {
         {kOpacityEnvelopeButton, "E", "BoolButtonControl", plain(kDescribeBoolean), 300, kStar, 80,
          &channelEnvelopeButton, nullptr, Slots::Opacity},
         {kEdgeOpacityEnvelopeButton, "E", "BoolButtonControl", plain(kDescribeBoolean), 300, kStar,
@@ -288,11 +288,11 @@ void buildMainPanelControls(host::PanelHandle panel, host::GlobalLookup lookup) 
         {kSavePresetButton, "Save", "FileButtonControl", text(kFileButtonWidth), 550, kPlain, 460,
          &presetSaveButton},
     };
-    for (const ControlSpec &spec : first) create(panel, spec);
-    for (const ControlSpec &spec : first) attach(spec);
-    for (const ControlSpec &spec : last) {
-        create(panel, spec);
-        attach(spec);
+    for (const ControlRow &row : first) create(panel, row);
+    for (const ControlRow &row : first) attach(row);
+    for (const ControlRow &row : last) {
+        create(panel, row);
+        attach(row);
     }
 }
 
