@@ -99,8 +99,11 @@ void BM_DemoFrame(benchmark::State &state) {
 double timedFrame(int threads, bool profiling, double *evaluateShare, double *imageShare) {
     DemoSetup &d = demo();
     d.surfaces->setProfiling(profiling);
+    // The instances take the image service when their frame is prepared, so a frame is
+    // prepared again after each change of service.
     if (profiling) {
         d.plugin.reactivate(&render::timedImageLookup);
+        d.surfaces->prepareFrame(kFrame, render::frameTime(d.scene, kFrame));
         render::resetImageServiceTime();
     }
     const double callsBefore = d.surfaces->evaluateSeconds();
@@ -115,7 +118,10 @@ double timedFrame(int threads, bool profiling, double *evaluateShare, double *im
     if (imageShare != nullptr) {
         *imageShare = render::imageServiceTime().seconds / (seconds * threads);
     }
-    if (profiling) d.plugin.reactivate(&hostsim::Host::lookup);
+    if (profiling) {
+        d.plugin.reactivate(&hostsim::Host::lookup);
+        d.surfaces->prepareFrame(kFrame, render::frameTime(d.scene, kFrame));
+    }
     d.surfaces->setProfiling(false);
     return stats.samples / seconds;
 }

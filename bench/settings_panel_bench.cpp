@@ -11,6 +11,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/settings_panel.h"
 
 namespace {
@@ -42,7 +43,7 @@ void insidePanel(benchmark::State &state, int channel, bool adjust,
         m->alphaImage[c] = image;
         m->adjustColor[c][velluto::kTargetImage] = adjust ? 1 : 0;
     }
-    velluto::moduleState().currentChannel = channel;
+    velluto::panelState().currentChannel = channel;
     host.panels().setUser([&](PanelView &view) {
         body(view);
         view.cancel();

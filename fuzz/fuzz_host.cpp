@@ -10,7 +10,8 @@
 
 #include "instance/persistence/byte_reader.h"
 #include "instance/persistence/byte_writer.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/field_table.h"
+#include "instance/record/instance_lifecycle.h"
 #include "module/services/module_state.h"
 
 namespace fuzzhost {
@@ -178,10 +179,7 @@ void release(velluto::MapperInstance *record) {
         if (envelope != nullptr) destroy(envelope);
         envelope = nullptr;
     }
-    for (int k = 0; k < record->spectrumCount && k < velluto::kSpectrumCapacity; ++k) {
-        delete record->spectra[k];
-    }
-    delete record;
+    velluto::destroyInstance(record);
 }
 
 void broken(const char *what) {

@@ -7,8 +7,9 @@
 #include "instance/persistence/byte_reader.h"
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/object_stream.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/record_ownership.h"
 
 using namespace velluto;
 
@@ -48,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzhost::install();
     MapperInstance *m = createInstance();
     if (m == nullptr) return 0;
-    SpectrumBlock *createdBlock = m->spectra[0];
 
     MemorySource source{data, size};
     const host::LoadState loadState{host::kObjectDataMode, &source, MemorySource::read};
     loadInstance(*m, loadState);
     checkLoaded(*m);
-    // A successful version-200 load replaces create's block; nothing else refers to it.
-    if (m->spectra[0] != createdBlock) delete createdBlock;
+    // The blocks the load replaced went back to the pool: the record holds what it lists.
+    if (pooledBlockCount() != static_cast<std::size_t>(heldBlockCount(*m)))
+        fuzzhost::broken("a load kept blocks no record holds");
 
     std::vector<char> saved;
     saved.reserve(std::size_t{1} << 17);

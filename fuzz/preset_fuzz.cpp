@@ -9,6 +9,7 @@
 #include "editors/presets/preset_file.h"
 #include "fuzz_host.h"
 #include "instance/record/instance_lifecycle.h"
+#include "instance/record/record_ownership.h"
 
 using namespace velluto;
 
@@ -25,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     MapperInstance *m = createInstance();
     if (m == nullptr) return 0;
-    SpectrumBlock *createdBlock = m->spectra[0];
     // The whole record, derived part included, must survive a refused file.
     auto *before = new MapperInstance;
     copyInstance(*m, *before);
@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         if (fuzzhost::liveEnvelopes() != 0) fuzzhost::broken("a refused preset left envelopes");
     } else {
-        delete createdBlock;  // the loaded blocks replaced it
+        // The block create made went back to the pool when the loaded ones replaced it.
+        if (pooledBlockCount() != static_cast<std::size_t>(heldBlockCount(*m)))
+            fuzzhost::broken("a load kept blocks no record holds");
         for (int c = 0; c < kChannelCount; ++c) {
             if (m->textureImageName[c][kImageNameSize - 1] != '\0') {
                 fuzzhost::broken("name without terminator");

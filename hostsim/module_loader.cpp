@@ -97,7 +97,8 @@ std::vector<ServerName> ModuleLoader::servers() const {
 }
 
 std::optional<int> ModuleLoader::activate(const std::string &className,
-                                          const std::string &serverName, void *local, int version) {
+                                          const std::string &serverName, void *local, int version,
+                                          host::GlobalLookup lookup) {
     if (descriptor_ == nullptr || descriptor_->servers == nullptr) return std::nullopt;
     for (int k = 0; k < kMaxServers && descriptor_->servers[k].className != nullptr; ++k) {
         const host::ServerRecord &server = descriptor_->servers[k];
@@ -105,7 +106,8 @@ std::optional<int> ModuleLoader::activate(const std::string &className,
             serverName != server.serverName || server.entry == nullptr) {
             continue;
         }
-        return server.entry(version, Host::globalLookup(), local, nullptr);
+        return server.entry(version, lookup != nullptr ? lookup : Host::globalLookup(), local,
+                            nullptr);
     }
     return std::nullopt;
 }

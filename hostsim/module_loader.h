@@ -36,10 +36,11 @@ class ModuleLoader {
     void *startupResult() const { return startupResult_; }
     std::vector<ServerName> servers() const;
 
-    // Calls the server's entry with version 1, the current Host's lookup, `local` and no server
-    // data, and answers its result; nothing when the module has no such server.
+    // Calls the server's entry with `version`, `lookup` (null: the current Host's), `local` and
+    // no server data, and answers its result; nothing when the module has no such server.
     std::optional<int> activate(const std::string &className, const std::string &serverName,
-                                void *local, int version = host::kServerInterfaceVersion);
+                                void *local, int version = host::kServerInterfaceVersion,
+                                host::GlobalLookup lookup = nullptr);
 
   private:
     bool fail(const std::string &message);

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools nlohmann-json3-dev libcli11-dev libcairo2-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686
-          libpango1.0-dev libgtk-3-dev libembree-dev xvfb xdotool fonts-dejavu-core)
+          libpango1.0-dev libgtk-3-dev libembree-dev libtbb-dev xvfb xdotool fonts-dejavu-core)
 if [ "$preset" = --print-packages ]; then
     printf '%s\n' "${packages[@]}"
     exit 0

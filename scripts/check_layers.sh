@@ -1,7 +1,7 @@
 #!/bin/sh
 # Holds src/ to its layers: a file may include its own layer and the layers below it, never
-# one above; the stand-in host sees only the host's contracts. Layers, lowest first
-# (README.md, "How the code is organised").
+# one above; the stand-in host sees only the host's contracts, the tools only the record's
+# format. Layers, lowest first (README.md, "How the code is organised").
 set -eu
 src=${1:-$(dirname "$0")/../src}
 
@@ -10,8 +10,8 @@ layer() {
     case $1 in
         host/*) echo 1 ;;
         instance/record/*) echo 2 ;;
-        module/services/*) echo 3 ;;
-        shading/*) echo 4 ;;
+        shading/*) echo 3 ;;
+        module/services/*) echo 4 ;;
         instance/preparation/* | editors/tables/*) echo 5 ;;
         instance/persistence/* | editors/presets/*) echo 6 ;;
         module/*) echo 7 ;;
@@ -46,6 +46,20 @@ for file in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do
             host/* | hostsim/*) ;;
             *)
                 echo "hostsim/$file includes $included, which is inside the plug-in" >&2
+                status=1
+                ;;
+        esac
+    done
+done
+
+# The tools see the record's format (its fields, streams and presets), not the plug-in's
+# running parts; their tests may reach further.
+cd ../tools
+for file in $(find . \( -name '*.h' -o -name '*.cpp' \) -not -path '*/tests/*' | sed 's|^\./||' | sort); do
+    for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+        case $included in
+            instance/preparation/* | editors/tables/* | module/* | shading/* | panel/*)
+                echo "tools/$file includes $included, a running part of the plug-in" >&2
                 status=1
                 ;;
         esac

@@ -8,10 +8,10 @@
 
 #include "editors/presets/preset_file.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/file_names.h"
 #include "panel/page_sync.h"
-#include "panel/panel_parts.h"
 #include "panel/panel_session.h"
 
 namespace velluto {
@@ -27,12 +27,12 @@ constexpr const char *kPresetExtensionUpper = ".VLT";
 bool chosenName(host::ControlHandle button, char (&name)[kPresetNameSize]) {
     if (getTextWhole(button, name, kPresetNameSize)) return true;
     reportNameTooLong(kPresetNameSize);
-    setText(button, moduleState().presetFileName);
+    setText(button, panelState().presetFileName);
     return false;
 }
 
 void keepName(const char *name) {
-    char(&buffer)[kPresetNameSize] = moduleState().presetFileName;
+    char(&buffer)[kPresetNameSize] = panelState().presetFileName;
     std::strncpy(buffer, name, kPresetNameSize - 1);
     buffer[kPresetNameSize - 1] = '\0';
 }
@@ -62,13 +62,13 @@ void presetSaveButton(host::ControlHandle control, void *) {
         std::strstr(path, kPresetExtensionUpper) == nullptr) {
         if (std::strlen(path) + std::strlen(kPresetExtension) >= kPresetNameSize) {
             reportNameTooLong(kPresetNameSize - static_cast<int>(std::strlen(kPresetExtension)));
-            setText(control, moduleState().presetFileName);
+            setText(control, panelState().presetFileName);
             return;
         }
         std::strcat(path, kPresetExtension);
     }
     keepName(name);
-    readBackPage(moduleState().currentChannel);
+    readBackPage(panelState().currentChannel);
     // Like every failure of the plug-in, a file that cannot be written is not reported.
     savePresetFile(*m, path);
 }
@@ -93,10 +93,9 @@ void presetLoadButton(host::ControlHandle control, void *) {
     keepName(next);
     setText(control, next);
 
-    RecordParts before;
-    collectParts(*m, before);
+    // The loader hands the blocks and envelopes it replaces back to their owners; those only
+    // this working copy held go at once.
     if (!loadPresetFile(*m, name).empty()) return;
-    releasePartsThatLeft(before);
     loadPage(kColor);
     refreshPage();
 }

@@ -2,6 +2,7 @@
 #include "host/module_descriptor.h"
 
 #include "host/shader_handler.h"
+#include "instance/record/record_ownership.h"
 #include "module/server_entries.h"
 
 namespace {
@@ -13,7 +14,10 @@ void *startup() {
     return reinterpret_cast<void *>(static_cast<std::uintptr_t>(4));
 }
 
-void shutdown() {}
+// Instances are gone by now; the blocks no record holds go with the module.
+void shutdown() {
+    velluto::releaseUnheldBlocks();
+}
 
 const host::ServerRecord kServers[] = {
     {host::kShaderHandlerClass, kServerName, velluto::activateShader},

@@ -5,6 +5,7 @@
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/settings_panel.h"
 #include "module/shader_callbacks.h"
 
@@ -28,10 +29,8 @@ void copyBounded(char *buffer, int size, const char *text) {
 
 int activateShader(int version, host::GlobalLookup lookup, void *local, void * /*serverData*/) {
     if (version != host::kServerInterfaceVersion) return host::kServerBadVersion;
-    ModuleState &state = moduleState();
-    state.currentChannel = 0;
-
-    HostServices &s = state.services;
+    panelState().currentChannel = 0;
+    HostServices &s = moduleState().services;
     s.imageList = find<const host::ImageListService>(lookup, host::kImageListName);
     s.globalMemory = find<const host::GlobalMemoryService>(lookup, host::kGlobalMemoryName);
     s.directoryInfo = reinterpret_cast<host::DirectoryInfoFunction>(
@@ -44,7 +43,8 @@ int activateShader(int version, host::GlobalLookup lookup, void *local, void * /
         return host::kServerBadService;
     }
 
-    copyBounded(state.imageDirectory, kImageNameSize, s.directoryInfo(host::kImagesDirectory));
+    copyBounded(panelState().imageDirectory, kImageNameSize,
+                s.directoryInfo(host::kImagesDirectory));
     fillShaderCallbacks(*static_cast<host::ShaderHandler *>(local));
     return host::kServerOk;
 }

@@ -2,6 +2,7 @@
 
 #include "instance/persistence/object_stream.h"
 #include "instance/preparation/frame_preparation.h"
+#include "instance/record/channel_activity.h"
 #include "instance/record/instance_lifecycle.h"
 #include "shading/shading_pass.h"
 
@@ -64,7 +65,7 @@ unsigned int channelFlags(const MapperInstance &instance) {
     if (instance.disabled == 1) return 0;
     unsigned int flags = 0;
     for (int c = 0; c < kChannelCount; ++c) {
-        if (instance.textureImage[c] != nullptr || instance.ignoreImage[c] == 1) {
+        if (changesChannel(instance, c)) {
             flags |= host::kShadeColorBit << c;
         }
     }

@@ -1,6 +1,7 @@
 // " Alpha Image Size": whether the current channel's alpha image has a size and centre of its
 // own, and what they are. The values reach the working copy only on OK.
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 #include "panel/sub_panels.h"
@@ -27,7 +28,7 @@ void openAlphaSizePanel(host::ControlHandle, void *) {
     MapperInstance *m = panelSession().workingCopy;
     host::PanelServices *services = hostServices().panels;
     if (m == nullptr || services == nullptr) return;
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     host::PanelHandle &panel = panelSession().subPanel;
     panel = services->create(kAlphaSizeTitle, services);
     if (panel != nullptr) {

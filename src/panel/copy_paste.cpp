@@ -6,6 +6,7 @@
 
 #include "instance/record/instance_lifecycle.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 
@@ -65,13 +66,13 @@ void copyEnvelope(const EnvelopeSlot &from, EnvelopeSlot &to) {
 }  // namespace
 
 void copyChannel(host::ControlHandle, void *) {
-    moduleState().channelClipboard = moduleState().currentChannel;
+    panelState().channelClipboard = panelState().currentChannel;
 }
 
 void pasteChannel(host::ControlHandle, void *) {
     MapperInstance *m = panelSession().workingCopy;
-    const int s = moduleState().channelClipboard;
-    const int d = moduleState().currentChannel;
+    const int s = panelState().channelClipboard;
+    const int d = panelState().currentChannel;
     if (m == nullptr || s < 0 || s >= kChannelCount) return;
     copyDirectFields(*m, s, d);
     if (d == kColor && s != kColor) {

@@ -4,8 +4,9 @@
 
 #include "instance/record/envelope_slot.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
+#include "module/services/record_parts.h"
 #include "panel/control_values.h"
-#include "panel/panel_parts.h"
 #include "panel/panel_session.h"
 
 namespace velluto {
@@ -28,9 +29,10 @@ void editSlot(const host::EnvelopeService &service, EnvelopeSlot &slot) {
     }
     const int answer = service.edit(slot.envelope, slot.descriptor);
     if (answer == host::kEditDeleted) {
+        // Released unless a registered record (the instance, a copy of it) still holds it.
         const host::EnvelopeHandle left = slot.envelope;
         slot.envelope = nullptr;
-        releaseLeftEnvelope(left);
+        releaseDroppedEnvelopes(&left, 1);
     } else if (answer == host::kEditCancelled && backup != nullptr) {
         service.copy(backup, slot.envelope);
     }
@@ -50,7 +52,7 @@ void singleSlotEnvelopeButton(host::ControlHandle control, void *slot) {
 void channelEnvelopeButton(host::ControlHandle control, void *slots) {
     if (slots == nullptr) return;
     singleSlotEnvelopeButton(control,
-                             static_cast<EnvelopeSlot *>(slots) + moduleState().currentChannel);
+                             static_cast<EnvelopeSlot *>(slots) + panelState().currentChannel);
 }
 
 void colourAdjustEnvelopeButton(host::ControlHandle control, void *slot) {

@@ -5,6 +5,7 @@
 #include "host/messages.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/file_names.h"
 #include "panel/panel_session.h"
@@ -18,8 +19,8 @@ constexpr const char *kLoadImageTitle = "Load Image";
 // The image the user picks with the file requester, added to the table at its load entry;
 // none when the request is cancelled or the host cannot load the file.
 host::ImageHandle loadImageFromDisk() {
-    ModuleState &state = moduleState();
-    const HostServices &s = state.services;
+    PanelState &state = panelState();
+    const HostServices &s = hostServices();
     if (s.fileRequest == nullptr || s.imageList == nullptr) return nullptr;
     char name[host::kFileRequestLength] = {};
     char fullPath[host::kFileRequestLength] = {};
@@ -38,7 +39,7 @@ host::ImageHandle loadImageFromDisk() {
 void imagePopupChanged(host::ControlHandle popup, void *) {
     MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr) return;
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     const bool alpha = popup == mainControl(kAlphaImagePopup);
     host::ImageHandle &field = alpha ? m->alphaImage[c] : m->textureImage[c];
     const int entry = getInteger(popup);

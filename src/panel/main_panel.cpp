@@ -2,13 +2,16 @@
 #include "module/settings_panel.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
+#include "module/services/record_parts.h"
 #include "panel/control_table.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"
-#include "panel/panel_parts.h"
 #include "panel/panel_session.h"
 #include "panel/working_copy.h"
 
@@ -40,8 +43,8 @@ void setPanelSize(host::PanelServices &services, host::PanelHandle panel) {
 
 // Both file buttons show the module's preset file name, which lasts from panel to panel.
 void showPresetName() {
-    setText(mainControl(kLoadPresetButton), moduleState().presetFileName);
-    setText(mainControl(kSavePresetButton), moduleState().presetFileName);
+    setText(mainControl(kLoadPresetButton), panelState().presetFileName);
+    setText(mainControl(kSavePresetButton), panelState().presetFileName);
 }
 
 // Runs the built panel; answers true on OK.
@@ -51,11 +54,11 @@ bool runPanel(host::PanelServices &services, host::PanelHandle panel, host::Glob
     setInteger(mainControl(kDisableButton), session.workingCopy->disabled);
     showPresetName();
     setPanelSize(services, panel);
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     loadPage(c);
     applyIgnoreImageRule(getInteger(mainControl(kIgnoreImageBox)));
     if (services.open(panel, host::kPanelOpenModal) == 0) return false;
-    readBackPage(moduleState().currentChannel);
+    readBackPage(panelState().currentChannel);
     return true;
 }
 
@@ -64,10 +67,15 @@ bool runPanel(host::PanelServices &services, host::PanelHandle panel, host::Glob
 void runMainPanel(host::GlobalLookup lookup, MapperInstance &instance) {
     host::PanelServices &services = *hostServices().panels;
     PanelSession &session = panelSession();
+    // What the instance holds now, handed back to the owners if OK replaces it.
+    std::unique_ptr<HeldParts> held(new (std::nothrow) HeldParts(instance));
     session.workingCopy = makeWorkingCopy(instance);
-    if (session.workingCopy == nullptr) return;
+    if (held == nullptr || session.workingCopy == nullptr) {
+        releaseWorkingCopy(session.workingCopy);
+        session = PanelSession{};
+        return;
+    }
     session.instance = &instance;
-    rememberInstanceParts(instance);
     services.globalLookup = lookup;
 
     session.mainPanel = services.create(kPanelTitle, &services);
@@ -79,11 +87,14 @@ void runMainPanel(host::GlobalLookup lookup, MapperInstance &instance) {
     if (committed) {
         std::memcpy(static_cast<void *>(&instance), session.workingCopy, sizeof instance);
     } else {
-        releasePanelMadeParts();
+        // Cancel: the working copy's parts go back; the instance still holds its own.
+        held.reset(new (std::nothrow) HeldParts(*session.workingCopy));
     }
-    forgetInstanceParts();
     releaseWorkingCopy(session.workingCopy);
     session = PanelSession{};
+    // Each part is released unless a registered record (the instance, the host's copies of
+    // it) still holds it.
+    if (held != nullptr) held->drop();
 }
 
 }  // namespace velluto

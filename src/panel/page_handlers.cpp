@@ -3,6 +3,7 @@
 #include "panel/page_handlers.h"
 
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"
@@ -14,8 +15,8 @@ namespace velluto {
 void tabSwitched(host::ControlHandle control, void *) {
     const int channel = getInteger(control);
     if (channel < 0 || channel >= kChannelCount) return;
-    readBackPage(moduleState().currentChannel);
-    moduleState().currentChannel = channel;
+    readBackPage(panelState().currentChannel);
+    panelState().currentChannel = channel;
     loadPage(channel);
     refreshPage();
 }
@@ -36,7 +37,7 @@ void ignoreImageChanged(host::ControlHandle control, void *) {
     MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr) return;
     const int value = getInteger(control);
-    m->ignoreImage[moduleState().currentChannel] = value;
+    m->ignoreImage[panelState().currentChannel] = value;
     applyIgnoreImageRule(value);
     redrawObjectSeparator();
     drawPreview(mainControl(kImagePreview));

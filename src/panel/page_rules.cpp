@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 
@@ -62,7 +63,7 @@ void applyProjectionRule(int textureType, bool setAxis) {
 void applyChannelLayout() {
     const MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr) return;
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     const bool color = c == kColor;
     showOrHide(kFixedValueSlider, !color);
     showOrHide(kChannelEnvelopeButton, !color);
@@ -80,7 +81,7 @@ void applyChannelLayout() {
 
 void applyIgnoreImageRule(int ignoreImage) {
     const bool shown = ignoreImage == 1;
-    if (moduleState().currentChannel == kColor) {
+    if (panelState().currentChannel == kColor) {
         showOrGhost(mainControl(kEditKeyColorButton), shown);
         showOrGhost(mainControl(kMorphEnvelopeButton), shown);
     } else {

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
+#include "instance/record/field_table.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/panel_session.h"
@@ -15,118 +18,114 @@ namespace velluto {
 
 namespace {
 
-enum class Form { Int32, Byte, Double, Vector };
-
-// One page control and where channel c's field lies: offset + c * stride in the record.
+// One page control and the record field it shows; `pair` picks the image (0) or alpha (1)
+// element of a field that holds one for each.
 struct PageField {
     ControlId control;
-    Form form;
-    std::size_t offset;
-    std::size_t stride;
+    const char *field;
+    int pair = -1;
 };
-
-#define VELLUTO_INT32(control, field) \
-    { control, Form::Int32, offsetof(MapperInstance, field), sizeof(std::int32_t) }
-#define VELLUTO_BYTE(control, field, stride) \
-    { control, Form::Byte, offsetof(MapperInstance, field), stride }
-#define VELLUTO_DOUBLE(control, field) \
-    { control, Form::Double, offsetof(MapperInstance, field), sizeof(double) }
-#define VELLUTO_VECTOR(control, field) \
-    { control, Form::Vector, offsetof(MapperInstance, field), 3 * sizeof(double) }
 
 // In the order values are read back and loaded; the reference object follows them.
 constexpr PageField kPageFields[] = {
-    VELLUTO_INT32(kCompositeModePopup, compositeMode),
-    VELLUTO_INT32(kTextureTypePopup, textureType),
-    VELLUTO_INT32(kTextureOpacitySlider, textureOpacity),
-    VELLUTO_BYTE(kUseAlphaSpectrumBox, useAlphaSpectrum, 1),
-    VELLUTO_INT32(kInvertEdgeBox, invertEdge),
-    VELLUTO_INT32(kEdgeOpacitySlider, edgeOpacity),
-    VELLUTO_DOUBLE(kEdgeThresholdField, edgeThreshold),
-    VELLUTO_INT32(kNegativeImageBox, negativeImage),
-    VELLUTO_INT32(kNegativeAlphaBox, negativeAlpha),
-    VELLUTO_INT32(kPixelBlendingBox, pixelBlending),
-    VELLUTO_INT32(kWidthRepeatBox, widthRepeat),
-    VELLUTO_INT32(kHeightRepeatBox, heightRepeat),
-    VELLUTO_INT32(kIgnoreImageBox, ignoreImage),
-    VELLUTO_INT32(kFixedValueSlider, fixedValue),
-    VELLUTO_INT32(kWorldCoordsBox, worldCoords),
-    VELLUTO_VECTOR(kTextureSizeVector, textureSize),
-    VELLUTO_VECTOR(kTextureCenterVector, textureCenter),
-    VELLUTO_VECTOR(kTextureVelocityVector, textureVelocity),
-    VELLUTO_INT32(kTextureAxisChoice, textureAxis),
-    VELLUTO_INT32(kAntialiasingBox, antialiasing),
-    VELLUTO_DOUBLE(kWidthWrapField, widthWrap),
-    VELLUTO_DOUBLE(kHeightWrapField, heightWrap),
-    VELLUTO_INT32(kFlipImageHBox, flipImageH),
-    VELLUTO_INT32(kFlipImageVBox, flipImageV),
-    VELLUTO_INT32(kFlipAlphaHBox, flipAlphaH),
-    VELLUTO_INT32(kFlipAlphaVBox, flipAlphaV),
-    VELLUTO_INT32(kWarpSourcePopup, warpSource),
-    VELLUTO_INT32(kWarpHSlider, warpH),
-    VELLUTO_INT32(kWarpVSlider, warpV),
-    VELLUTO_BYTE(kAdjustColorImageBox, adjustColor[0][kTargetImage], kTargetCount),
-    VELLUTO_BYTE(kAdjustColorAlphaBox, adjustColor[0][kTargetAlpha], kTargetCount),
+    {kCompositeModePopup, "compositeMode"},
+    {kTextureTypePopup, "textureType"},
+    {kTextureOpacitySlider, "textureOpacity"},
+    {kUseAlphaSpectrumBox, "useAlphaSpectrum"},
+    {kInvertEdgeBox, "invertEdge"},
+    {kEdgeOpacitySlider, "edgeOpacity"},
+    {kEdgeThresholdField, "edgeThreshold"},
+    {kNegativeImageBox, "negativeImage"},
+    {kNegativeAlphaBox, "negativeAlpha"},
+    {kPixelBlendingBox, "pixelBlending"},
+    {kWidthRepeatBox, "widthRepeat"},
+    {kHeightRepeatBox, "heightRepeat"},
+    {kIgnoreImageBox, "ignoreImage"},
+    {kFixedValueSlider, "fixedValue"},
+    {kWorldCoordsBox, "worldCoords"},
+    {kTextureSizeVector, "textureSize"},
+    {kTextureCenterVector, "textureCenter"},
+    {kTextureVelocityVector, "textureVelocity"},
+    {kTextureAxisChoice, "textureAxis"},
+    {kAntialiasingBox, "antialiasing"},
+    {kWidthWrapField, "widthWrap"},
+    {kHeightWrapField, "heightWrap"},
+    {kFlipImageHBox, "flipImageH"},
+    {kFlipImageVBox, "flipImageV"},
+    {kFlipAlphaHBox, "flipAlphaH"},
+    {kFlipAlphaVBox, "flipAlphaV"},
+    {kWarpSourcePopup, "warpSource"},
+    {kWarpHSlider, "warpH"},
+    {kWarpVSlider, "warpV"},
+    {kAdjustColorImageBox, "adjustColor", kTargetImage},
+    {kAdjustColorAlphaBox, "adjustColor", kTargetAlpha},
 };
 
-#undef VELLUTO_INT32
-#undef VELLUTO_BYTE
-#undef VELLUTO_DOUBLE
-#undef VELLUTO_VECTOR
-
-void *fieldOf(MapperInstance &m, const PageField &field, int channel) {
-    return reinterpret_cast<char *>(&m) + field.offset + field.stride * std::size_t(channel);
+// The page fields' table entries, found once by name.
+const RecordField *recordFieldOf(const PageField &page) {
+    static const RecordField *fields[std::size(kPageFields)] = {};
+    const std::size_t index = static_cast<std::size_t>(&page - kPageFields);
+    if (fields[index] == nullptr) fields[index] = findRecordField(page.field);
+    return fields[index];
 }
 
-void readBack(const PageField &field, void *place) {
-    const host::ControlHandle control = mainControl(field.control);
-    switch (field.form) {
-        case Form::Int32: {
-            const std::int32_t value = getInteger(control);
-            std::memcpy(place, &value, sizeof value);
+// Controls hold integers, doubles or three doubles; the record's field holds its own kind.
+void readBack(const PageField &page, MapperInstance &m, int channel) {
+    const RecordField *field = recordFieldOf(page);
+    if (field == nullptr) return;
+    const host::ControlHandle control = mainControl(page.control);
+    void *place = field->at(m, channel);
+    switch (field->kind) {
+        case FieldKind::Integer:
+        case FieldKind::Flag:
+        case FieldKind::Choice:
+            *static_cast<std::int32_t *>(place) = getInteger(control);
             break;
-        }
-        case Form::Byte:
+        case FieldKind::SmallFlag:
+        case FieldKind::SmallChoice:
             *static_cast<std::uint8_t *>(place) = static_cast<std::uint8_t>(getInteger(control));
             break;
-        case Form::Double: {
-            const double value = getDouble(control);
-            std::memcpy(place, &value, sizeof value);
+        case FieldKind::FlagPair:
+            static_cast<std::uint8_t *>(place)[page.pair] =
+                static_cast<std::uint8_t>(getInteger(control));
             break;
-        }
-        case Form::Vector: {
-            double values[3];
-            getDoubles(control, values);
-            std::memcpy(place, values, sizeof values);
+        case FieldKind::Number:
+            *static_cast<double *>(place) = getDouble(control);
             break;
-        }
+        case FieldKind::Vector:
+            getDoubles(control, *static_cast<double(*)[3]>(place));
+            break;
+        default:
+            break;
     }
 }
 
-void load(const PageField &field, const void *place) {
-    const host::ControlHandle control = mainControl(field.control);
-    switch (field.form) {
-        case Form::Int32: {
-            std::int32_t value;
-            std::memcpy(&value, place, sizeof value);
-            setInteger(control, value);
+void load(const PageField &page, MapperInstance &m, int channel) {
+    const RecordField *field = recordFieldOf(page);
+    if (field == nullptr) return;
+    const host::ControlHandle control = mainControl(page.control);
+    const void *place = field->at(m, channel);
+    switch (field->kind) {
+        case FieldKind::Integer:
+        case FieldKind::Flag:
+        case FieldKind::Choice:
+            setInteger(control, *static_cast<const std::int32_t *>(place));
             break;
-        }
-        case Form::Byte:
+        case FieldKind::SmallFlag:
+        case FieldKind::SmallChoice:
             setInteger(control, *static_cast<const std::uint8_t *>(place));
             break;
-        case Form::Double: {
-            double value;
-            std::memcpy(&value, place, sizeof value);
-            setDouble(control, value);
+        case FieldKind::FlagPair:
+            setInteger(control, static_cast<const std::uint8_t *>(place)[page.pair]);
             break;
-        }
-        case Form::Vector: {
-            double values[3];
-            std::memcpy(values, place, sizeof values);
-            setDoubles(control, values);
+        case FieldKind::Number:
+            setDouble(control, *static_cast<const double *>(place));
             break;
-        }
+        case FieldKind::Vector:
+            setDoubles(control, *static_cast<const double(*)[3]>(place));
+            break;
+        default:
+            break;
     }
 }
 
@@ -156,7 +155,7 @@ void setButton(ControlId button, const EnvelopeSlot &slot) {
 void readBackPage(int channel) {
     MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr || channel < 0 || channel >= kChannelCount) return;
-    for (const PageField &field : kPageFields) readBack(field, fieldOf(*m, field, channel));
+    for (const PageField &field : kPageFields) readBack(field, *m, channel);
     readBackReferenceObject(*m, channel);
 }
 
@@ -164,8 +163,8 @@ void loadPage(int sourceChannel) {
     MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr || sourceChannel < 0 || sourceChannel >= kChannelCount) return;
     const int s = sourceChannel;
-    const int c = moduleState().currentChannel;
-    for (const PageField &field : kPageFields) load(field, fieldOf(*m, field, s));
+    const int c = panelState().currentChannel;
+    for (const PageField &field : kPageFields) load(field, *m, s);
     setPointer(mainControl(kReferenceObjectList), m->referenceObject[s]);
 
     setInteger(mainControl(kTabRow), c);

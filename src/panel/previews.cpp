@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 #include "shading/colour_conversion.h"
@@ -169,7 +170,7 @@ void drawPreview(host::ControlHandle canvas) {
     if (canvas == nullptr || m == nullptr || services == nullptr || panel == nullptr) return;
     const Canvas area{*services, panel, getInteger(canvas, host::kControlOriginX),
                       getInteger(canvas, host::kControlOriginY)};
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     if (canvas == mainControl(kImagePreview)) drawImagePreview(*m, c, area);
     if (canvas == mainControl(kAlphaPreview)) drawAlphaPreview(*m, c, area);
 }
@@ -178,7 +179,7 @@ void previewSwitchChanged(host::ControlHandle control, void *) {
     MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr) return;
     const int value = getInteger(control);
-    const int c = moduleState().currentChannel;
+    const int c = panelState().currentChannel;
     for (const PreviewSwitch &s : kPreviewSwitches) {
         if (mainControl(s.box) != control) continue;
         char *field = reinterpret_cast<char *>(m) + s.offset + s.stride * std::size_t(c);

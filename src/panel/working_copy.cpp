@@ -6,6 +6,8 @@
 #include <new>
 
 #include "instance/record/envelope_descriptors.h"
+#include "instance/record/field_table.h"
+#include "instance/record/record_ownership.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
 
@@ -47,17 +49,11 @@ void setDescriptors(MapperInstance &m) {
     for (host::EnvelopeDescriptor &descriptor : envelopeDescriptors) {
         descriptor.services = hostServices().panels;
     }
-    const auto *d = envelopeDescriptors;
-    for (int c = 0; c < kChannelCount; ++c) {
-        m.opacityEnv[c].descriptor = &d[kTextureOpacityDescriptor];
-        m.edgeOpacityEnv[c].descriptor = &d[kEdgeOpacityDescriptor];
-        m.edgeThresholdEnv[c].descriptor = &d[kEdgeThresholdDescriptor];
-        m.velocityEnv[c].descriptor = &d[kTextureVelocityDescriptor];
-        m.warpEnv[c].descriptor = &d[kImageWarpDescriptor];
-        m.channelEnv[c].descriptor = &d[kColorMorphDescriptor + c];
+    for (int e = 0; e < kEnvelopeSlotCount; ++e) {
+        const EnvelopeEntry entry = envelopeEntry(e);
+        entry.field->slot(m, entry.channel).descriptor =
+            &envelopeDescriptors[envelopeDescriptorOf(entry)];
     }
-    m.colorAdjustEnv.descriptor = &d[kColorAdjustmentDescriptor];
-    m.spectrumMorphEnv.descriptor = &d[kSpectrumMorphDescriptor];
 }
 
 }  // namespace
@@ -66,6 +62,11 @@ MapperInstance *makeWorkingCopy(const MapperInstance &instance) {
     auto *copy = new (std::nothrow) MapperInstance;
     if (copy == nullptr) return nullptr;
     std::memcpy(static_cast<void *>(copy), &instance, sizeof instance);
+    // Registered, so that what it holds is not released while the panel is open.
+    if (!registerRecord(*copy)) {
+        delete copy;
+        return nullptr;
+    }
     rebuildImageTable();
     readImageSizes(*copy);
     findReferenceObjects(*copy);
@@ -75,6 +76,8 @@ MapperInstance *makeWorkingCopy(const MapperInstance &instance) {
 
 void releaseWorkingCopy(MapperInstance *workingCopy) {
     for (host::EnvelopeDescriptor &descriptor : envelopeDescriptors) descriptor.services = nullptr;
+    if (workingCopy == nullptr) return;
+    unregisterRecord(*workingCopy);
     delete workingCopy;
 }
 

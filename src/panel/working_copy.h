@@ -6,10 +6,11 @@
 
 namespace velluto {
 
-// A heap copy of `instance`, prepared for the panel; null when memory is short.
+// A heap copy of `instance`, prepared for the panel and registered as a holder of blocks and
+// envelopes; null when memory is short.
 MapperInstance *makeWorkingCopy(const MapperInstance &instance);
-// Releases the copy; the envelope descriptors stop naming the panel services, which only
-// the open panel's envelope editors need.
+// Unregisters and releases the copy (null is allowed); the envelope descriptors stop naming
+// the panel services, which only the open panel's envelope editors need.
 void releaseWorkingCopy(MapperInstance *workingCopy);
 
 }  // namespace velluto

@@ -9,7 +9,8 @@
 
 namespace velluto {
 
-inline constexpr double kByteScale = 255.0;
+inline constexpr int kByteMax = 255;
+inline constexpr double kByteScale = kByteMax;
 inline constexpr int kLastTableIndex = kTableSize - 1;
 
 // Truncation toward zero, saturated to the range of int; NaN gives 0.

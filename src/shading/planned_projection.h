@@ -1,5 +1,5 @@
-// Texture projection driven by a channel's per-frame plan: the per-sample steps, inline so
-// that the shading pass runs them without calls. projectSample runs the same steps.
+// Texture projection driven by a channel's per-frame plan (instance/preparation builds it):
+// the per-sample steps, inline so that the shading pass runs them without calls.
 #pragma once
 
 #include <cmath>
@@ -19,16 +19,9 @@ inline constexpr double kWarpPercent = 0.01;
 
 enum ProjectionAxis : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 
-// Fills the projection decisions of the plan (type, axis, tests, wraps, warp source, which
-// position and normal) from the channel's settings.
-void planProjection(const MapperInstance &instance, int channel, ChannelPlan &plan);
-
-// Origin and divisors of one run of the projection, from a centre and a size.
-ProjectionFrame planFrame(const MapperInstance &instance, int channel, const double centre[3],
-                          const double size[3]);
-
-// Sample position in the channel's texture frame (see referencePosition). kPlain: the plan's
-// plainImage is set, so the settings it stands for are known here.
+// Sample position in the channel's texture frame (object or world position, less the reference
+// position, turned by the negated reference rotation). kPlain: the plan's plainImage is set, so the
+// settings it stands for are known here.
 template <bool kPlain = false>
 [[gnu::always_inline]] inline Vec3 plannedReference(const MapperInstance &m, int c,
                                                     const ChannelPlan &plan,

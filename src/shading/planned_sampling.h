@@ -1,6 +1,5 @@
-// Image sampling driven by a channel's per-frame plan: filter widths, flips, the host's
-// lookups, negatives and tone tables, inline for the shading pass. The functions of
-// image_sampling.h run the same steps.
+// Image sampling driven by a channel's per-frame plan (instance/preparation builds it): filter
+// widths, flips, the host's lookups, negatives and tone tables, inline for the shading pass.
 #pragma once
 
 #include <cmath>
@@ -15,10 +14,6 @@
 namespace velluto {
 
 inline constexpr double kUnfilteredWidth = 1.0;  // one pixel
-
-// Fills the sampling decisions of the plan (image sizes, filter terms, flips, negatives,
-// adjust switches) from the channel's settings.
-void planSampling(const MapperInstance &instance, int channel, ChannelPlan &plan);
 
 // The Color channel's hue, lightness and saturation step on one 0..255 colour.
 void adjustHls(const MapperInstance &instance, int &r, int &g, int &b);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shading/portable_math.h"
 #include "shading/projection.h"
 
 namespace velluto {
@@ -19,8 +20,8 @@ double cylinderAngle(double p, double q) {
         if (p < 0.0) return kHalfPi;
         return 0.0;
     }
-    if (q > 0.0) return -std::atan(p / q);
-    return kPi - std::atan(p / q);
+    if (q > 0.0) return -portableAtan(p / q);
+    return kPi - portableAtan(p / q);
 }
 
 SphereAngles sphereAngles(double p, double h, double q) {
@@ -32,7 +33,7 @@ SphereAngles sphereAngles(double p, double h, double q) {
     const double root = std::sqrt(p * p + q * q);
     // Tiny p and q can square to zero; the point then lies on the pole axis.
     if (root == 0.0) return {cylinderAngle(p, q), h < 0.0 ? -kHalfPi : kHalfPi};
-    return {cylinderAngle(p, q), std::atan(h / root)};
+    return {cylinderAngle(p, q), portableAtan(h / root)};
 }
 
 double wrapUnitOutside(double x) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/services/module_state.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/composite.h"
 #include "shading/frame_divisor.h"
@@ -18,7 +17,6 @@ namespace {
 
 // Samples in the top-left 3 x 3 pixels are filtered with a width of one pixel.
 constexpr int kCornerSize = 3;
-constexpr double kPercentDivisor = 100.0;
 
 // Record fields of channels 1..5, which hold one value each.
 constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
@@ -86,7 +84,7 @@ inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &pla
                           double alpha, double edge) {
     const double strength = kPlain || plan.plainAmount
                                 ? plan.opacityFraction
-                                : spectrum * alpha * m.curOpacity[c] / kPercentDivisor;
+                                : spectrum * alpha * m.curOpacity[c] / kPercentPerUnit;
     return strength * ((edge - 1.0) * plan.edgeKeep + 1.0);
 }
 
@@ -171,7 +169,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     if (instance.disabled == 1) return;
 
     Sample s;
-    s.images = hostServices().imageList;
+    s.images = instance.images;
     s.corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
     snapshotSharedBlock(instance, s.shared);
     readEntryValues(record, s.entry);

@@ -1,6 +1,7 @@
 // Alpha spectrum: key ramps, the morph between blocks, the lookup, and the key-colour morph.
-#include "shading/alpha_spectrum.h"
+#include "instance/preparation/spectrum_tables.h"
 #include "instance_ptr.h"
+#include "planned_lookups.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include "instance/record/instance_lifecycle.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 
 namespace velluto {
 namespace {
@@ -214,7 +215,8 @@ TEST(RebuildColourTables, BuildsEveryTableFromTheStoredSettings) {
     m->hue = 180;
     m->lightness = 100;
     m->saturation = -100;
-    selectChannelTarget(kReflectivity, kTargetAlpha);
+    panelState().currentChannel = kReflectivity;
+    panelState().currentTarget = kTargetAlpha;
 
     rebuildColourTables(*m);
 
@@ -225,8 +227,10 @@ TEST(RebuildColourTables, BuildsEveryTableFromTheStoredSettings) {
     EXPECT_EQ(m->hueTable[0], 127);
     EXPECT_TRUE(isConstant(m->lightnessTable, 255));
     EXPECT_TRUE(isConstant(m->saturationTable, 0));
-    EXPECT_EQ(moduleState().currentChannel, 0);
-    EXPECT_EQ(moduleState().currentTarget, 0);
+    // The panel's page is its own: a rebuild leaves it.
+    EXPECT_EQ(panelState().currentChannel, kReflectivity);
+    EXPECT_EQ(panelState().currentTarget, kTargetAlpha);
+    resetCurrentChannel();
 }
 
 TEST(RebuildColourTables, ZeroSettingsGiveTheIdentity) {

@@ -28,7 +28,7 @@ TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
     m.curSpectrumPos[kDiffuse * kKeysPerChannel + 3] = 77;
     m.alphaTextureSize[kDiffuse][2] = 8.0;
     m.compositeMode[kSpecular] = 2;
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     user([](fake::Panel &p) {
         p.controls[kCopyButton]->act();
         p.controls[kTabRow]->choose(kSpecular);
@@ -46,7 +46,7 @@ TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
     EXPECT_EQ(m.brightnessTable[kSpecular][1][10], 99);
     EXPECT_EQ(m.curSpectrumPos[kSpecular * kKeysPerChannel + 3], 77);
     EXPECT_EQ(m.alphaTextureSize[kSpecular][2], 8.0);
-    EXPECT_EQ(moduleState().channelClipboard, kDiffuse);
+    EXPECT_EQ(panelState().channelClipboard, kDiffuse);
 }
 
 TEST_F(CopyPaste, PasteIntoColorResetsHueLightnessAndSaturationAndKeepsTheMorphEnvelope) {
@@ -58,7 +58,7 @@ TEST_F(CopyPaste, PasteIntoColorResetsHueLightnessAndSaturationAndKeepsTheMorphE
     const host::EnvelopeHandle morph = envelopeWithKeys(3);
     m.channelEnv[kColor].envelope = morph;
     m.channelEnv[kLuminosity].envelope = envelopeWithKeys(1);
-    moduleState().currentChannel = kLuminosity;
+    panelState().currentChannel = kLuminosity;
     user([](fake::Panel &p) {
         p.controls[kCopyButton]->act();
         p.controls[kTabRow]->choose(kColor);
@@ -83,7 +83,7 @@ TEST_F(CopyPaste, EnvelopesAreCopiedIntoTheirOwnAndAnEmptySourceKeepsTheTarget) 
     m.channelEnv[kDiffuse].envelope = envelopeWithKeys(4);
     const host::EnvelopeHandle kept = envelopeWithKeys(1);
     m.opacityEnv[kSpecular].envelope = kept;
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     user([](fake::Panel &p) {
         p.controls[kCopyButton]->act();
         p.controls[kTabRow]->choose(kSpecular);
@@ -116,14 +116,14 @@ TEST_F(CopyPaste, EnvelopesPastedInACancelledPanelAreReleased) {
 TEST_F(CopyPaste, APasteWithoutCopyTakesColorAndTheClipboardOutlivesThePanel) {
     instance_->compositeMode[kColor] = 8;
     instance_->compositeMode[kDiffuse] = 3;
-    moduleState().currentChannel = kTransparency;
+    panelState().currentChannel = kTransparency;
     user([](fake::Panel &p) { p.controls[kPasteButton]->act(); });
     open();
     EXPECT_EQ(instance_->compositeMode[kTransparency], 8);
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     user([](fake::Panel &p) { p.controls[kCopyButton]->act(); });
     open();
-    moduleState().currentChannel = kSpecular;
+    panelState().currentChannel = kSpecular;
     user([](fake::Panel &p) { p.controls[kPasteButton]->act(); });
     open();
     EXPECT_EQ(instance_->compositeMode[kSpecular], 3);
@@ -143,7 +143,7 @@ TEST_F(CopyPaste, PastingAChannelOntoItselfDropsUnreadPageChanges) {
 using SubPanels = PanelTest;
 
 TEST_F(SubPanels, AlphaImageSizeStoresOnOkAndTheButtonShowsTheStoredValue) {
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     panels_.queueUser([](fake::Panel &p) {
         p.controls[kAlphaSizeButton]->choose(1);
         return 1;

@@ -64,7 +64,7 @@ class EachButton : public EnvelopeButtons, public ::testing::WithParamInterface<
         return b.single != nullptr ? m.*b.single : (m.*b.slots)[b.channel];
     }
     void press() {
-        moduleState().currentChannel = GetParam().channel;
+        panelState().currentChannel = GetParam().channel;
         const ControlId button = GetParam().button;
         user([button](fake::Panel &p) { p.controls[button]->act(); });
         open();
@@ -90,15 +90,25 @@ TEST_P(EachButton, CancelInTheEditorPutsTheBackupBack) {
     EXPECT_EQ(envelopes().liveCount(), 1u);  // the backup is gone
 }
 
-TEST_P(EachButton, DeletingEmptiesTheSlotAndLeavesTheInstancesEnvelopeToItsOwners) {
+TEST_P(EachButton, DeletingEmptiesTheSlotAndReleasesTheEnvelopeOnceNoRecordHoldsIt) {
     const host::EnvelopeHandle held = envelopeWithKeys(2);
     slot(*instance_).envelope = held;
+    InstancePtr hostsCopy = makeInstance();  // a copy the host made holds it too
+    slot(*hostsCopy).envelope = held;
     editorAnswers(host::kEditDeleted);
     press();
     EXPECT_EQ(slot(*instance_).envelope, nullptr);
     EXPECT_EQ(mainPanel().controls[GetParam().button]->integer, 0);
-    // Host copies of the instance may still hold it.
     EXPECT_TRUE(envelopes().owns(held));
+
+    slot(*instance_).envelope = held;
+    slot(*hostsCopy).envelope = nullptr;
+    const ControlId button = GetParam().button;
+    user([button](fake::Panel &p) { p.controls[button]->act(); }, false);
+    open();  // Cancel: the instance still holds it
+    EXPECT_TRUE(envelopes().owns(held));
+    press();  // OK: nothing holds it any more
+    EXPECT_FALSE(envelopes().owns(held));
 }
 
 TEST_P(EachButton, AnEnvelopeMadeAndDeletedInThePanelIsReleasedAtOnce) {
@@ -110,7 +120,7 @@ TEST_P(EachButton, AnEnvelopeMadeAndDeletedInThePanelIsReleasedAtOnce) {
 
 TEST_P(EachButton, AnEnvelopeMadeInACancelledPanelIsReleased) {
     editorAnswers(host::kEditAccepted);
-    moduleState().currentChannel = GetParam().channel;
+    panelState().currentChannel = GetParam().channel;
     const ControlId button = GetParam().button;
     user([button](fake::Panel &p) { p.controls[button]->act(); }, false);
     open();

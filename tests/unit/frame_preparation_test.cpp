@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 #include "editors/tables/colour_tables.h"
@@ -12,6 +13,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "instance_ptr.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 
 namespace velluto {
 namespace {
@@ -126,8 +128,8 @@ TEST_F(FramePreparation, ColourAdjustmentEnvelopeTouchesOnlyTheColorImageTables)
     m().brightness[kLuminosity][kTargetImage] = 50;
     rebuildColourTables(m());
     const MapperInstance before = m();
-    moduleState().currentChannel = 3;
-    moduleState().currentTarget = 1;
+    panelState().currentChannel = 3;
+    panelState().currentTarget = 1;
 
     // Brightness 100, contrast 0, hue 0, saturation 0, lightness -100.
     m().colorAdjustEnv.envelope = envelope(5, {{0, {100, 0, 0, 0, -100}}});
@@ -142,8 +144,39 @@ TEST_F(FramePreparation, ColourAdjustmentEnvelopeTouchesOnlyTheColorImageTables)
     EXPECT_EQ(0, std::memcmp(m().brightnessTable[kColor][kTargetAlpha],
                              before.brightnessTable[kColor][kTargetAlpha], kTableSize));
     EXPECT_EQ(m().brightness[kColor][kTargetImage], 0);  // the stored setting stays
-    EXPECT_EQ(moduleState().currentChannel, 0);
-    EXPECT_EQ(moduleState().currentTarget, 0);
+    EXPECT_EQ(panelState().currentChannel, 0);
+    EXPECT_EQ(panelState().currentTarget, 0);
+}
+
+// A damaged envelope yields no number: every setting it drives takes 0 alike, and the
+// texture motion is not poisoned for the frames after.
+TEST_F(FramePreparation, NonFiniteEnvelopeValuesCountAsZero) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    m().ignoreImage[kDiffuse] = 1;
+    m().opacityEnv[kColor].envelope = envelope(1, {{0, {nan}}});
+    m().velocityEnv[kColor].envelope = envelope(3, {{0, {nan, inf, 0.5}}});
+    m().channelEnv[kDiffuse].envelope = envelope(1, {{0, {nan}}});
+    m().spectrumMorphEnv.envelope = envelope(1, {{0, {nan}}});
+    initRender(m());
+    prepareFrame(m(), 0, 0.0);
+    EXPECT_EQ(m().curOpacity[kColor], 0.0);
+    EXPECT_EQ(m().curVelocity[kColor][0], 0.0);
+    EXPECT_EQ(m().curVelocity[kColor][1], 0.0);
+    EXPECT_EQ(m().velocityOffset[kColor][2], 0.5);
+    EXPECT_EQ(m().curFixedValue[kDiffuse], 0.0);
+    EXPECT_EQ(m().spectrumTable[kColor][0], 255);
+}
+
+TEST_F(FramePreparation, WithoutColourAdjustmentEnvelopeThePanelPageStays) {
+    panelState().currentChannel = 3;
+    panelState().currentTarget = 1;
+    m().opacityEnv[2].envelope = envelope(1, {{0, {50}}});
+    initRender(m());
+    prepareFrame(m(), 0, 0.0);
+    EXPECT_EQ(panelState().currentChannel, 3);
+    EXPECT_EQ(panelState().currentTarget, 1);
+    resetCurrentChannel();
 }
 
 TEST_F(FramePreparation, ReferenceObjectTransformFollowsTheObject) {

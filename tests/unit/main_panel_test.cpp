@@ -258,7 +258,7 @@ TEST_F(PanelTest, APanelTheHostCannotCreateLeavesTheInstance) {
 TEST_F(PanelTest, TheNextPanelOpensOnTheChannelShownLast) {
     user([](fake::Panel &p) { p.controls[kTabRow]->choose(kSpecular); });
     open();
-    EXPECT_EQ(moduleState().currentChannel, kSpecular);
+    EXPECT_EQ(panelState().currentChannel, kSpecular);
     instance_->compositeMode[kSpecular] = 7;
     user([](fake::Panel &p) {
         EXPECT_EQ(p.controls[kTabRow]->integer, kSpecular);

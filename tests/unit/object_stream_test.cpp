@@ -13,6 +13,7 @@
 #include "instance/record/instance_lifecycle.h"
 #include "instance_ptr.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "record_helpers.h"
 
 using namespace velluto;
@@ -82,10 +83,22 @@ class ObjectStream : public FakeHostTest {
         for (int e = 0; e < kEnvelopeSlotCount; ++e) {
             EXPECT_EQ(storedEnvelopeSlot(m, e).envelope, nullptr) << "slot " << e;
         }
-        EXPECT_EQ(moduleState().currentChannel, 0);
-        EXPECT_EQ(moduleState().currentTarget, 0);
+        EXPECT_EQ(panelState().currentChannel, 0);
+        EXPECT_EQ(panelState().currentTarget, 0);
     }
 };
+
+TEST_F(ObjectStream, LoadPutsThePanelPageBackOnColorAndSaveLeavesIt) {
+    Instance source = rich(1);
+    panelState().currentChannel = 5;
+    panelState().currentTarget = 1;
+    fake::Stream stream = save(*source);
+    EXPECT_EQ(panelState().currentChannel, 5);
+    EXPECT_EQ(panelState().currentTarget, 1);
+    const Instance loaded = load(stream);
+    EXPECT_EQ(panelState().currentChannel, 0);
+    EXPECT_EQ(panelState().currentTarget, 0);
+}
 
 TEST_F(ObjectStream, NewInstanceSavesFixedSizeWithOneBlock) {
     Instance m = makeInstance();

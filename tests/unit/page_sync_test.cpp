@@ -59,7 +59,7 @@ TEST_F(PanelTest, APageShowsEveryFieldOfItsChannelAndReadsItBack) {
     }
     const host::ItemHandle ball = host_.scene().addObject("Ball");
     m.referenceObject[kPage] = ball;
-    moduleState().currentChannel = kPage;
+    panelState().currentChannel = kPage;
     user([&](fake::Panel &p) {
         int expected = 11;
         for (const IntPageField &f : kIntFields) {
@@ -105,7 +105,7 @@ TEST_F(PanelTest, ReadBackNamesTheObjectTheListShows) {
 TEST_F(PanelTest, ATabSwitchStoresThePageIntoTheChannelShownBefore) {
     instance_->compositeMode[kDiffuse] = 3;
     instance_->compositeMode[kSpecular] = 9;
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     user([](fake::Panel &p) {
         p.controls[kCompositeModePopup]->integer = 6;  // no handler: lives in the control
         p.controls[kTabRow]->choose(kSpecular);
@@ -163,7 +163,7 @@ TEST_P(ProjectionRule, ALoadedPageShowsItsTypesControlsAndKeepsItsAxis) {
     instance_->textureType[kLuminosity] = 3 - e.textureType % 2;  // cubic or spherical first
     instance_->textureType[kDiffuse] = e.textureType;
     instance_->textureAxis[kDiffuse] = 0;
-    moduleState().currentChannel = kLuminosity;
+    panelState().currentChannel = kLuminosity;
     user(
         [&](fake::Panel &p) {
             p.controls[kTabRow]->choose(kDiffuse);
@@ -214,7 +214,7 @@ TEST_F(PanelTest, TheColorPageShowsKeyColourControlsGhostedUntilTheImageIsIgnore
 }
 
 TEST_F(PanelTest, OtherPagesShowTheFixedValueGhostedUntilTheImageIsIgnored) {
-    moduleState().currentChannel = kReflectivity;
+    panelState().currentChannel = kReflectivity;
     user(
         [](fake::Panel &p) {
             EXPECT_EQ(p.controls[kColorAdjustEnvelopeButton]->state, host::kDrawHide);

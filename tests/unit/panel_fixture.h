@@ -7,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "main_panel_fake.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "instance_ptr.h"
+#include "main_panel_fake.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/settings_panel.h"
 
 namespace velluto {
@@ -21,6 +22,7 @@ class PanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_ = moduleState();
+        savedPanel_ = panelState();
         host::ShaderHandler table{};
         ASSERT_EQ(activateShader(1, hostsim::Host::lookup, &table, nullptr), 0);
         HostServices &s = moduleState().services;
@@ -33,6 +35,7 @@ class PanelTest : public ::testing::Test {
     void TearDown() override {
         instance_.reset();
         moduleState() = saved_;
+        panelState() = savedPanel_;
     }
 
     // Opens the panel on the instance; the queued users act on it.
@@ -70,6 +73,7 @@ class PanelTest : public ::testing::Test {
     fake::Panels panels_;
     InstancePtr instance_;
     ModuleState saved_;
+    PanelState savedPanel_;
 };
 
 }  // namespace velluto

@@ -12,8 +12,8 @@
 #include "fake_host_services.h"
 #include "hostsim/envelope_service.h"
 #include "instance/persistence/object_stream.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
-#include "instance/record/stored_fields.h"
 
 using namespace velluto;
 

@@ -59,7 +59,7 @@ TEST_P(SaveNames, AppendTheExtensionOnlyWhenNoneOccursInTheName) {
     pressWith(kSavePresetButton, chosen);
     EXPECT_EQ(contents(folder_ + GetParam().written), expected);
     EXPECT_EQ(mainPanel().controls[kSavePresetButton]->text, chosen);
-    EXPECT_EQ(std::string(moduleState().presetFileName), chosen);
+    EXPECT_EQ(std::string(panelState().presetFileName), chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveNames,
@@ -83,7 +83,7 @@ TEST_F(PresetButtons, SaveWritesWhatThePageShows) {
 TEST_F(PresetButtons, SavingAnEmptyNamePutsThePatternBackAndWritesNothing) {
     pressWith(kSavePresetButton, "");
     EXPECT_EQ(mainPanel().controls[kSavePresetButton]->text, "*.vlt");
-    EXPECT_STREQ(moduleState().presetFileName, "*.vlt");
+    EXPECT_STREQ(panelState().presetFileName, "*.vlt");
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
@@ -98,11 +98,11 @@ class LongNames : public PresetButtons, public ::testing::WithParamInterface<Lon
 TEST_P(LongNames, AreRefusedWithAMessageAndChangeNothing) {
     const std::string name = folder_ + std::string(GetParam().length, 'n');
     std::ofstream(name, std::ios::binary) << "VLTD";
-    std::strcpy(moduleState().presetFileName, "/kept.vlt");
+    std::strcpy(panelState().presetFileName, "/kept.vlt");
     pressWith(GetParam().button, name);
     ASSERT_EQ(host_.messages().errors().size(), 1u);
     EXPECT_EQ(mainPanel().controls[GetParam().button]->text, "/kept.vlt");
-    EXPECT_STREQ(moduleState().presetFileName, "/kept.vlt");
+    EXPECT_STREQ(panelState().presetFileName, "/kept.vlt");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
@@ -132,14 +132,14 @@ class PresetLoad : public PresetButtons {
         const std::string path = folder_ + name;
         EXPECT_EQ(savePresetFile(*source, path.c_str()), "");
         host_.envelopes().destroy(source->opacityEnv[kDiffuse].envelope);
-        delete source->spectra[1];
+        source->opacityEnv[kDiffuse].envelope = nullptr;
         return path;
     }
 };
 
 TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
     const std::string path = writePreset("wood.vlt");
-    moduleState().currentChannel = kSpecular;
+    panelState().currentChannel = kSpecular;
     const std::vector<unsigned char> before = bytes();
     user(
         [&](fake::Panel &p) {
@@ -153,9 +153,9 @@ TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
         false);
     open();
     EXPECT_EQ(bytes(), before);
-    EXPECT_EQ(moduleState().currentChannel, kColor);
+    EXPECT_EQ(panelState().currentChannel, kColor);
     EXPECT_EQ(host_.envelopes().liveCount(), 0u);  // the loaded envelope went with Cancel
-    EXPECT_EQ(std::string(moduleState().presetFileName), folder_ + "*.vlt");
+    EXPECT_EQ(std::string(panelState().presetFileName), folder_ + "*.vlt");
 
     user([&](fake::Panel &p) { p.controls[kLoadPresetButton]->enter(path); });
     open();
@@ -171,7 +171,7 @@ TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
 }
 
 TEST_F(PresetLoad, AMissingFileResetsTheLoadButtonAndChangesNothingElse) {
-    std::strcpy(moduleState().presetFileName, "/old.vlt");
+    std::strcpy(panelState().presetFileName, "/old.vlt");
     instance_->compositeMode[kColor] = 9;
     user([&](fake::Panel &p) {
         p.controls[kLoadPresetButton]->enter(folder_ + "missing.vlt");
@@ -180,7 +180,7 @@ TEST_F(PresetLoad, AMissingFileResetsTheLoadButtonAndChangesNothingElse) {
     });
     open();
     EXPECT_EQ(instance_->compositeMode[kColor], 9);
-    EXPECT_STREQ(moduleState().presetFileName, "*.vlt");
+    EXPECT_STREQ(panelState().presetFileName, "*.vlt");
 }
 
 TEST_F(PresetLoad, AForeignFileLoadsNothingButKeepsTheButtonNames) {
@@ -232,8 +232,10 @@ TEST_F(PresetLoad, EnvelopesMadeInThePanelAndReplacedByALoadAreReleasedAtOnce) {
     open();
     EXPECT_EQ(instance_->warpEnv[kColor].envelope, nullptr);
     EXPECT_EQ(instance_->edgeOpacityEnv[kColor].envelope, nullptr);
+    // OK: the instance no longer holds its old envelope, and no other record does.
+    EXPECT_FALSE(host_.envelopes().owns(held));
+    EXPECT_EQ(host_.envelopes().liveCount(), 1u);
     host_.envelopes().destroy(instance_->opacityEnv[kDiffuse].envelope);
-    host_.envelopes().destroy(held);
 }
 
 }  // namespace

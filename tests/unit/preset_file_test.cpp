@@ -17,6 +17,7 @@
 #include "editors/tables/colour_tables.h"
 #include "fake_host_services.h"
 #include "instance/record/instance_lifecycle.h"
+#include "module/services/panel_state.h"
 #include "record_helpers.h"
 
 using namespace velluto;
@@ -109,7 +110,8 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
 
     Instance loaded = makeInstance();
     std::memset(loaded->contrastTable, 3, sizeof loaded->contrastTable);
-    selectChannelTarget(4, 1);
+    panelState().currentChannel = 4;
+    panelState().currentTarget = 1;
     ASSERT_EQ(loadPresetFile(*loaded, file.c_str()), "");
     EXPECT_EQ(storedBytes(*loaded), storedBytes(*original));
     EXPECT_EQ(loaded->version, kRecordVersion);
@@ -143,22 +145,26 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
               0);
     delete rebuilt;
     EXPECT_TRUE(host_.loadRequests.empty());
-    EXPECT_EQ(moduleState().currentChannel, 0);
-    EXPECT_EQ(moduleState().currentTarget, 0);
+    EXPECT_EQ(panelState().currentChannel, 0);
+    EXPECT_EQ(panelState().currentTarget, 0);
 }
 
-TEST_F(PresetFile, AllFlagsZeroEmptyEverySlotWithoutDestroying) {
+TEST_F(PresetFile, AllFlagsZeroEmptyEverySlotKeepingWhatACopyHolds) {
     Instance plain = makeInstance();
     const std::string file = path("plain.vlt");
     ASSERT_EQ(savePresetFile(*plain, file.c_str()), "");
     Instance m = rich(1);
-    const host::EnvelopeHandle held = m->spectrumMorphEnv.envelope;
+    const host::EnvelopeHandle shared = m->spectrumMorphEnv.envelope;
+    const host::EnvelopeHandle alone = m->velocityEnv[0].envelope;
+    // The instance a panel edits: it shares one envelope with the record loaded into.
+    Instance edited = makeInstance();
+    edited->spectrumMorphEnv.envelope = shared;
     ASSERT_EQ(loadPresetFile(*m, file.c_str()), "");
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         EXPECT_EQ(storedEnvelopeSlot(*m, e).envelope, nullptr);
     }
-    // The envelope left the record; the panel decides its fate, so it is still alive.
-    EXPECT_EQ(host_.liveEnvelopes.count(held), 1u);
+    EXPECT_EQ(host_.liveEnvelopes.count(shared), 1u);
+    EXPECT_EQ(host_.liveEnvelopes.count(alone), 0u);
 }
 
 TEST_F(PresetFile, PlainValuesRebuildTheFileByteForByte) {

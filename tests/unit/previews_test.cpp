@@ -17,7 +17,7 @@ class Previews : public PanelTest {
   protected:
     // Runs a panel on `channel` whose user looks at it; Cancel.
     void look(int channel, std::function<void(fake::Panel &)> act) {
-        moduleState().currentChannel = channel;
+        panelState().currentChannel = channel;
         user(std::move(act), false);
         open();
     }
@@ -182,7 +182,7 @@ class ImagePopups : public Previews {};
 TEST_F(ImagePopups, PickingAnImageStoresItAndItsSizeAndNoneKeepsTheSize) {
     addGradient("wood", 10, 20);
     const host::ImageHandle mask = addGradient("mask", 30, 40);
-    moduleState().currentChannel = kDiffuse;
+    panelState().currentChannel = kDiffuse;
     user([](fake::Panel &p) {
         EXPECT_EQ(p.controls[kTextureImagePopup]->descriptor.popup.count(), 4);
         EXPECT_STREQ(p.controls[kTextureImagePopup]->descriptor.popup.name(nullptr, 2), "mask");
@@ -223,7 +223,7 @@ struct RequestSeen {
 
 TEST_F(ImagePopups, TheLoadEntryLoadsTheChosenFileStartingInTheImageDirectory) {
     const host::ImageHandle wood = addGradient("wood", 10, 20);
-    std::strcpy(moduleState().imageDirectory, "/scenes/images");
+    std::strcpy(panelState().imageDirectory, "/scenes/images");
     moduleState().services.fileRequest = &RequestSeen::request;
     instance_->textureImage[kColor] = wood;
     host_.messages().queueFileChoice(kChecker);
@@ -241,7 +241,7 @@ TEST_F(ImagePopups, TheLoadEntryLoadsTheChosenFileStartingInTheImageDirectory) {
     EXPECT_EQ(instance_->textureImage[kColor], wood);
     EXPECT_EQ(host_.images.count(), 2u);
     // The requester left the folder it ended in.
-    EXPECT_EQ(std::string(moduleState().imageDirectory) + "/checker16.png", kChecker);
+    EXPECT_EQ(std::string(panelState().imageDirectory) + "/checker16.png", kChecker);
     EXPECT_EQ(imageTableImage(2), loaded);
 }
 

@@ -10,8 +10,9 @@
 #include "host/envelope.h"
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/stored_field_io.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
-#include "instance/record/stored_fields.h"
+#include "record_scrambler.h"
 
 namespace testing_records {
 
@@ -24,32 +25,6 @@ inline std::vector<unsigned char> storedBytes(const velluto::MapperInstance &m) 
     velluto::visitTrailingFields(m, fields, velluto::kRecordVersion);
     return bytes;
 }
-
-// Sets every stored field to a value that differs from create's default and from its
-// neighbours (names stay zero-terminated so they can be compared as written).
-struct Scrambler {
-    int counter = 1;
-
-    void int32s(const char *, std::int32_t *v, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) v[i] = 1000 + counter++;
-    }
-    void float64s(const char *, double *v, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) v[i] = 0.5 + counter++;
-    }
-    void uint8s(const char *, std::uint8_t *v, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(counter++ % 200 + 1);
-    }
-    void texts(const char *, char *first, std::size_t width, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            char *field = first + i * width;
-            std::memset(field, 0, width);
-            field[0] = static_cast<char>('A' + counter++ % 26);
-            field[1] = static_cast<char>('a' + i);
-            // A byte after the terminator: it travels with the field.
-            field[width - 2] = 'z';
-        }
-    }
-};
 
 inline void scramble(velluto::MapperInstance &m, int spectrumCount) {
     Scrambler s;

@@ -9,9 +9,11 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
+#include "instance/preparation/channel_plan.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
 #include "module/shader_callbacks.h"
 
 extern "C" const host::ModuleDescriptor _mod_descrip;
@@ -66,7 +68,7 @@ class ShaderEntry : public ::testing::Test {
 };
 
 TEST_F(ShaderEntry, FillsTheCallbackTableAndKeepsTheServices) {
-    moduleState().currentChannel = 4;
+    panelState().currentChannel = 4;
     ASSERT_EQ(activate(1), 0);
     const std::vector<std::string> order = {"LW Image List",  "Global Render Memory",
                                             "Directory Info", "LW Item Info 2",
@@ -74,8 +76,8 @@ TEST_F(ShaderEntry, FillsTheCallbackTableAndKeepsTheServices) {
     EXPECT_EQ(FakeLookup::asked, order);
     EXPECT_EQ(moduleState().services.imageList, &images_);
     EXPECT_EQ(moduleState().services.envelopes, &envelopes_);
-    EXPECT_EQ(moduleState().currentChannel, 0);
-    EXPECT_STREQ(moduleState().imageDirectory, "/scenes/images");
+    EXPECT_EQ(panelState().currentChannel, 0);
+    EXPECT_STREQ(panelState().imageDirectory, "/scenes/images");
     for (std::size_t slot = 0; slot < sizeof table_ / sizeof(void *); ++slot) {
         EXPECT_NE(reinterpret_cast<void **>(&table_)[slot], nullptr) << "slot " << slot;
     }
@@ -102,7 +104,7 @@ TEST_F(ShaderEntry, AMissingServiceAnswersTwoAndLeavesTheTable) {
 TEST_F(ShaderEntry, ALongImagesDirectoryIsCutToTheBuffer) {
     FakeLookup::imagesDirectory = std::string(400, 'd');
     ASSERT_EQ(activate(1), 0);
-    EXPECT_EQ(std::strlen(moduleState().imageDirectory), 255u);
+    EXPECT_EQ(std::strlen(panelState().imageDirectory), 255u);
 }
 
 struct FlagsCase {
@@ -134,6 +136,17 @@ TEST(ChannelFlags, OneBitPerChangedChannel) {
         m->disabled = c.disabled;
         EXPECT_EQ(channelFlags(*m), c.expected);
     }
+}
+
+// A stream may carry a damaged ignoreImage; the host is told of the channel whenever the
+// pass's plan shades it.
+TEST(ChannelFlags, ADamagedIgnoreImageCountsWhereThePassShadesIt) {
+    std::unique_ptr<MapperInstance, void (*)(MapperInstance *)> m(createInstance(),
+                                                                  destroyInstance);
+    m->ignoreImage[kSpecular] = 2;
+    prepareChannelPlans(*m);
+    EXPECT_EQ(m->channelPlan[kSpecular].active, 1);
+    EXPECT_EQ(channelFlags(*m), 1u << (kSpecular + 1));
 }
 
 TEST(ModuleDescriptor, WordsAndServers) {

@@ -9,13 +9,6 @@ namespace tools {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::string typeName(const Json &value) {
     if (value.is_boolean()) return "a boolean";
     if (value.is_number()) return "a number";
@@ -254,25 +247,35 @@ bool readNumbers(const Json &value, const std::string &pointer, Diagnostics &d, 
     return true;
 }
 
+std::string choiceList(const velluto::LabelTable &choices) {
+    std::string list;
+    for (int i = 0; i < choices.count; ++i) {
+        list += (i == 0 ? "\"" : ", \"") + std::string(choices.trimmed(i)) + "\"";
+    }
+    return list;
+}
+
 bool readChoice(const Json &value, const std::string &pointer, Diagnostics &d,
-                const std::vector<std::string> &choices, int &out) {
+                const velluto::LabelTable &choices, int &out) {
     if (d.failed()) return false;
-    std::string text;
-    if (value.is_string()) text = trimmed(value.get<std::string>());
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (value.is_string() && trimmed(choices[i]) == text) {
-            out = static_cast<int>(i);
+    if (value.is_string()) {
+        if (const auto index = choices.find(value.get<std::string>())) {
+            out = *index;
             return true;
         }
     }
-    std::string list;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        list += (i == 0 ? "\"" : ", \"") + trimmed(choices[i]) + "\"";
-    }
     d.fail(pointer,
-           "expected one of " + list + ", got " +
+           "expected one of " + choiceList(choices) + ", got " +
                (value.is_string() ? "\"" + value.get<std::string>() + "\"" : typeName(value)));
     return false;
+}
+
+bool readChoice(const Json &value, const std::string &pointer, Diagnostics &d,
+                const std::vector<std::string> &choices, int &out) {
+    std::vector<const char *> texts;
+    for (const std::string &choice : choices) texts.push_back(choice.c_str());
+    const velluto::LabelTable table{texts.data(), static_cast<int>(texts.size())};
+    return readChoice(value, pointer, d, table, out);
 }
 
 ObjectReader::ObjectReader(const Json &value, std::string pointer, Diagnostics &diagnostics)

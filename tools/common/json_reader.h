@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "instance/record/labels.h"
+
 namespace tools {
 
 using Json = nlohmann::json;
@@ -59,7 +61,14 @@ bool readNumbers(const Json &value, const std::string &pointer, Diagnostics &d, 
                  std::size_t count, double minimum, double maximum);
 // One of `choices` (surrounding blanks ignored); answers its index.
 bool readChoice(const Json &value, const std::string &pointer, Diagnostics &d,
+                const velluto::LabelTable &choices, int &out);
+
+// The same for a list of words of the tool's own (no padding).
+bool readChoice(const Json &value, const std::string &pointer, Diagnostics &d,
                 const std::vector<std::string> &choices, int &out);
+
+// The table's entries without padding, quoted and separated by commas, for messages.
+std::string choiceList(const velluto::LabelTable &choices);
 
 // Reads the keys of one object. Keys asked for are the keys allowed: finish() reports any
 // other key as unknown, naming the ones that were expected.

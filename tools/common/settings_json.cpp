@@ -1,36 +1,42 @@
 // Settings JSON <-> instance record. Per-channel settings sit under "channels" by channel
-// name; the instance-wide ones (colour adjustment, key colours, spectra) at the top.
+// name; the instance-wide ones (colour adjustment, key colours, spectra) at the top. Both
+// directions walk the record's field table, taking its user settings.
 #include "settings_json.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "envelope_json.h"
+#include "instance/record/field_table.h"
 #include "instance/record/labels.h"
 #include "instance/record/spectrum_block.h"
-#include "settings_fields.h"
+#include "spectrum_json.h"
 
 namespace tools {
 
 namespace {
 
+using velluto::FieldKind;
+using velluto::kChannelCount;
 using velluto::kKeysPerChannel;
+using velluto::MapperInstance;
+using velluto::RecordField;
 using velluto::SpectrumBlock;
 
-std::vector<std::string> labelList(const char *const *labels, int count) {
-    return std::vector<std::string>(labels, labels + count);
+template <class T>
+T &at(const RecordField &f, MapperInstance &m, int c) {
+    return velluto::fieldElement<T>(f, m, c);
+}
+template <class T>
+const T &at(const RecordField &f, const MapperInstance &m, int c) {
+    return velluto::fieldElement<T>(f, m, c);
 }
 
-std::string trimmedLabel(const char *label) {
-    std::string text = label;
-    const auto first = text.find_first_not_of(' ');
-    const auto last = text.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-const std::vector<std::string> &channelNames() {
-    static const std::vector<std::string> names = labelList(velluto::kChannelNames, kChannelCount);
-    return names;
+// The image names are given as the scene names them; other names are stored as written.
+bool namesAnImage(const RecordField &f) {
+    return std::strcmp(f.name, "textureImageName") == 0 ||
+           std::strcmp(f.name, "alphaImageName") == 0;
 }
 
 // Copies `text` into a fixed-width, zero-filled field of `size` bytes.
@@ -61,77 +67,105 @@ void readText(ObjectReader &r, const char *key, char *field, std::size_t size,
     setText(field, size, stored);
 }
 
-void readChannel(ObjectReader &r, int c, const SettingsContext &context, MapperInstance &m) {
+void readKeyColors(ObjectReader &top, MapperInstance &m);
+
+// A pair [texture image, alpha image] of whole numbers in the field's range; FlagPair pairs
+// hold 0 or 1.
+template <class T>
+void readPair(ObjectReader &r, const RecordField &f, T *pair) {
+    const Json *v = r.find(f.name);
+    if (v == nullptr) return;
+    const bool flags = f.kind == FieldKind::FlagPair;
+    double both[velluto::kTargetCount] = {};
+    if (!readNumbers(*v, r.pointerOf(f.name), r.diagnostics(), both, velluto::kTargetCount,
+                     flags ? 0 : f.minimum, flags ? 1 : f.maximum)) {
+        return;
+    }
+    for (int t = 0; t < velluto::kTargetCount; ++t) {
+        if (flags && both[t] != 0.0 && both[t] != 1.0) {
+            r.diagnostics().fail(childPointer(r.pointerOf(f.name), static_cast<std::size_t>(t)),
+                                 "expected 0 or 1");
+        }
+        pair[t] = static_cast<T>(both[t]);
+    }
+}
+
+// One user setting of channel c (0 for instance-wide fields), when the document gives it.
+void readSetting(ObjectReader &r, const RecordField &f, int c, const SettingsContext &context,
+                 MapperInstance &m) {
     Diagnostics &d = r.diagnostics();
-    auto choice = [&](const char *key, const std::vector<std::string> &labels, auto &field) {
-        int index = 0;
-        if (const Json *v = r.find(key)) {
-            if (readChoice(*v, r.pointerOf(key), d, labels, index)) {
-                field = static_cast<std::remove_reference_t<decltype(field)>>(index);
-            }
-        }
-    };
-    choice("compositeMode", labelList(velluto::kCompositeModeLabels, velluto::kCompositeModeCount),
-           m.compositeMode[c]);
-    choice("textureType", labelList(velluto::kTextureTypeLabels, velluto::kTextureTypeCount),
-           m.textureType[c]);
-    choice("textureAxis", labelList(velluto::kTextureAxisLabels, velluto::kTextureAxisCount),
-           m.textureAxis[c]);
-    choice("warpSource", channelNames(), m.warpSource[c]);
-    choice("spectrumSourceChannel", channelNames(), m.spectrumSourceChannel[c]);
-
-    for (const IntegerField &f : kIntegerFields)
-        r.integer(f.name, (m.*f.member)[c], f.minimum, f.maximum);
-    for (const BooleanField &f : kBooleanFields) {
-        bool value = (m.*f.member)[c] != 0;
-        r.boolean(f.name, value);
-        (m.*f.member)[c] = value ? 1 : 0;
-    }
-    for (const NumberField &f : kNumberFields)
-        r.number(f.name, (m.*f.member)[c], f.minimum, f.maximum);
-    for (const VectorField &f : kVectorFields)
-        r.numbers(f.name, (m.*f.member)[c], 3, -HUGE_VAL, HUGE_VAL);
-
-    bool useSpectrum = m.useAlphaSpectrum[c] != 0;
-    r.boolean("useAlphaSpectrum", useSpectrum);
-    m.useAlphaSpectrum[c] = useSpectrum ? 1 : 0;
-
-    // [texture image, alpha image]
-    if (const Json *v = r.find("adjustColor")) {
-        double both[2] = {};
-        if (readNumbers(*v, r.pointerOf("adjustColor"), d, both, 2, 0, 1)) {
-            for (int t = 0; t < 2; ++t) {
-                if (both[t] != 0.0 && both[t] != 1.0) {
-                    d.fail(childPointer(r.pointerOf("adjustColor"), static_cast<std::size_t>(t)),
-                           "expected 0 or 1");
+    switch (f.kind) {
+        case FieldKind::Choice:
+        case FieldKind::SmallChoice:
+            if (const Json *v = r.find(f.name)) {
+                int index = 0;
+                if (readChoice(*v, r.pointerOf(f.name), d, *f.labels, index)) {
+                    if (f.kind == FieldKind::Choice)
+                        at<std::int32_t>(f, m, c) = index;
+                    else
+                        at<std::uint8_t>(f, m, c) = static_cast<std::uint8_t>(index);
                 }
-                m.adjustColor[c][t] = static_cast<std::uint8_t>(both[t]);
             }
+            break;
+        case FieldKind::Integer:
+            r.integer(f.name, at<std::int32_t>(f, m, c), static_cast<long>(f.minimum),
+                      static_cast<long>(f.maximum));
+            break;
+        case FieldKind::Flag: {
+            bool value = at<std::int32_t>(f, m, c) != 0;
+            r.boolean(f.name, value);
+            at<std::int32_t>(f, m, c) = value ? 1 : 0;
+            break;
         }
-    }
-    for (auto [key, member] : {std::pair{"brightness", &MapperInstance::brightness},
-                               std::pair{"contrast", &MapperInstance::contrast}}) {
-        if (const Json *v = r.find(key)) {
-            double both[2] = {};
-            if (readNumbers(*v, r.pointerOf(key), d, both, 2, -100, 100)) {
-                for (int t = 0; t < 2; ++t) (m.*member)[c][t] = static_cast<std::int32_t>(both[t]);
-            }
+        case FieldKind::SmallFlag: {
+            bool value = at<std::uint8_t>(f, m, c) != 0;
+            r.boolean(f.name, value);
+            at<std::uint8_t>(f, m, c) = value ? 1 : 0;
+            break;
         }
+        case FieldKind::Number:
+            r.number(f.name, at<double>(f, m, c), f.minimum, f.maximum);
+            break;
+        case FieldKind::Vector:
+            r.numbers(f.name, &at<double>(f, m, c), 3, f.minimum, f.maximum);
+            break;
+        case FieldKind::FlagPair:
+            readPair(r, f, &at<std::uint8_t>(f, m, c));
+            break;
+        case FieldKind::IntegerPair:
+            readPair(r, f, &at<std::int32_t>(f, m, c));
+            break;
+        case FieldKind::Text:
+            readText(r, f.name, &at<char>(f, m, c), f.elementBytes,
+                     namesAnImage(f) ? &context.resolveImage : nullptr);
+            break;
+        case FieldKind::KeyColours:
+            readKeyColors(r, m);
+            break;
+        case FieldKind::KeyBytes:
+            break;  // never a user setting
     }
+}
 
-    const auto *resolve = &context.resolveImage;
-    readText(r, "textureImageName", m.textureImageName[c], velluto::kImageNameSize, resolve);
-    readText(r, "alphaImageName", m.alphaImageName[c], velluto::kImageNameSize, resolve);
-    readText(r, "referenceObjectName", m.referenceObjectName[c], velluto::kObjectNameSize, nullptr);
-
-    for (const EnvelopeField &f : kEnvelopeFields) {
-        const Json *keys = r.find(f.name);
+void readEnvelopes(ObjectReader &r, bool perChannel, int c, const SettingsContext &context,
+                   MapperInstance &m) {
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const velluto::EnvelopeEntry entry = velluto::envelopeEntry(e);
+        if (entry.field->perChannel != perChannel || (perChannel && entry.channel != c)) continue;
+        const Json *keys = r.find(entry.field->name);
         if (keys == nullptr || !r.valid()) continue;
-        const int descriptor = f.descriptor + (f.member == &MapperInstance::channelEnv ? c : 0);
+        const int descriptor = velluto::envelopeDescriptorOf(entry);
         const int count = velluto::entryCount(velluto::envelopeDescriptors[descriptor]);
-        (m.*f.member)[c].envelope =
-            readEnvelope(*keys, r.pointerOf(f.name), count, context.envelopes, d);
+        entry.field->slot(m, entry.channel).envelope = readEnvelope(
+            *keys, r.pointerOf(entry.field->name), count, context.envelopes, r.diagnostics());
     }
+}
+
+void readChannel(ObjectReader &r, int c, const SettingsContext &context, MapperInstance &m) {
+    for (const RecordField &f : velluto::kRecordFields) {
+        if (f.perChannel && f.userSetting) readSetting(r, f, c, context, m);
+    }
+    readEnvelopes(r, true, c, context, m);
     r.finish();
 }
 
@@ -140,8 +174,8 @@ void readChannels(ObjectReader &top, const SettingsContext &context, MapperInsta
     if (value == nullptr) return;
     ObjectReader channels(*value, top.pointerOf("channels"), top.diagnostics());
     for (int c = 0; c < kChannelCount && channels.valid(); ++c) {
-        if (const Json *channel = channels.find(velluto::kChannelNames[c])) {
-            ObjectReader r(*channel, channels.pointerOf(velluto::kChannelNames[c]),
+        if (const Json *channel = channels.find(velluto::channelName(c))) {
+            ObjectReader r(*channel, channels.pointerOf(velluto::channelName(c)),
                            top.diagnostics());
             readChannel(r, c, context, m);
         }
@@ -152,22 +186,19 @@ void readChannels(ObjectReader &top, const SettingsContext &context, MapperInsta
 void readBlock(ObjectReader &r, SpectrumBlock &block) {
     Diagnostics &d = r.diagnostics();
     for (int c = 0; c < kChannelCount && r.valid(); ++c) {
-        const Json *value = r.find(velluto::kChannelNames[c]);
+        const Json *value = r.find(velluto::channelName(c));
         if (value == nullptr) continue;
-        ObjectReader keys(*value, r.pointerOf(velluto::kChannelNames[c]), d);
-        struct Row {
-            const char *name;
-            std::uint8_t *bytes;
-            double maximum;
-        };
-        for (const Row &row : {Row{"position", block.position, 100}, Row{"alpha", block.alpha, 255},
-                               Row{"active", block.active, 1}}) {
+        ObjectReader keys(*value, r.pointerOf(velluto::channelName(c)), d);
+        // Positions are percents, alphas bytes, active flags 0 or 1.
+        constexpr double kRowMaximum[3] = {100, 255, 1};
+        for (int row = 0; row < 3; ++row) {
             double values[kKeysPerChannel] = {};
-            if (const Json *v = keys.find(row.name)) {
-                if (readNumbers(*v, keys.pointerOf(row.name), d, values, kKeysPerChannel, 0,
-                                row.maximum)) {
+            if (const Json *v = keys.find(kKeyRowNames[row])) {
+                if (readNumbers(*v, keys.pointerOf(kKeyRowNames[row]), d, values, kKeysPerChannel,
+                                0, kRowMaximum[row])) {
                     for (int k = 0; k < kKeysPerChannel; ++k) {
-                        row.bytes[velluto::keyIndex(c, k)] = static_cast<std::uint8_t>(values[k]);
+                        keyRow(block, row)[velluto::keyIndex(c, k)] =
+                            static_cast<std::uint8_t>(values[k]);
                     }
                 }
             }
@@ -226,109 +257,93 @@ bool applySettings(const Json &settings, const std::string &pointer, const Setti
                    MapperInstance &m, Diagnostics &d) {
     ObjectReader top(settings, pointer, d);
     readChannels(top, context, m);
-    top.integer("hue", m.hue, -180, 180);
-    top.integer("lightness", m.lightness, -100, 100);
-    top.integer("saturation", m.saturation, -100, 100);
-    bool disabled = m.disabled != 0, dynamicMorph = m.dynamicMorph != 0;
-    top.boolean("disabled", disabled);
-    top.boolean("dynamicMorph", dynamicMorph);
-    m.disabled = disabled ? 1 : 0;
-    m.dynamicMorph = dynamicMorph ? 1 : 0;
-    if (const Json *v = top.find("spectrumSource")) {
-        readChoice(*v, top.pointerOf("spectrumSource"), d,
-                   labelList(velluto::kSpectrumSourceLabels, velluto::kSpectrumSourceCount),
-                   m.spectrumSource);
+    for (const RecordField &f : velluto::kRecordFields) {
+        if (!f.perChannel && f.userSetting) readSetting(top, f, 0, context, m);
     }
-    readKeyColors(top, m);
     readSpectra(top, m);
-    for (auto [key, slot, descriptor] :
-         {std::tuple{"colorAdjustEnv", &m.colorAdjustEnv, velluto::kColorAdjustmentDescriptor},
-          std::tuple{"spectrumMorphEnv", &m.spectrumMorphEnv, velluto::kSpectrumMorphDescriptor}}) {
-        if (const Json *keys = top.find(key); keys != nullptr && top.valid()) {
-            slot->envelope =
-                readEnvelope(*keys, top.pointerOf(key),
-                             velluto::entryCount(velluto::envelopeDescriptors[descriptor]),
-                             context.envelopes, d);
-        }
-    }
+    readEnvelopes(top, false, 0, context, m);
     return top.finish();
 }
 
-// A stored value outside its label table (a damaged or foreign stream) is written as the
-// nearest label rather than read from outside the table.
+namespace {
+
+// One user setting of channel c (0 for instance-wide fields). A stored value outside its
+// label table (a damaged or foreign stream) is written as the nearest label rather than read
+// from outside the table.
+Json settingToJson(const RecordField &f, const MapperInstance &m, int c) {
+    auto label = [&](int value) {
+        return std::string(f.labels->trimmed(std::clamp(value, 0, f.labels->count - 1)));
+    };
+    switch (f.kind) {
+        case FieldKind::Choice:
+            return label(at<std::int32_t>(f, m, c));
+        case FieldKind::SmallChoice:
+            return label(at<std::uint8_t>(f, m, c));
+        case FieldKind::Integer:
+            return at<std::int32_t>(f, m, c);
+        case FieldKind::Flag:
+            return at<std::int32_t>(f, m, c) != 0;
+        case FieldKind::SmallFlag:
+            return at<std::uint8_t>(f, m, c) != 0;
+        case FieldKind::Number:
+            return at<double>(f, m, c);
+        case FieldKind::Vector: {
+            const double *v = &at<double>(f, m, c);
+            return {v[0], v[1], v[2]};
+        }
+        case FieldKind::FlagPair: {
+            const std::uint8_t *v = &at<std::uint8_t>(f, m, c);
+            return {v[0], v[1]};
+        }
+        case FieldKind::IntegerPair: {
+            const std::int32_t *v = &at<std::int32_t>(f, m, c);
+            return {v[0], v[1]};
+        }
+        case FieldKind::Text: {
+            // Texts are read up to their terminating zero, never past the field.
+            const char *text = &at<char>(f, m, c);
+            return std::string(text, strnlen(text, f.elementBytes));
+        }
+        case FieldKind::KeyColours:
+            return keyColoursToJson<Json>(m.keyColors);
+        case FieldKind::KeyBytes:
+            break;
+    }
+    return nullptr;
+}
+
+void envelopesToJson(const MapperInstance &m, bool perChannel, int c, Json &object) {
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const velluto::EnvelopeEntry entry = velluto::envelopeEntry(e);
+        if (entry.field->perChannel != perChannel || (perChannel && entry.channel != c)) continue;
+        const host::EnvelopeHandle envelope = velluto::storedEnvelopeSlot(m, e).envelope;
+        if (envelope != nullptr) object[entry.field->name] = envelopeToJson(envelope);
+    }
+}
+
+}  // namespace
+
 Json settingsToJson(const MapperInstance &m) {
     Json channels = Json::object();
     for (int c = 0; c < kChannelCount; ++c) {
         Json ch;
-        ch["compositeMode"] = trimmedLabel(velluto::kCompositeModeLabels[std::clamp(
-            m.compositeMode[c], 0, velluto::kCompositeModeCount - 1)]);
-        ch["textureType"] = trimmedLabel(velluto::kTextureTypeLabels[std::clamp(
-            m.textureType[c], 0, velluto::kTextureTypeCount - 1)]);
-        ch["textureAxis"] = trimmedLabel(velluto::kTextureAxisLabels[std::clamp(
-            m.textureAxis[c], 0, velluto::kTextureAxisCount - 1)]);
-        ch["warpSource"] =
-            velluto::kChannelNames[std::clamp(m.warpSource[c], 0, kChannelCount - 1)];
-        ch["spectrumSourceChannel"] =
-            velluto::kChannelNames[std::min<int>(m.spectrumSourceChannel[c], kChannelCount - 1)];
-        for (const IntegerField &f : kIntegerFields) ch[f.name] = (m.*f.member)[c];
-        for (const BooleanField &f : kBooleanFields) ch[f.name] = (m.*f.member)[c] != 0;
-        for (const NumberField &f : kNumberFields) ch[f.name] = (m.*f.member)[c];
-        for (const VectorField &f : kVectorFields) {
-            const double *v = (m.*f.member)[c];
-            ch[f.name] = {v[0], v[1], v[2]};
+        for (const RecordField &f : velluto::kRecordFields) {
+            if (f.perChannel && f.userSetting) ch[f.name] = settingToJson(f, m, c);
         }
-        ch["useAlphaSpectrum"] = m.useAlphaSpectrum[c] != 0;
-        ch["adjustColor"] = {m.adjustColor[c][0], m.adjustColor[c][1]};
-        ch["brightness"] = {m.brightness[c][0], m.brightness[c][1]};
-        ch["contrast"] = {m.contrast[c][0], m.contrast[c][1]};
-        // Texts are read up to their terminating zero, never past the field.
-        ch["textureImageName"] = std::string(
-            m.textureImageName[c], strnlen(m.textureImageName[c], velluto::kImageNameSize));
-        ch["alphaImageName"] =
-            std::string(m.alphaImageName[c], strnlen(m.alphaImageName[c], velluto::kImageNameSize));
-        ch["referenceObjectName"] = std::string(
-            m.referenceObjectName[c], strnlen(m.referenceObjectName[c], velluto::kObjectNameSize));
-        for (const EnvelopeField &f : kEnvelopeFields) {
-            if ((m.*f.member)[c].envelope != nullptr)
-                ch[f.name] = envelopeToJson((m.*f.member)[c].envelope);
-        }
-        channels[velluto::kChannelNames[c]] = ch;
+        envelopesToJson(m, true, c, ch);
+        channels[velluto::channelName(c)] = ch;
     }
     Json out;
     out["channels"] = channels;
-    out["hue"] = m.hue;
-    out["lightness"] = m.lightness;
-    out["saturation"] = m.saturation;
-    out["disabled"] = m.disabled != 0;
-    out["dynamicMorph"] = m.dynamicMorph != 0;
-    out["spectrumSource"] = trimmedLabel(velluto::kSpectrumSourceLabels[std::clamp(
-        m.spectrumSource, 0, velluto::kSpectrumSourceCount - 1)]);
-    Json keyColors = Json::array();
-    for (const auto &rgb : m.keyColors) keyColors.push_back({rgb[0], rgb[1], rgb[2]});
-    out["keyColors"] = keyColors;
+    for (const RecordField &f : velluto::kRecordFields) {
+        if (!f.perChannel && f.userSetting) out[f.name] = settingToJson(f, m, 0);
+    }
     Json spectra = Json::array();
     const int count = std::clamp(m.spectrumCount, 1, velluto::kSpectrumCapacity);
-    for (int b = 0; b < count && m.spectra[b] != nullptr; ++b) {
-        Json block;
-        for (int c = 0; c < kChannelCount; ++c) {
-            Json keys;
-            for (auto [name, bytes] : {std::pair{"position", m.spectra[b]->position},
-                                       std::pair{"alpha", m.spectra[b]->alpha},
-                                       std::pair{"active", m.spectra[b]->active}}) {
-                Json row = Json::array();
-                for (int k = 0; k < kKeysPerChannel; ++k)
-                    row.push_back(bytes[velluto::keyIndex(c, k)]);
-                keys[name] = row;
-            }
-            block[velluto::kChannelNames[c]] = keys;
-        }
-        spectra.push_back(block);
-    }
+    for (int b = 0; b < count && m.spectra[b] != nullptr; ++b)
+        spectra.push_back(blockToJson<Json>(*m.spectra[b]));
     out["spectra"] = spectra;
-    if (m.colorAdjustEnv.envelope != nullptr)
-        out["colorAdjustEnv"] = envelopeToJson(m.colorAdjustEnv.envelope);
-    if (m.spectrumMorphEnv.envelope != nullptr)
-        out["spectrumMorphEnv"] = envelopeToJson(m.spectrumMorphEnv.envelope);
+    envelopesToJson(m, false, 0, out);
     return out;
 }
 

@@ -1,28 +1,39 @@
-// Where each of the 38 envelope entries of a preset appears in its JSON form.
+// The preset's fields in file order, and where each envelope entry appears in its JSON form.
 #include "preset_fields.h"
-
-#include <algorithm>
-#include <iterator>
-
-#include "instance/record/envelope_descriptors.h"
 
 namespace preset_tool {
 
-EnvelopePlace envelopePlace(int entry) {
-    constexpr int kGroups = static_cast<int>(std::size(kChannelEnvelopeGroups));
-    constexpr int kPerChannelEntries = kGroups * velluto::kChannelCount;
-    entry = std::clamp(entry, 0, velluto::kEnvelopeSlotCount - 1);
-    if (entry < kPerChannelEntries) {
-        // The groups' descriptors are the first five, in the same order.
-        const int group = entry / velluto::kChannelCount;
-        return {kChannelEnvelopeGroups[group], entry % velluto::kChannelCount,
-                velluto::kTextureOpacityDescriptor + group};
+namespace {
+
+bool stored(const RecordField &f) {
+    return f.part == velluto::StreamPart::Header || f.part == velluto::StreamPart::Leading ||
+           f.part == velluto::StreamPart::Trailing;
+}
+
+std::vector<const RecordField *> fieldsWhere(bool perChannel) {
+    std::vector<const RecordField *> fields;
+    for (const RecordField &f : velluto::kRecordFields) {
+        if (stored(f) && f.perChannel == perChannel && f.kind != FieldKind::KeyColours)
+            fields.push_back(&f);
     }
-    entry -= kPerChannelEntries;
-    if (entry == 0) return {kInstanceEnvelopes[0], -1, velluto::kColorAdjustmentDescriptor};
-    if (entry == 1) return {kInstanceEnvelopes[1], -1, velluto::kSpectrumMorphDescriptor};
-    const int channel = entry - 2;
-    return {kChannelValueEnvelope, channel, velluto::kColorMorphDescriptor + channel};
+    return fields;
+}
+
+}  // namespace
+
+const std::vector<const RecordField *> &channelFields() {
+    static const std::vector<const RecordField *> fields = fieldsWhere(true);
+    return fields;
+}
+
+const std::vector<const RecordField *> &instanceFields() {
+    static const std::vector<const RecordField *> fields = fieldsWhere(false);
+    return fields;
+}
+
+EnvelopePlace envelopePlace(int entry) {
+    const velluto::EnvelopeEntry e = velluto::envelopeEntry(entry);
+    return {e.field->name, e.field->perChannel ? e.channel : -1, velluto::envelopeDescriptorOf(e)};
 }
 
 }  // namespace preset_tool

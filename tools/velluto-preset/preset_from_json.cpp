@@ -6,6 +6,7 @@
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
 #include "preset_json.h"
+#include "spectrum_json.h"
 
 namespace preset_tool {
 
@@ -39,8 +40,7 @@ std::string itemPointer(ObjectReader &r, std::string_view key, std::size_t index
     return tools::childPointer(r.pointerOf(key), index);
 }
 
-void readInt32s(ObjectReader &r, std::string_view key, MapperInstance &m, std::size_t at,
-                int count) {
+void readInt32s(ObjectReader &r, std::string_view key, unsigned char *at, int count) {
     const Json *values = arrayOf(r, key, static_cast<std::size_t>(count));
     for (int i = 0; values != nullptr && i < count; ++i) {
         long whole = 0;
@@ -49,12 +49,11 @@ void readInt32s(ObjectReader &r, std::string_view key, MapperInstance &m, std::s
                        kInt32Max, whole)) {
             return;
         }
-        storeAt(m, at + 4 * index, static_cast<std::int32_t>(whole));
+        storeAt(at + 4 * index, static_cast<std::int32_t>(whole));
     }
 }
 
-void readBytes(ObjectReader &r, std::string_view key, MapperInstance &m, std::size_t at, int count,
-               bool flags) {
+void readBytes(ObjectReader &r, std::string_view key, unsigned char *at, int count, bool flags) {
     const Json *values = arrayOf(r, key, static_cast<std::size_t>(count));
     for (int i = 0; values != nullptr && i < count; ++i) {
         long whole = 0;
@@ -64,12 +63,12 @@ void readBytes(ObjectReader &r, std::string_view key, MapperInstance &m, std::si
         const bool ok = flags ? readFlag(value, pointer, r.diagnostics(), 0, kUint8Max, whole)
                               : readWhole(value, pointer, r.diagnostics(), 0, kUint8Max, whole);
         if (!ok) return;
-        storeAt(m, at + index, static_cast<std::uint8_t>(whole));
+        storeAt(at + index, static_cast<std::uint8_t>(whole));
     }
 }
 
-void readField(ObjectReader &r, const StoredField &field, int element, MapperInstance &m) {
-    const std::size_t at = field.offset + elementBytes(field) * static_cast<std::size_t>(element);
+void readField(ObjectReader &r, const RecordField &field, int element, MapperInstance &m) {
+    unsigned char *at = elementBytes(field, m, element);
     Diagnostics &d = r.diagnostics();
     if (field.kind == FieldKind::Text) {
         const std::string after = std::string(field.name) + "Bytes";
@@ -77,7 +76,7 @@ void readField(ObjectReader &r, const StoredField &field, int element, MapperIns
         const Json *rest = r.find(after);
         if ((text != nullptr || rest != nullptr) && r.valid()) {
             readText(text, rest, r.pointerOf(field.name), r.pointerOf(after), d,
-                     reinterpret_cast<char *>(&m) + at, field.width);
+                     reinterpret_cast<char *>(at), field.elementBytes);
         }
         return;
     }
@@ -87,18 +86,18 @@ void readField(ObjectReader &r, const StoredField &field, int element, MapperIns
             for (std::size_t i = 0; values != nullptr && i < 3; ++i) {
                 double value = 0.0;
                 if (!readDouble((*values)[i], itemPointer(r, field.name, i), d, value)) return;
-                storeAt(m, at + 8 * i, value);
+                storeAt(at + 8 * i, value);
             }
             return;
         }
         case FieldKind::KeyBytes:
-            readBytes(r, field.name, m, at, kKeysPerChannel, false);
+            readBytes(r, field.name, at, kKeysPerChannel, false);
             return;
         case FieldKind::FlagPair:
-            readBytes(r, field.name, m, at, velluto::kTargetCount, true);
+            readBytes(r, field.name, at, velluto::kTargetCount, true);
             return;
         case FieldKind::IntegerPair:
-            readInt32s(r, field.name, m, at, velluto::kTargetCount);
+            readInt32s(r, field.name, at, velluto::kTargetCount);
             return;
         default:
             break;
@@ -111,26 +110,26 @@ void readField(ObjectReader &r, const StoredField &field, int element, MapperIns
     switch (field.kind) {
         case FieldKind::Integer:
             if (readWhole(*value, pointer, d, kInt32Min, kInt32Max, whole))
-                storeAt(m, at, static_cast<std::int32_t>(whole));
+                storeAt(at, static_cast<std::int32_t>(whole));
             break;
         case FieldKind::Flag:
             if (readFlag(*value, pointer, d, kInt32Min, kInt32Max, whole))
-                storeAt(m, at, static_cast<std::int32_t>(whole));
+                storeAt(at, static_cast<std::int32_t>(whole));
             break;
-        case FieldKind::Labelled:
-            if (readLabelled(*value, pointer, d, field.labels, kInt32Min, kInt32Max, whole))
-                storeAt(m, at, static_cast<std::int32_t>(whole));
+        case FieldKind::Choice:
+            if (readLabelled(*value, pointer, d, *field.labels, kInt32Min, kInt32Max, whole))
+                storeAt(at, static_cast<std::int32_t>(whole));
             break;
         case FieldKind::Number:
-            if (readDouble(*value, pointer, d, number)) storeAt(m, at, number);
+            if (readDouble(*value, pointer, d, number)) storeAt(at, number);
             break;
         case FieldKind::SmallFlag:
             if (readFlag(*value, pointer, d, 0, kUint8Max, whole))
-                storeAt(m, at, static_cast<std::uint8_t>(whole));
+                storeAt(at, static_cast<std::uint8_t>(whole));
             break;
-        case FieldKind::SmallLabel:
-            if (readLabelled(*value, pointer, d, field.labels, 0, kUint8Max, whole))
-                storeAt(m, at, static_cast<std::uint8_t>(whole));
+        case FieldKind::SmallChoice:
+            if (readLabelled(*value, pointer, d, *field.labels, 0, kUint8Max, whole))
+                storeAt(at, static_cast<std::uint8_t>(whole));
             break;
         default:
             break;
@@ -157,10 +156,10 @@ void readChannels(ObjectReader &top, PresetData &out) {
     if (value == nullptr || !top.valid()) return;
     ObjectReader channels(*value, top.pointerOf("channels"), top.diagnostics());
     for (int c = 0; c < kChannelCount && channels.valid(); ++c) {
-        const Json *channel = channels.find(velluto::kChannelNames[c]);
+        const Json *channel = channels.find(velluto::channelName(c));
         if (channel == nullptr) continue;
-        ObjectReader r(*channel, channels.pointerOf(velluto::kChannelNames[c]), top.diagnostics());
-        for (const StoredField &field : kChannelFields) readField(r, field, c, *out.settings);
+        ObjectReader r(*channel, channels.pointerOf(velluto::channelName(c)), top.diagnostics());
+        for (const RecordField *field : channelFields()) readField(r, *field, c, *out.settings);
         readEnvelopes(r, c, out);
         r.finish();
     }
@@ -170,12 +169,12 @@ void readChannels(ObjectReader &top, PresetData &out) {
 void readBlock(ObjectReader &r, SpectrumBlock &block) {
     for (int c = 0; c < kChannelCount && r.valid(); ++c) {
         velluto::setDefaultKeys(block, c);
-        const Json *value = r.find(velluto::kChannelNames[c]);
+        const Json *value = r.find(velluto::channelName(c));
         if (value == nullptr) continue;
-        ObjectReader keys(*value, r.pointerOf(velluto::kChannelNames[c]), r.diagnostics());
-        for (auto [name, bytes] :
-             {std::pair{"position", block.position}, std::pair{"alpha", block.alpha},
-              std::pair{"active", block.active}}) {
+        ObjectReader keys(*value, r.pointerOf(velluto::channelName(c)), r.diagnostics());
+        for (int line = 0; line < 3; ++line) {
+            const char *name = tools::kKeyRowNames[line];
+            std::uint8_t *bytes = tools::keyRow(block, line);
             const Json *row = arrayOf(keys, name, kKeysPerChannel);
             for (int k = 0; row != nullptr && k < kKeysPerChannel; ++k) {
                 long whole = 0;
@@ -272,8 +271,6 @@ bool startFromDefaults(PresetData &out, Diagnostics &d) {
     *out.settings = *fresh;
     out.settings->spectra[0] = nullptr;
     out.blocks.assign(1, *fresh->spectra[0]);
-    // The new block is no one else's; a record never releases its blocks itself.
-    delete fresh->spectra[0];
     velluto::destroyInstance(fresh);
     out.envelopes = {};
     out.trailing.clear();
@@ -286,10 +283,10 @@ bool presetFromJson(const Json &json, PresetData &out, Diagnostics &d) {
     if (!startFromDefaults(out, d)) return false;
     ObjectReader top(json, "", d);
     MapperInstance &m = *out.settings;
-    readField(top, kInstanceFields[0], 0, m);
+    readField(top, *instanceFields()[0], 0, m);
     readChannels(top, out);
-    for (std::size_t i = 1; i < std::size(kInstanceFields); ++i) {
-        readField(top, kInstanceFields[i], 0, m);
+    for (std::size_t i = 1; i < instanceFields().size(); ++i) {
+        readField(top, *instanceFields()[i], 0, m);
     }
     readSpectra(top, out);
     settleSpectrumCount(top, out);

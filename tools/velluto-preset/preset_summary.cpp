@@ -14,7 +14,7 @@ namespace {
 using velluto::kChannelCount;
 
 // The label, or the field's name and the number when the value has no label.
-std::string labelText(long value, LabelList labels, const char *field) {
+std::string labelText(long value, const velluto::LabelTable &labels, const char *field) {
     const OrderedJson label = labelledToJson(value, labels);
     return label.is_string() ? label.get<std::string>()
                              : std::string(field) + " " + std::to_string(value);
@@ -30,7 +30,7 @@ bool inUse(const MapperInstance &m, int c) {
 
 std::string channelLine(const MapperInstance &m, int c) {
     std::ostringstream line;
-    line << "  " << velluto::kChannelNames[c] << ": ";
+    line << "  " << velluto::channelName(c) << ": ";
     if (m.ignoreImage[c] != 0) {
         if (c == velluto::kColor) {
             line << "key colours instead of the image";
@@ -42,9 +42,9 @@ std::string channelLine(const MapperInstance &m, int c) {
     }
     const std::string alpha = textOf(m.alphaImageName[c], velluto::kImageNameSize);
     if (!alpha.empty()) line << ", alpha \"" << alpha << "\"";
-    line << "; " << labelText(m.compositeMode[c], kCompositeLabels, "compositeMode") << ", "
-         << labelText(m.textureType[c], kTextureTypeLabels, "textureType") << ", "
-         << labelText(m.textureAxis[c], kAxisLabels, "textureAxis") << "; opacity "
+    line << "; " << labelText(m.compositeMode[c], velluto::kCompositeModeLabels, "compositeMode")
+         << ", " << labelText(m.textureType[c], velluto::kTextureTypeLabels, "textureType") << ", "
+         << labelText(m.textureAxis[c], velluto::kTextureAxisLabels, "textureAxis") << "; opacity "
          << m.textureOpacity[c] << " %";
     if (m.useAlphaSpectrum[c] != 0) line << "; alpha spectrum";
     const std::string reference = textOf(m.referenceObjectName[c], velluto::kObjectNameSize);
@@ -60,7 +60,7 @@ std::string envelopesLine(const velluto::PresetData &preset) {
         if (entry.flag != velluto::kPresetEnvelopePresent) continue;
         const EnvelopePlace place = envelopePlace(e);
         line << (listed++ == 0 ? "" : ", ") << place.name;
-        if (place.channel >= 0) line << " of " << velluto::kChannelNames[place.channel];
+        if (place.channel >= 0) line << " of " << velluto::channelName(place.channel);
         line << " (" << entry.keys.size() << (entry.keys.size() == 1 ? " key)" : " keys)");
     }
     return listed == 0 ? "none" : line.str();
@@ -75,8 +75,7 @@ std::string presetSummary(const velluto::PresetData &preset, const std::string &
     out << fileName << ": Velluto preset, version " << m.version << ", " << fileBytes << " bytes\n";
     std::string used;
     for (int c = 0; c < kChannelCount; ++c) {
-        if (inUse(m, c))
-            used += (used.empty() ? "" : ", ") + std::string(velluto::kChannelNames[c]);
+        if (inUse(m, c)) used += (used.empty() ? "" : ", ") + std::string(velluto::channelName(c));
     }
     out << "Channels in use: " << (used.empty() ? "none" : used) << "\n";
     for (int c = 0; c < kChannelCount; ++c) {
@@ -84,7 +83,7 @@ std::string presetSummary(const velluto::PresetData &preset, const std::string &
     }
     out << "Spectrum: " << preset.blocks.size()
         << (preset.blocks.size() == 1 ? " block" : " blocks") << ", source "
-        << labelText(m.spectrumSource, kSpectrumSourceLabels, "spectrumSource") << ", "
+        << labelText(m.spectrumSource, velluto::kSpectrumSourceLabels, "spectrumSource") << ", "
         << (m.dynamicMorph != 0 ? "dynamic morph" : "table morph") << "\n";
     out << "Colour adjustment: hue " << m.hue << ", lightness " << m.lightness << ", saturation "
         << m.saturation << "\n";

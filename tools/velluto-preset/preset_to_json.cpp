@@ -5,6 +5,7 @@
 
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
+#include "spectrum_json.h"
 
 namespace preset_tool {
 
@@ -14,74 +15,58 @@ using velluto::kChannelCount;
 using velluto::kKeysPerChannel;
 using velluto::PresetData;
 
-OrderedJson int32s(const MapperInstance &m, std::size_t offset, int count) {
+OrderedJson int32s(const unsigned char *at, int count) {
     OrderedJson out = OrderedJson::array();
-    for (int i = 0; i < count; ++i) out.push_back(loadAt<std::int32_t>(m, offset + 4 * i));
+    for (int i = 0; i < count; ++i) out.push_back(loadAt<std::int32_t>(at + 4 * i));
     return out;
 }
 
-void fieldToJson(const MapperInstance &m, const StoredField &field, int element,
+void fieldToJson(const MapperInstance &m, const RecordField &field, int element,
                  OrderedJson &object) {
-    const std::size_t at = field.offset + elementBytes(field) * static_cast<std::size_t>(element);
+    const unsigned char *at = elementBytes(field, m, element);
     const char *name = field.name;
     switch (field.kind) {
         case FieldKind::Integer:
-            object[name] = loadAt<std::int32_t>(m, at);
+            object[name] = loadAt<std::int32_t>(at);
             break;
         case FieldKind::Flag:
-            object[name] = flagToJson(loadAt<std::int32_t>(m, at));
+            object[name] = flagToJson(loadAt<std::int32_t>(at));
             break;
-        case FieldKind::Labelled:
-            object[name] = labelledToJson(loadAt<std::int32_t>(m, at), field.labels);
+        case FieldKind::Choice:
+            object[name] = labelledToJson(loadAt<std::int32_t>(at), *field.labels);
             break;
         case FieldKind::Number:
-            object[name] = doubleToJson(loadAt<double>(m, at));
+            object[name] = doubleToJson(loadAt<double>(at));
             break;
         case FieldKind::Vector:
-            object[name] = {doubleToJson(loadAt<double>(m, at)),
-                            doubleToJson(loadAt<double>(m, at + 8)),
-                            doubleToJson(loadAt<double>(m, at + 16))};
+            object[name] = {doubleToJson(loadAt<double>(at)), doubleToJson(loadAt<double>(at + 8)),
+                            doubleToJson(loadAt<double>(at + 16))};
             break;
         case FieldKind::Text:
-            textToJson(reinterpret_cast<const char *>(&m) + at, field.width, name, object);
+            textToJson(reinterpret_cast<const char *>(at), field.elementBytes, name, object);
             break;
         case FieldKind::SmallFlag:
-            object[name] = flagToJson(loadAt<std::uint8_t>(m, at));
+            object[name] = flagToJson(loadAt<std::uint8_t>(at));
             break;
-        case FieldKind::SmallLabel:
-            object[name] = labelledToJson(loadAt<std::uint8_t>(m, at), field.labels);
+        case FieldKind::SmallChoice:
+            object[name] = labelledToJson(loadAt<std::uint8_t>(at), *field.labels);
             break;
         case FieldKind::KeyBytes: {
             OrderedJson keys = OrderedJson::array();
-            for (int k = 0; k < kKeysPerChannel; ++k)
-                keys.push_back(loadAt<std::uint8_t>(m, at + k));
+            for (int k = 0; k < kKeysPerChannel; ++k) keys.push_back(loadAt<std::uint8_t>(at + k));
             object[name] = keys;
             break;
         }
         case FieldKind::FlagPair:
-            object[name] = {flagToJson(loadAt<std::uint8_t>(m, at)),
-                            flagToJson(loadAt<std::uint8_t>(m, at + 1))};
+            object[name] = {flagToJson(loadAt<std::uint8_t>(at)),
+                            flagToJson(loadAt<std::uint8_t>(at + 1))};
             break;
         case FieldKind::IntegerPair:
-            object[name] = int32s(m, at, 2);
+            object[name] = int32s(at, 2);
             break;
+        case FieldKind::KeyColours:
+            break;  // a form of its own
     }
-}
-
-OrderedJson blockToJson(const velluto::SpectrumBlock &block) {
-    OrderedJson out = OrderedJson::object();
-    for (int c = 0; c < kChannelCount; ++c) {
-        OrderedJson keys = OrderedJson::object();
-        for (auto [name, bytes] :
-             {std::pair{"position", block.position}, std::pair{"alpha", block.alpha},
-              std::pair{"active", block.active}}) {
-            OrderedJson row = OrderedJson::array();
-            for (int k = 0; k < kKeysPerChannel; ++k) row.push_back(bytes[velluto::keyIndex(c, k)]);
-            keys[name] = row;
-        }
-        out[velluto::kChannelNames[c]] = keys;
-    }
-    return out;
 }
 
 }  // namespace
@@ -89,31 +74,32 @@ OrderedJson blockToJson(const velluto::SpectrumBlock &block) {
 OrderedJson presetToJson(const PresetData &preset) {
     const MapperInstance &m = *preset.settings;
     OrderedJson out = OrderedJson::object();
-    fieldToJson(m, kInstanceFields[0], 0, out);  // version first, as in the file
+    fieldToJson(m, *instanceFields()[0], 0, out);  // version first, as in the file
 
     OrderedJson channels = OrderedJson::object();
     for (int c = 0; c < kChannelCount; ++c) {
         OrderedJson channel = OrderedJson::object();
-        for (const StoredField &field : kChannelFields) fieldToJson(m, field, c, channel);
-        channels[velluto::kChannelNames[c]] = channel;
+        for (const RecordField *field : channelFields()) fieldToJson(m, *field, c, channel);
+        channels[velluto::channelName(c)] = channel;
     }
     for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
         const EnvelopePlace place = envelopePlace(e);
         OrderedJson entry = envelopeEntryToJson(preset.envelopes[static_cast<std::size_t>(e)]);
         if (entry.is_null()) continue;
         if (place.channel < 0) continue;  // instance-wide, below
-        channels[velluto::kChannelNames[place.channel]][place.name] = entry;
+        channels[velluto::channelName(place.channel)][place.name] = entry;
     }
     out["channels"] = channels;
 
     // The count shown is the number of blocks, as the writer stores it.
     auto counted = std::make_unique<MapperInstance>(m);
     counted->spectrumCount = static_cast<std::int32_t>(preset.blocks.size());
-    for (std::size_t i = 1; i < std::size(kInstanceFields); ++i) {
-        fieldToJson(*counted, kInstanceFields[i], 0, out);
+    for (std::size_t i = 1; i < instanceFields().size(); ++i) {
+        fieldToJson(*counted, *instanceFields()[i], 0, out);
     }
     OrderedJson spectra = OrderedJson::array();
-    for (const velluto::SpectrumBlock &block : preset.blocks) spectra.push_back(blockToJson(block));
+    for (const velluto::SpectrumBlock &block : preset.blocks)
+        spectra.push_back(tools::blockToJson<OrderedJson>(block));
     out["spectra"] = spectra;
     for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
         const EnvelopePlace place = envelopePlace(e);
@@ -121,9 +107,7 @@ OrderedJson presetToJson(const PresetData &preset) {
         OrderedJson entry = envelopeEntryToJson(preset.envelopes[static_cast<std::size_t>(e)]);
         if (!entry.is_null()) out[place.name] = entry;
     }
-    OrderedJson keyColors = OrderedJson::array();
-    for (const auto &rgb : m.keyColors) keyColors.push_back({rgb[0], rgb[1], rgb[2]});
-    out["keyColors"] = keyColors;
+    out["keyColors"] = tools::keyColoursToJson<OrderedJson>(m.keyColors);
     if (!preset.trailing.empty()) {
         out["trailingBytes"] = hexOf(preset.trailing.data(), preset.trailing.size());
     }

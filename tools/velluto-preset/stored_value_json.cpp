@@ -15,13 +15,6 @@ constexpr std::uint64_t kQuietNan = 0x7ff8000000000000ULL;
 constexpr const char *kNanPrefix = "nan:";
 constexpr const char *kHexDigits = "0123456789abcdef";
 
-std::string trimmed(const char *label) {
-    std::string text = label;
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string describe(const Json &value) {
     if (value.is_string()) return "\"" + value.get<std::string>() + "\"";
     if (value.is_number() || value.is_boolean()) return value.dump();
@@ -87,8 +80,9 @@ OrderedJson flagToJson(long value) {
     return value;
 }
 
-OrderedJson labelledToJson(long value, LabelList labels) {
-    if (value >= 0 && value < labels.count) return trimmed(labels.labels[value]);
+OrderedJson labelledToJson(long value, const velluto::LabelTable &labels) {
+    if (value >= 0 && value < labels.count)
+        return std::string(labels.trimmed(static_cast<int>(value)));
     return value;
 }
 
@@ -130,23 +124,18 @@ bool readFlag(const Json &value, const std::string &pointer, Diagnostics &d, lon
     return false;
 }
 
-bool readLabelled(const Json &value, const std::string &pointer, Diagnostics &d, LabelList labels,
-                  long minimum, long maximum, long &out) {
+bool readLabelled(const Json &value, const std::string &pointer, Diagnostics &d,
+                  const velluto::LabelTable &labels, long minimum, long maximum, long &out) {
     if (d.failed()) return false;
     if (value.is_number()) return readWhole(value, pointer, d, minimum, maximum, out);
     if (value.is_string()) {
-        const auto index =
-            velluto::indexOfLabel(labels.labels, labels.count, value.get<std::string>());
-        if (index) {
+        if (const auto index = labels.find(value.get<std::string>())) {
             out = *index;
             return true;
         }
     }
-    std::string list;
-    for (int i = 0; i < labels.count; ++i) {
-        list += (i == 0 ? "\"" : ", \"") + trimmed(labels.labels[i]) + "\"";
-    }
-    d.fail(pointer, "expected one of " + list + " or a whole number, got " + describe(value));
+    d.fail(pointer, "expected one of " + tools::choiceList(labels) + " or a whole number, got " +
+                        describe(value));
     return false;
 }
 

@@ -23,16 +23,10 @@ inline constexpr long kInt32Min = -2147483648L;
 inline constexpr long kInt32Max = 2147483647L;
 inline constexpr long kUint8Max = 255;
 
-// A list of labels; `count` entries, compared with surrounding blanks ignored.
-struct LabelList {
-    const char *const *labels;
-    int count;
-};
-
 // true/false for 0 and 1, the number itself for anything else.
 OrderedJson flagToJson(long value);
 // The label (without its padding) when the value has one, else the number.
-OrderedJson labelledToJson(long value, LabelList labels);
+OrderedJson labelledToJson(long value, const velluto::LabelTable &labels);
 // A number; infinities as "inf"/"-inf", NaN as "nan" or, for any other bit pattern than the
 // usual quiet NaN, "nan:" and its sixteen hex digits.
 OrderedJson doubleToJson(double value);
@@ -44,8 +38,8 @@ bool readWhole(const Json &value, const std::string &pointer, Diagnostics &d, lo
                long maximum, long &out);
 bool readFlag(const Json &value, const std::string &pointer, Diagnostics &d, long minimum,
               long maximum, long &out);
-bool readLabelled(const Json &value, const std::string &pointer, Diagnostics &d, LabelList labels,
-                  long minimum, long maximum, long &out);
+bool readLabelled(const Json &value, const std::string &pointer, Diagnostics &d,
+                  const velluto::LabelTable &labels, long minimum, long maximum, long &out);
 bool readDouble(const Json &value, const std::string &pointer, Diagnostics &d, double &out);
 // Hex digits, two per byte, at most `maximum` bytes.
 bool readHex(const Json &value, const std::string &pointer, Diagnostics &d, std::size_t maximum,

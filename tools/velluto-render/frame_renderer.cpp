@@ -23,6 +23,11 @@ double hashToUnit(std::uint32_t h) {
     return h / 4294967296.0;
 }
 
+// The fractional part of a non-negative number, exactly as fmod(x, 1) but without the call.
+double fraction(double x) {
+    return x - std::floor(x);
+}
+
 }  // namespace
 
 void samplePosition(int x, int y, int index, int count, double &u, double &v) {
@@ -33,8 +38,8 @@ void samplePosition(int x, int y, int index, int count, double &u, double &v) {
     const auto seed =
         static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U;
     const double offsetU = hashToUnit(seed), offsetV = hashToUnit(seed ^ 0x9e3779b9U);
-    u = std::fmod(offsetU + index * kR2First, 1.0);
-    v = std::fmod(offsetV + index * kR2Second, 1.0);
+    u = fraction(offsetU + index * kR2First);
+    v = fraction(offsetV + index * kR2Second);
 }
 
 FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook &hook, int frame,

@@ -75,6 +75,22 @@ bool Box::intersect(const Ray &ray, double tMax, Hit &hit) const {
     return true;
 }
 
+std::vector<Triangle> Box::faces() const {
+    const auto corner = [this](int bits) {
+        return Vec3{(bits & 1) ? half_.x : -half_.x, (bits & 2) ? half_.y : -half_.y,
+                    (bits & 4) ? half_.z : -half_.z};
+    };
+    // Corners (bit 0: +x, bit 1: +y, bit 2: +z) in order around each face.
+    static constexpr int kFaceCorners[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                               {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    std::vector<Triangle> triangles;
+    for (const auto &f : kFaceCorners) {
+        triangles.push_back({corner(f[0]), corner(f[1]), corner(f[2])});
+        triangles.push_back({corner(f[0]), corner(f[2]), corner(f[3])});
+    }
+    return triangles;
+}
+
 bool Plane::intersect(const Ray &ray, double tMax, Hit &hit) const {
     if (ray.direction.y == 0.0) return false;
     const double t = -ray.origin.y / ray.direction.y;
@@ -84,6 +100,12 @@ bool Plane::intersect(const Ray &ray, double tMax, Hit &hit) const {
     p.y = 0.0;
     setHit(hit, t, p, {0.0, 1.0, 0.0});
     return true;
+}
+
+std::vector<Triangle> Plane::faces() const {
+    const Vec3 a{-halfX_, 0.0, -halfZ_}, b{halfX_, 0.0, -halfZ_};
+    const Vec3 c{halfX_, 0.0, halfZ_}, d{-halfX_, 0.0, halfZ_};
+    return {{a, b, c}, {a, c, d}};
 }
 
 bool Cylinder::intersect(const Ray &ray, double tMax, Hit &hit) const {

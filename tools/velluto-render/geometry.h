@@ -1,7 +1,9 @@
-// The shapes the renderer traces, each in its own object space.
+// The analytic shapes the renderer traces, each in its own object space; the ray tracer
+// calls their exact intersections for every ray that enters their bounds.
 #pragma once
 
-#include <cmath>
+#include <array>
+#include <vector>
 
 #include "vec_math.h"
 
@@ -17,13 +19,23 @@ struct Hit {
     Vec3 shadingNormal;    // interpolated normal; equals the geometric one on analytic shapes
 };
 
+// An axis-aligned box in object space.
+struct Bounds {
+    Vec3 lower, upper;
+};
+
+using Triangle = std::array<Vec3, 3>;
+
 class Shape {
   public:
     virtual ~Shape() = default;
     // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one.
     virtual bool intersect(const Ray &ray, double tMax, Hit &hit) const = 0;
-    // Radius of a sphere about the origin that holds the whole shape.
-    virtual double boundingRadius() const = 0;
+    // A box that holds the whole shape.
+    virtual Bounds bounds() const = 0;
+    // A shape bounded by flat faces gives them as triangles, so the ray tracer finds its
+    // hits without calling back; a curved shape gives none.
+    virtual std::vector<Triangle> faces() const { return {}; }
 };
 
 // Centred on the origin.
@@ -31,7 +43,9 @@ class Sphere final : public Shape {
   public:
     explicit Sphere(double radius) : radius_(radius) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
-    double boundingRadius() const override { return radius_; }
+    Bounds bounds() const override {
+        return {{-radius_, -radius_, -radius_}, {radius_, radius_, radius_}};
+    }
 
   private:
     double radius_;
@@ -42,7 +56,8 @@ class Box final : public Shape {
   public:
     explicit Box(Vec3 size) : half_(size * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
-    double boundingRadius() const override { return length(half_); }
+    Bounds bounds() const override { return {-half_, half_}; }
+    std::vector<Triangle> faces() const override;
 
   private:
     Vec3 half_;
@@ -53,7 +68,8 @@ class Plane final : public Shape {
   public:
     Plane(double sizeX, double sizeZ) : halfX_(sizeX * 0.5), halfZ_(sizeZ * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
-    double boundingRadius() const override { return std::hypot(halfX_, halfZ_); }
+    Bounds bounds() const override { return {{-halfX_, 0.0, -halfZ_}, {halfX_, 0.0, halfZ_}}; }
+    std::vector<Triangle> faces() const override;
 
   private:
     double halfX_, halfZ_;
@@ -64,7 +80,9 @@ class Cylinder final : public Shape {
   public:
     Cylinder(double radius, double height) : radius_(radius), halfHeight_(height * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
-    double boundingRadius() const override { return std::hypot(radius_, halfHeight_); }
+    Bounds bounds() const override {
+        return {{-radius_, -halfHeight_, -radius_}, {radius_, halfHeight_, radius_}};
+    }
 
   private:
     double radius_, halfHeight_;

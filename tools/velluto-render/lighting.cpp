@@ -54,11 +54,24 @@ double specularExponent(double glossiness) {
     return std::pow(2.0, kMinExponentPower + kExponentPowerSpan * clampUnit(glossiness));
 }
 
-Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossiness, Vec3 position,
-                Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
+SpecularPower specularPower(double glossiness) {
+    SpecularPower power;
+    power.exponent = specularExponent(glossiness);
+    int binaryExponent = 0;
+    if (std::frexp(power.exponent, &binaryExponent) == 0.5) power.squarings = binaryExponent - 1;
+    return power;
+}
+
+double SpecularPower::of(double x) const {
+    if (squarings < 0) return std::pow(x, exponent);
+    for (int i = 0; i < squarings; ++i) x *= x;
+    return x;
+}
+
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
+                Vec3 position, Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
     Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
                  values.color * values.luminosity;
-    const double exponent = specularExponent(glossiness);
     for (const Light &source : scene.lights) {
         Vec3 towardsLight;
         double distance;
@@ -80,8 +93,11 @@ Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossine
                                               : 1.0;
         if (visible <= 0.0) continue;
         const Vec3 radiance = source.color * (source.intensity * falloff * visible);
-        const Vec3 halfway = normalize(towardsLight + towardsViewer);
-        const double highlight = std::pow(std::max(dot(normal, halfway), 0.0), exponent);
+        double highlight = 0.0;  // no specular, no need for the power
+        if (values.specular > 0.0) {
+            const Vec3 halfway = normalize(towardsLight + towardsViewer);
+            highlight = power.of(std::max(dot(normal, halfway), 0.0));
+        }
         light += mul(radiance, values.color) * (values.diffuse * lambert) +
                  radiance * (values.specular * highlight);
     }

@@ -32,6 +32,15 @@ Vec3 environmentColor(const Environment &environment, Vec3 direction);
 // Phong exponent of a glossiness 0..1.
 double specularExponent(double glossiness);
 
+// Raising to the Phong exponent. For glossiness in tenths the exponent is a whole power of
+// two, and squaring is then much cheaper than pow, off by a few units in the last place.
+struct SpecularPower {
+    double exponent = 1.0;
+    int squarings = -1;  // exponent == 2^squarings; -1 when it is not such a power
+    double of(double x) const;
+};
+SpecularPower specularPower(double glossiness);
+
 // Fraction of a light that reaches a point, 0..1, supplied by the tracer.
 class ShadowTest {
   public:
@@ -41,9 +50,10 @@ class ShadowTest {
 
 // Light leaving the surface towards the viewer from the lights, the ambient light and
 // luminosity: diffuse * colour * (N.L) + specular * (N.H)^exponent per light.
-// `normal` faces the viewer; `towardsViewer` is unit length.
-Vec3 localLight(const Scene &scene, const SurfaceValues &values, double glossiness, Vec3 position,
-                Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows);
+// `normal` faces the viewer; `towardsViewer` is unit length; `power` is the surface's
+// specularPower.
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
+                Vec3 position, Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows);
 
 // The final mix: transparency shows what lies behind, reflectivity what the mirror sees.
 Vec3 combineLight(const SurfaceValues &values, Vec3 local, Vec3 reflected, Vec3 behind);

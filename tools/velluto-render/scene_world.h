@@ -1,27 +1,16 @@
-// The scene's shapes placed for one frame, and the nearest hit along a ray.
+// The scene's shapes placed for one frame in the ray tracer (Embree 3): the nearest hit along
+// a ray, and how much light passes along a shadow ray.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "animation.h"
-#include "geometry.h"
+#include "embree_device.h"
+#include "ray_query.h"
 #include "scene.h"
+#include "scene_shapes.h"
 
 namespace render {
-
-// The shapes of a scene, built once (meshes are read here).
-class SceneShapes {
-  public:
-    // Answers false with `error` when a mesh cannot be read.
-    bool build(const Scene &scene, std::string &error);
-    const Shape &shape(std::size_t object) const { return *shapes_[object]; }
-    std::size_t size() const { return shapes_.size(); }
-
-  private:
-    std::vector<std::unique_ptr<Shape>> shapes_;
-};
 
 struct WorldHit {
     std::size_t object = 0;
@@ -31,23 +20,46 @@ struct WorldHit {
     Vec3 shadingNormal;    // world space, unit
 };
 
+// No object left behind: a ray that may meet any object.
+inline constexpr std::size_t kNoObject = static_cast<std::size_t>(-1);
+
 class SceneWorld {
   public:
     SceneWorld(const Scene &scene, const SceneShapes &shapes, double frame);
+    // The ray tracer's callbacks read the placed objects.
+    SceneWorld(const SceneWorld &) = delete;
+    SceneWorld &operator=(const SceneWorld &) = delete;
 
-    // Nearest hit with t < tMax along a world ray (any direction length).
-    bool intersect(const Ray &ray, double tMax, WorldHit &hit) const;
+    // Nearest hit with t < tMax along a world ray (any direction length). `leaving`: an
+    // object the ray starts on and cannot meet again (see leavingObject), or kNoObject.
+    bool intersect(const Ray &ray, double tMax, WorldHit &hit,
+                   std::size_t leaving = kNoObject) const;
+    // The share of light that travels `distance` along a ray with a unit direction:
+    // occluders let light through by their base transparency.
+    double transmittance(const Ray &ray, double distance, std::size_t leaving = kNoObject) const;
+    // The hit's object when a ray from the hit along `direction` cannot meet it again: the
+    // analytic shapes are convex, so a ray out of one through its tangent plane leaves it
+    // for good. Otherwise kNoObject.
+    std::size_t leavingObject(const WorldHit &hit, Vec3 direction) const;
     const Placement &placement(std::size_t object) const { return placements_[object]; }
+    // World directions into the object's axes: the transpose of its rotation.
+    const Mat3 &toObjectRotation(std::size_t object) const {
+        return objects_[object].toObjectRotation;
+    }
 
   private:
-    struct Bounds {
-        Vec3 centre;
-        double radiusSquared;
-    };
+    unsigned without(unsigned mask, std::size_t leaving) const;
+    bool nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const;
+    bool occluded(const Ray &ray, double tMax, unsigned mask) const;
+    Hit exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const;
 
+    const Scene &scene_;
     const SceneShapes &shapes_;
     std::vector<Placement> placements_;
-    std::vector<Bounds> bounds_;  // world-space spheres that hold each object
+    std::vector<PlacedObject> objects_;
+    std::vector<unsigned> masks_;                    // by object
+    unsigned opaqueMask_ = 0, transparentMask_ = 0;  // every opaque, transparent object
+    SceneHandle world_;
 };
 
 }  // namespace render

@@ -9,37 +9,31 @@ namespace {
 
 // Offset along the ray that keeps secondary rays off the surface they start from.
 constexpr double kSecondaryBias = 1e-5;
-constexpr int kMaxShadowOccluders = 8;
 constexpr double kMinWeight = 1e-3;
 
+// Shadow rays from one hit.
 class SceneShadows final : public ShadowTest {
   public:
-    SceneShadows(const Scene &scene, const SceneWorld &world) : scene_(scene), world_(world) {}
+    SceneShadows(const SceneWorld &world, const WorldHit &hit) : world_(world), hit_(hit) {}
 
-    // Occluders let light through by their base transparency.
     double visibility(Vec3 point, Vec3 towardsLight, double distance) const override {
-        double visible = 1.0;
-        Ray ray{point, towardsLight};
-        double remaining = distance;
-        for (int i = 0; i < kMaxShadowOccluders && visible > 0.0; ++i) {
-            WorldHit hit;
-            if (!world_.intersect(ray, remaining, hit)) return visible;
-            visible *= scene_.objects[hit.object].surface.transparency;
-            ray.origin = hit.position + towardsLight * kSecondaryBias;
-            remaining -= hit.local.t + kSecondaryBias;
-        }
-        return visible;
+        return world_.transmittance({point, towardsLight}, distance,
+                                    world_.leavingObject(hit_, towardsLight));
     }
 
   private:
-    const Scene &scene_;
     const SceneWorld &world_;
+    const WorldHit &hit_;
 };
 
 }  // namespace
 
 Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera)
-    : scene_(scene), world_(world), hook_(hook), pixelAngle_(camera.pixelAngle()) {}
+    : scene_(scene), world_(world), hook_(hook), pixelAngle_(camera.pixelAngle()) {
+    for (const SceneObject &object : scene.objects) {
+        specularPowers_.push_back(specularPower(object.surface.glossiness));
+    }
+}
 
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
@@ -61,8 +55,7 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, d
     }
     record.spotSize = (distance + hit.local.t * length(ray.direction)) * pixelAngle_;
     record.viewCosine = std::max(0.0, dot(-direction, shading));
-    // World directions into object axes: the transpose of the object's rotation.
-    const Mat3 toObject = world_.placement(hit.object).rotation.transposed();
+    const Mat3 &toObject = world_.toObjectRotation(hit.object);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) record.objectDirection[r * 3 + c] = toObject.m[r][c];
     }
@@ -72,14 +65,14 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, d
 
 TraceResult Tracer::trace(const Ray &ray, int screenX, int screenY) const {
     TraceResult result;
-    result.color = traceDepth(ray, 0, 0.0, screenX, screenY, &result.hitSurface);
+    result.color = traceDepth(ray, kNoObject, 0, 0.0, screenX, screenY, &result.hitSurface);
     return result;
 }
 
-Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX, int screenY,
-                        bool *hitSurface) const {
+Vec3 Tracer::traceDepth(const Ray &ray, std::size_t leaving, int depth, double distance,
+                        int screenX, int screenY, bool *hitSurface) const {
     WorldHit hit;
-    if (!world_.intersect(ray, HUGE_VAL, hit))
+    if (!world_.intersect(ray, HUGE_VAL, hit, leaving))
         return environmentColor(scene_.environment, ray.direction);
     if (hitSurface != nullptr) *hitSurface = true;
 
@@ -90,23 +83,25 @@ Vec3 Tracer::traceDepth(const Ray &ray, int depth, double distance, int screenX,
     const Vec3 direction = normalize(ray.direction);
     const Vec3 normal{record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
     const double travelled = distance + hit.local.t * length(ray.direction);
-    const SceneShadows shadows(scene_, world_);
-    const Vec3 local = localLight(scene_, values, scene_.objects[hit.object].surface.glossiness,
-                                  hit.position, normal, -direction, shadows);
+    const SceneShadows shadows(world_, hit);
+    const Vec3 local = localLight(scene_, values, specularPowers_[hit.object], hit.position, normal,
+                                  -direction, shadows);
 
     Vec3 reflected, behind;
     const bool deeper = depth < scene_.image.maxDepth;
     if (deeper && values.reflectivity * (1.0 - values.transparency) > kMinWeight) {
         const Vec3 mirror = reflect(direction, normal);
-        reflected = traceDepth({hit.position + mirror * kSecondaryBias, mirror}, depth + 1,
-                               travelled, screenX, screenY, nullptr);
-    } else {
+        reflected = traceDepth({hit.position + mirror * kSecondaryBias, mirror},
+                               world_.leavingObject(hit, mirror), depth + 1, travelled, screenX,
+                               screenY, nullptr);
+    } else if (values.reflectivity > 0.0) {  // a zero weight needs no colour
         reflected = environmentColor(scene_.environment, reflect(direction, normal));
     }
     if (deeper && values.transparency > kMinWeight) {
-        behind = traceDepth({hit.position + direction * kSecondaryBias, direction}, depth + 1,
-                            travelled, screenX, screenY, nullptr);
-    } else {
+        behind = traceDepth({hit.position + direction * kSecondaryBias, direction},
+                            world_.leavingObject(hit, direction), depth + 1, travelled, screenX,
+                            screenY, nullptr);
+    } else if (values.transparency > 0.0) {
         behind = environmentColor(scene_.environment, direction);
     }
     return combineLight(values, local, reflected, behind);

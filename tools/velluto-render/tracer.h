@@ -2,6 +2,8 @@
 // hook change its channels, and lights the result.
 #pragma once
 
+#include <vector>
+
 #include "camera.h"
 #include "lighting.h"
 #include "scene_world.h"
@@ -26,13 +28,15 @@ class Tracer {
                                       int screenX, int screenY) const;
 
   private:
-    Vec3 traceDepth(const Ray &ray, int depth, double distance, int screenX, int screenY,
-                    bool *hitSurface) const;
+    // `leaving`: the object the ray starts from when it cannot meet it again.
+    Vec3 traceDepth(const Ray &ray, std::size_t leaving, int depth, double distance, int screenX,
+                    int screenY, bool *hitSurface) const;
 
     const Scene &scene_;
     const SceneWorld &world_;
     ShadeHook &hook_;
     double pixelAngle_;
+    std::vector<SpecularPower> specularPowers_;  // by object, from the base glossiness
 };
 
 }  // namespace render

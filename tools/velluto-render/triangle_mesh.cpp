@@ -1,114 +1,86 @@
-// Triangle mesh intersection through a median-split bounding volume hierarchy.
+// Triangle meshes as the ray tracer's triangle geometry; hits refined in double precision so
+// that shading sees the same positions and normals as an exact intersection gives.
 #include "triangle_mesh.h"
 
-#include <algorithm>
-#include <limits>
-#include <numeric>
+#include <cmath>
 
 namespace render {
 
 namespace {
 
-constexpr int kLeafSize = 4;
-constexpr int kStackDepth = 64;
+struct Corners {
+    Vec3 p0, p1, p2;
+};
 
-bool hitsBounds(Vec3 lower, Vec3 upper, const Ray &ray, Vec3 inverse, double tMax) {
-    double t0 = kRayEpsilon, t1 = tMax;
-    for (int axis = 0; axis < 3; ++axis) {
-        double a = (lower[axis] - ray.origin[axis]) * inverse[axis];
-        double b = (upper[axis] - ray.origin[axis]) * inverse[axis];
-        if (a > b) std::swap(a, b);
-        // NaN from 0 * inf (origin on a slab plane) must not reject the box.
-        if (a == a) t0 = std::max(t0, a);
-        if (b == b) t1 = std::min(t1, b);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-TriangleMesh::TriangleMesh(MeshData data) : data_(std::move(data)) {
-    for (const Vec3 &p : data_.positions) radius_ = std::max(radius_, length(p));
-    order_.resize(data_.triangles.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    if (!order_.empty()) {
-        nodes_.reserve(2 * order_.size());
-        build(0, static_cast<int>(order_.size()));
-    }
-}
-
-int TriangleMesh::build(int first, int count) {
-    const int index = static_cast<int>(nodes_.size());
-    nodes_.push_back({});
-    Vec3 lower{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-               std::numeric_limits<double>::max()};
-    Vec3 upper = -lower;
-    Vec3 centreLower = lower, centreUpper = upper;
-    for (int i = first; i < first + count; ++i) {
-        const auto &tri = data_.triangles[static_cast<std::size_t>(order_[i])];
-        Vec3 centre;
-        for (int corner : tri.position) {
-            const Vec3 &p = data_.positions[static_cast<std::size_t>(corner)];
-            lower = minVec(lower, p);
-            upper = maxVec(upper, p);
-            centre += p / 3.0;
-        }
-        centreLower = minVec(centreLower, centre);
-        centreUpper = maxVec(centreUpper, centre);
-    }
-    nodes_[index].lower = lower;
-    nodes_[index].upper = upper;
-    if (count <= kLeafSize) {
-        nodes_[index].first = first;
-        nodes_[index].count = count;
-        return index;
-    }
-    // Split at the median along the widest extent of the triangle centres.
-    const Vec3 extent = centreUpper - centreLower;
-    const int axis =
-        extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
-    auto centreOf = [&](int triangle) {
-        const auto &tri = data_.triangles[static_cast<std::size_t>(triangle)];
-        double sum = 0.0;
-        for (int corner : tri.position)
-            sum += data_.positions[static_cast<std::size_t>(corner)][axis];
-        return sum;
-    };
-    const int half = count / 2;
-    std::nth_element(order_.begin() + first, order_.begin() + first + half,
-                     order_.begin() + first + count,
-                     [&](int a, int b) { return centreOf(a) < centreOf(b); });
-    build(first, half);  // the left child directly follows its parent
-    const int right = build(first + half, count - half);
-    nodes_[index].first = right;
-    nodes_[index].count = 0;
-    return index;
-}
-
-bool TriangleMesh::hitTriangle(int triangle, const Ray &ray, double tMax, Hit &hit) const {
-    const auto &tri = data_.triangles[static_cast<std::size_t>(triangle)];
-    const Vec3 &p0 = data_.positions[static_cast<std::size_t>(tri.position[0])];
-    const Vec3 &p1 = data_.positions[static_cast<std::size_t>(tri.position[1])];
-    const Vec3 &p2 = data_.positions[static_cast<std::size_t>(tri.position[2])];
-    // Moeller-Trumbore.
-    const Vec3 e1 = p1 - p0, e2 = p2 - p0;
+// Moeller-Trumbore: the ray parameter and barycentric coordinates of the hit, if any.
+bool intersectTriangle(const Corners &c, const Ray &ray, double &t, double &u, double &v) {
+    const Vec3 e1 = c.p1 - c.p0, e2 = c.p2 - c.p0;
     const Vec3 pv = cross(ray.direction, e2);
     const double det = dot(e1, pv);
     if (det == 0.0) return false;
     const double inv = 1.0 / det;
-    const Vec3 tv = ray.origin - p0;
-    const double u = dot(tv, pv) * inv;
+    const Vec3 tv = ray.origin - c.p0;
+    u = dot(tv, pv) * inv;
     if (u < 0.0 || u > 1.0) return false;
     const Vec3 qv = cross(tv, e1);
-    const double v = dot(ray.direction, qv) * inv;
+    v = dot(ray.direction, qv) * inv;
     if (v < 0.0 || u + v > 1.0) return false;
-    const double t = dot(e2, qv) * inv;
-    if (t <= kRayEpsilon || t >= tMax) return false;
+    t = dot(e2, qv) * inv;
+    return t > kRayEpsilon;
+}
 
+}  // namespace
+
+bool TriangleMesh::build(MeshData data, RTCDevice device, std::string &error) {
+    data_ = std::move(data);
+    scene_.reset(rtcNewScene(device));
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    auto *vertices = static_cast<float *>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                3 * sizeof(float), data_.positions.size()));
+    auto *indices = static_cast<unsigned *>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                3 * sizeof(unsigned), data_.triangles.size()));
+    if (vertices != nullptr && indices != nullptr) {
+        for (std::size_t i = 0; i < data_.positions.size(); ++i) {
+            for (int axis = 0; axis < 3; ++axis) {
+                vertices[3 * i + axis] = static_cast<float>(data_.positions[i][axis]);
+            }
+        }
+        for (std::size_t i = 0; i < data_.triangles.size(); ++i) {
+            for (int corner = 0; corner < 3; ++corner) {
+                indices[3 * i + corner] =
+                    static_cast<unsigned>(data_.triangles[i].position[corner]);
+            }
+        }
+        rtcCommitGeometry(geometry);
+        rtcAttachGeometry(scene_.get(), geometry);
+    }
+    rtcReleaseGeometry(geometry);
+    // Built once and traced by every ray of every frame: worth the slower, better build.
+    rtcSetSceneBuildQuality(scene_.get(), RTC_BUILD_QUALITY_HIGH);
+    rtcCommitScene(scene_.get());
+    const std::string problem = takeDeviceError(device);
+    if (!problem.empty()) {
+        error = "cannot build the mesh for ray tracing: " + problem;
+        return false;
+    }
+    return true;
+}
+
+Hit TriangleMesh::exactHit(const Ray &ray, const TriangleHit &found) const {
+    const auto &tri = data_.triangles[found.triangle];
+    const Corners c{data_.positions[static_cast<std::size_t>(tri.position[0])],
+                    data_.positions[static_cast<std::size_t>(tri.position[1])],
+                    data_.positions[static_cast<std::size_t>(tri.position[2])]};
+    double t = found.t, u = found.u, v = found.v;
+    double exactT, exactU, exactV;
+    if (intersectTriangle(c, ray, exactT, exactU, exactV)) t = exactT, u = exactU, v = exactV;
+
+    Hit hit;
     hit.t = t;
     hit.position = ray.origin + ray.direction * t;
-    hit.geometricNormal = normalize(cross(e1, e2));
+    hit.geometricNormal = normalize(cross(c.p1 - c.p0, c.p2 - c.p0));
     hit.shadingNormal = hit.geometricNormal;
     if (tri.normal[0] >= 0 && tri.normal[1] >= 0 && tri.normal[2] >= 0) {
         const Vec3 n = data_.normals[static_cast<std::size_t>(tri.normal[0])] * (1.0 - u - v) +
@@ -116,35 +88,7 @@ bool TriangleMesh::hitTriangle(int triangle, const Ray &ray, double tMax, Hit &h
                        data_.normals[static_cast<std::size_t>(tri.normal[2])] * v;
         if (length(n) > 0.0) hit.shadingNormal = normalize(n);
     }
-    return true;
-}
-
-bool TriangleMesh::intersect(const Ray &ray, double tMax, Hit &hit) const {
-    if (nodes_.empty()) return false;
-    const Vec3 inverse{1.0 / ray.direction.x, 1.0 / ray.direction.y, 1.0 / ray.direction.z};
-    int stack[kStackDepth];
-    int depth = 0;
-    stack[depth++] = 0;
-    bool found = false;
-    while (depth > 0) {
-        const Node &node = nodes_[static_cast<std::size_t>(stack[--depth])];
-        if (!hitsBounds(node.lower, node.upper, ray, inverse, tMax)) continue;
-        if (node.count > 0) {
-            for (int i = node.first; i < node.first + node.count; ++i) {
-                if (hitTriangle(order_[static_cast<std::size_t>(i)], ray, tMax, hit)) {
-                    tMax = hit.t;
-                    found = true;
-                }
-            }
-            continue;
-        }
-        // Median splits keep the depth near log2(triangles), far below the stack's size.
-        if (depth + 2 > kStackDepth) continue;
-        const int index = static_cast<int>(&node - nodes_.data());
-        stack[depth++] = node.first;
-        stack[depth++] = index + 1;
-    }
-    return found;
+    return hit;
 }
 
 }  // namespace render

@@ -1,9 +1,12 @@
-// A triangle mesh with a bounding volume hierarchy.
+// A triangle mesh: its data, the ray tracer's acceleration structure over it (built once, in
+// object space), and the exact hit on one of its triangles.
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
+#include "embree_device.h"
 #include "geometry.h"
 
 namespace render {
@@ -18,27 +21,29 @@ struct MeshData {
     std::vector<Triangle> triangles;
 };
 
-class TriangleMesh final : public Shape {
+// The ray tracer's answer for a ray that met the mesh: which triangle, where (single
+// precision), and the barycentric coordinates of the second and third corner.
+struct TriangleHit {
+    unsigned triangle = 0;
+    double t = 0.0;
+    double u = 0.0, v = 0.0;
+};
+
+class TriangleMesh {
   public:
-    // Indices must lie inside the tables (the OBJ reader checks them).
-    explicit TriangleMesh(MeshData data);
-    bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
-    double boundingRadius() const override { return radius_; }
+    // Indices must lie inside the tables (the OBJ reader checks them). Answers false with
+    // `error` when the ray tracer cannot build the mesh's structure.
+    bool build(MeshData data, RTCDevice device, std::string &error);
+    RTCScene scene() const { return scene_.get(); }
+    const MeshData &data() const { return data_; }
+
+    // The hit the ray tracer found, worked out again in double precision along the
+    // object-space ray; where that misses by rounding at an edge, the tracer's own answer.
+    Hit exactHit(const Ray &ray, const TriangleHit &found) const;
 
   private:
-    struct Node {
-        Vec3 lower, upper;
-        int first = 0;  // leaf: first triangle in order_; inner: the right child (left is next)
-        int count = 0;  // leaf: number of triangles; 0 for an inner node
-    };
-
-    int build(int first, int count);
-    bool hitTriangle(int triangle, const Ray &ray, double tMax, Hit &hit) const;
-
     MeshData data_;
-    std::vector<int> order_;
-    std::vector<Node> nodes_;
-    double radius_ = 0.0;  // of the sphere about the origin that holds every vertex
+    SceneHandle scene_;
 };
 
 }  // namespace render

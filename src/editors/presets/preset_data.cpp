@@ -7,7 +7,7 @@
 #include "instance/persistence/byte_reader.h"
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/stored_field_io.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/field_table.h"
 
 namespace velluto {
 

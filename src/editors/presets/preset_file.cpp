@@ -6,13 +6,17 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "editors/tables/colour_tables.h"
+#include "instance/record/field_table.h"
+#include "instance/record/record_ownership.h"
 #include "instance/record/spectrum_block.h"
-#include "instance/record/stored_fields.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
+#include "module/services/record_parts.h"
 
 namespace velluto {
 
@@ -44,72 +48,34 @@ void envelopeToPreset(const host::Envelope &envelope, PresetEnvelope &out) {
     }
 }
 
-// Copies each visited field of one record to the same place in another.
-struct FieldCopier {
-    const MapperInstance &from;
-    MapperInstance &to;
-
-    void place(const void *field, std::size_t length) {
-        const auto offset =
-            static_cast<const char *>(field) - reinterpret_cast<const char *>(&from);
-        std::memcpy(reinterpret_cast<char *>(&to) + offset, field, length);
+// Copies every stored field (version aside) from one record to the other; a name without
+// its terminator is cut at the field's last byte.
+void copyStoredFields(const MapperInstance &from, MapperInstance &to) {
+    for (const RecordField &f : kRecordFields) {
+        if (f.part != StreamPart::Leading && f.part != StreamPart::Trailing) continue;
+        for (int c = 0; c < f.elementCount(); ++c) {
+            auto *target = static_cast<char *>(f.at(to, c));
+            std::memcpy(target, &fieldElement<char>(f, from, c), f.elementBytes);
+            if (f.kind == FieldKind::Text) target[f.elementBytes - 1] = '\0';
+        }
     }
-    void int32s(const char *, const std::int32_t *v, std::size_t n) { place(v, n * sizeof *v); }
-    void float64s(const char *, const double *v, std::size_t n) { place(v, n * sizeof *v); }
-    void uint8s(const char *, const std::uint8_t *v, std::size_t n) { place(v, n); }
-    // A name without its terminator is cut at the field's last byte.
-    void texts(const char *, const char *first, std::size_t width, std::size_t count) {
-        place(first, width * count);
-        const auto offset = first - reinterpret_cast<const char *>(&from);
-        char *target = reinterpret_cast<char *>(&to) + offset;
-        for (std::size_t i = 0; i < count; ++i) target[i * width + width - 1] = '\0';
-    }
-};
+}
 
 struct CreatedParts {
     SpectrumBlock *blocks[kSpectrumCapacity] = {};
     host::EnvelopeHandle envelopes[kEnvelopeSlotCount] = {};
 
+    // No record holds them yet, so they are released at once.
     void release() {
-        for (SpectrumBlock *&block : blocks) {
-            delete block;
-            block = nullptr;
-        }
-        const host::EnvelopeService *service = hostServices().envelopes;
-        for (host::EnvelopeHandle &envelope : envelopes) {
-            if (envelope != nullptr && service != nullptr) service->destroy(envelope);
-            envelope = nullptr;
-        }
+        releaseDroppedBlocks(blocks, kSpectrumCapacity);
+        releaseDroppedEnvelopes(envelopes, kEnvelopeSlotCount);
     }
 };
-
-bool createEnvelope(const PresetEnvelope &stored, host::EnvelopeHandle &out) {
-    const host::EnvelopeService *service = hostServices().envelopes;
-    if (service == nullptr) return false;
-    int errorCode = 0;
-    out = service->create(&errorCode);
-    if (out == nullptr) return false;
-    // The key count grows as keys are added; the header words are taken as stored.
-    out->headerWord = stored.headerWord;
-    out->valueCount = stored.valueCount;
-    out->trailerWord = stored.trailerWord;
-    for (const PresetKey &key : stored.keys) {
-        auto *record = new (std::nothrow) host::EnvelopeKey{};
-        if (record == nullptr) return false;
-        std::memcpy(record->values, key.values, sizeof record->values);
-        record->tension = key.tension;
-        record->continuity = key.continuity;
-        record->bias = key.bias;
-        record->linear = key.linear;
-        record->frame = key.frame;
-        service->addKey(out, record);
-    }
-    return true;
-}
 
 // Allocates the blocks and creates the envelopes; false (with what was made in `parts`)
 // when memory or the envelope service fails.
 bool createParts(const PresetData &data, CreatedParts &parts) {
+    const host::EnvelopeService *service = hostServices().envelopes;
     for (std::size_t k = 0; k < data.blocks.size() && k < kSpectrumCapacity; ++k) {
         parts.blocks[k] = allocateSpectrumBlock();
         if (parts.blocks[k] == nullptr) return false;
@@ -118,25 +84,28 @@ bool createParts(const PresetData &data, CreatedParts &parts) {
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         const PresetEnvelope &stored = data.envelopes[static_cast<std::size_t>(e)];
         if (stored.flag != kPresetEnvelopePresent) continue;
-        if (!createEnvelope(stored, parts.envelopes[e])) return false;
+        if (service == nullptr) return false;
+        parts.envelopes[e] = envelopeFromPreset(stored, *service);
+        if (parts.envelopes[e] == nullptr) return false;
     }
     return true;
 }
 
-void commit(const PresetData &data, const CreatedParts &parts, MapperInstance &record) {
-    FieldCopier copier{*data.settings, record};
-    visitLeadingFields(*data.settings, copier, kRecordVersion);
-    visitTrailingFields(*data.settings, copier, kRecordVersion);
+// The blocks and envelopes the record held before are dropped: the ones that a registered
+// record (the instance a panel edits) still holds stay.
+void commit(const PresetData &data, const CreatedParts &parts, const HeldParts &replaced,
+            MapperInstance &record) {
+    copyStoredFields(*data.settings, record);
     record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
     for (int k = 0; k < record.spectrumCount; ++k) record.spectra[k] = parts.blocks[k];
-    // Every slot is overwritten; the envelopes it held before stay with their other owners.
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         storedEnvelopeSlot(record, e).envelope = parts.envelopes[e];
     }
+    replaced.drop();
     record.version = kRecordVersion;
     resolveImageNames(record);
     rebuildColourTables(record);
-    selectChannelTarget(0, 0);
+    resetCurrentChannel();
 }
 
 std::string readFile(const char *path, std::vector<unsigned char> &bytes) {
@@ -158,16 +127,43 @@ std::string loadPresetBytesOrThrow(MapperInstance &record, const unsigned char *
     PresetData data;
     std::string error = parsePreset(bytes, size, data);
     if (!error.empty()) return error;
+    const auto replaced = std::make_unique<HeldParts>(record);
     CreatedParts parts;
     if (!createParts(data, parts)) {
         parts.release();
         return "could not be loaded: no memory or no envelope service";
     }
-    commit(data, parts, record);
+    commit(data, parts, *replaced, record);
     return {};
 }
 
 }  // namespace
+
+host::EnvelopeHandle envelopeFromPreset(const PresetEnvelope &stored,
+                                        const host::EnvelopeService &service) {
+    int errorCode = 0;
+    const host::EnvelopeHandle envelope = service.create(&errorCode);
+    if (envelope == nullptr) return nullptr;
+    // The key count grows as keys are added; the header words are taken as stored.
+    envelope->headerWord = stored.headerWord;
+    envelope->valueCount = stored.valueCount;
+    envelope->trailerWord = stored.trailerWord;
+    for (const PresetKey &key : stored.keys) {
+        auto *record = new (std::nothrow) host::EnvelopeKey{};
+        if (record == nullptr) {
+            service.destroy(envelope);
+            return nullptr;
+        }
+        std::memcpy(record->values, key.values, sizeof record->values);
+        record->tension = key.tension;
+        record->continuity = key.continuity;
+        record->bias = key.bias;
+        record->linear = key.linear;
+        record->frame = key.frame;
+        service.addKey(envelope, record);
+    }
+    return envelope;
+}
 
 void presetFromRecord(const MapperInstance &record, PresetData &out) {
     *out.settings = record;

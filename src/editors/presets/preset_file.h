@@ -9,6 +9,11 @@
 
 namespace velluto {
 
+// A new envelope of the service holding the stored keys; null when the service or memory
+// fails.
+host::EnvelopeHandle envelopeFromPreset(const PresetEnvelope &stored,
+                                        const host::EnvelopeService &service);
+
 // The record's stored settings, blocks and envelopes as plain values.
 void presetFromRecord(const MapperInstance &record, PresetData &out);
 
@@ -17,8 +22,9 @@ void presetFromRecord(const MapperInstance &record, PresetData &out);
 std::string savePresetFile(MapperInstance &record, const char *path);
 
 // Reads a preset file into the record: every stored field, new spectrum blocks and new
-// envelopes (the record's earlier ones are left to their other owners), then version 210,
-// images resolved from their names, colour tables rebuilt, current channel and target 0.
+// envelopes (the record's earlier ones are dropped, see record_ownership.h), then version
+// 210, images resolved from their names, colour tables rebuilt, the panel's page back on
+// Color.
 // On any fault the record is left exactly as it was and the answer names the file and the
 // fault; on success the answer is empty.
 std::string loadPresetFile(MapperInstance &record, const char *path);

@@ -4,17 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "module/services/module_state.h"
 #include "shading/byte_scale.h"
+#include "shading/portable_math.h"
 
 namespace velluto {
 
 namespace {
 
 constexpr double kToneScale = 127.0;  // +-100 % moves a value by +-127 on the 0..255 scale
-constexpr double kPercent = 100.0;
-constexpr double kFull = 255.0;
-constexpr int kMiddle = 127;  // the last entry of the lower half of a contrast curve
+constexpr int kMiddle = 127;          // the last entry of the lower half of a contrast curve
 constexpr double kCurveSpan = 127.0;
 constexpr double kSteepestExponent = 127.0;  // at contrast +100, where 127 / (127 - b) is infinite
 constexpr double kDegreesPerTurn = 360.0;
@@ -32,9 +30,10 @@ int clampInt(int value, int low, int high) {
 // Brightness within +-100 % gives entries in 0..255 as they stand; beyond it (only an envelope
 // outside its declared range gets there) every entry is limited to 0..255.
 void buildBrightness(Table &table, double brightness) {
-    const double a = brightness * kToneScale / kPercent;
+    const double a = brightness * kToneScale / kPercentPerUnit;
     for (int i = 0; i < kTableSize; ++i) {
-        const double entry = a < 0.0 ? i * (kFull + a) / kFull : i + (kFull - i) * a / kFull;
+        const double entry =
+            a < 0.0 ? i * (kByteScale + a) / kByteScale : i + (kByteScale - i) * a / kByteScale;
         table[i] = clampToByte(entry);
     }
 }
@@ -42,7 +41,7 @@ void buildBrightness(Table &table, double brightness) {
 // Point-symmetric about the middle: the lower half is a power curve of the distance from 0,
 // the upper half its mirror.
 void buildContrast(Table &table, double contrast) {
-    const double b = contrast * kToneScale / kPercent;
+    const double b = contrast * kToneScale / kPercentPerUnit;
     double exponent;
     if (b < 0.0) {
         exponent = (kToneScale + b) / kToneScale;
@@ -54,7 +53,8 @@ void buildContrast(Table &table, double contrast) {
         int distance = lowerHalf ? i : kTableSize - 1 - i;
         // Lowering contrast must move the ends too, so a distance of 0 counts as 1 there.
         if (b < 0.0 && distance == 0) distance = 1;
-        const std::uint8_t g = clampToByte(std::pow(distance / kCurveSpan, exponent) * kCurveSpan);
+        const std::uint8_t g =
+            clampToByte(portablePow(distance / kCurveSpan, exponent) * kCurveSpan);
         table[i] = lowerHalf ? g : static_cast<std::uint8_t>(kLastTableIndex - g);
     }
 }
@@ -63,7 +63,7 @@ void buildContrast(Table &table, double contrast) {
 // (a stored value outside the slider's range) is wrapped as often as needed, which gives the
 // same entries inside the range.
 void buildHue(Table &table, double hue) {
-    double offset = std::trunc(hue * kFull / kDegreesPerTurn);
+    double offset = std::trunc(hue * kByteScale / kDegreesPerTurn);
     if (!(offset > -kHueOffsetLimit)) offset = offset != offset ? 0.0 : -kHueOffsetLimit;
     if (offset > kHueOffsetLimit) offset = kHueOffsetLimit;
     const std::int64_t h = static_cast<std::int64_t>(offset);
@@ -80,11 +80,12 @@ void buildHue(Table &table, double hue) {
 
 // Lightness and saturation: +-100 % means +-255, and the scaled input is limited to that.
 void buildLevel(Table &table, double level) {
-    double n = std::trunc(level * kFull / kPercent);
+    double n = std::trunc(level * kByteScale / kPercentPerUnit);
     if (!(n > -kOffsetLimit)) n = n != n ? 0.0 : -kOffsetLimit;
     if (n > kOffsetLimit) n = kOffsetLimit;
     for (int i = 0; i < kTableSize; ++i) {
-        const double entry = n < 0.0 ? i * (n + kFull) / kFull : i + (kFull - i) * n / kFull;
+        const double entry =
+            n < 0.0 ? i * (n + kByteScale) / kByteScale : i + (kByteScale - i) * n / kByteScale;
         table[i] = clampToByte(entry);
     }
 }
@@ -110,12 +111,10 @@ void buildHlsTables(MapperInstance &instance, double hue, double lightness, doub
 void rebuildColourTables(MapperInstance &instance) {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int t = 0; t < kTargetCount; ++t) {
-            selectChannelTarget(c, t);
             buildToneTables(instance, c, t, instance.brightness[c][t], instance.contrast[c][t]);
         }
     }
     buildHlsTables(instance, instance.hue, instance.lightness, instance.saturation);
-    selectChannelTarget(kColor, kTargetImage);
 }
 
 }  // namespace velluto

@@ -13,8 +13,7 @@ void buildToneTables(MapperInstance &instance, int channel, int target, double b
 // Rewrites hueTable, lightnessTable and saturationTable (hue in degrees, the others percent).
 void buildHlsTables(MapperInstance &instance, double hue, double lightness, double saturation);
 
-// Rebuilds every table from the stored settings, channel by channel and target 0 then 1,
-// selecting each pair first; leaves the current channel and target at 0.
+// Rebuilds every table from the stored settings, channel by channel and target 0 then 1.
 void rebuildColourTables(MapperInstance &instance);
 
 }  // namespace velluto

@@ -9,10 +9,13 @@
 #include "instance/persistence/byte_reader.h"
 #include "instance/persistence/byte_writer.h"
 #include "instance/persistence/stored_field_io.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
-#include "instance/record/stored_fields.h"
+#include "instance/record/record_ownership.h"
 #include "module/services/image_table.h"
 #include "module/services/module_state.h"
+#include "module/services/panel_state.h"
+#include "module/services/record_parts.h"
 
 namespace velluto {
 
@@ -36,8 +39,8 @@ void refreshReferenceNames(MapperInstance &m) {
     }
 }
 
-void writeEnvelopeEntries(MapperInstance &m, ByteWriter &out, const host::SaveState &state) {
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
+void writeEnvelopeEntries(const MapperInstance &m, ByteWriter &out, const host::SaveState &state,
+                          const host::EnvelopeService *envelopes) {
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         const host::EnvelopeHandle envelope = storedEnvelopeSlot(m, e).envelope;
         // Without the service an envelope cannot be written, so it is stored as absent.
@@ -50,12 +53,10 @@ void writeEnvelopeEntries(MapperInstance &m, ByteWriter &out, const host::SaveSt
     }
 }
 
-// What a read allocated or created, so that a failed read can give it all back, and the
-// envelopes the stream removes, destroyed only once the whole read succeeded.
+// What a read allocated or created, so that a failed read can give it all back.
 struct ReadEffects {
     int blocksAllocated = 0;
     host::EnvelopeHandle created[kEnvelopeSlotCount] = {};
-    host::EnvelopeHandle removed[kEnvelopeSlotCount] = {};
 };
 
 bool readBlocks(MapperInstance &scratch, ByteReader &in, ReadEffects &effects) {
@@ -81,7 +82,6 @@ bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::Lo
         if (!in.ok()) return false;
         EnvelopeSlot &slot = storedEnvelopeSlot(scratch, e);
         if (presence != kEnvelopePresent) {
-            effects.removed[e] = slot.envelope;
             slot.envelope = nullptr;
             continue;
         }
@@ -98,7 +98,7 @@ bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::Lo
     return true;
 }
 
-// Items 1-56 into the scratch record; false when the stream is short or cannot be stored.
+// The whole stream into the scratch record; false when the stream is short or cannot be stored.
 bool readStream(MapperInstance &scratch, const host::LoadState &state, ReadEffects &effects) {
     ByteReader in = readerFor(state);
     FieldReader fields{in};
@@ -114,23 +114,14 @@ bool readStream(MapperInstance &scratch, const host::LoadState &state, ReadEffec
     return in.ok();
 }
 
+// The scratch record is registered nowhere, so what the read made is released at once.
 void undoRead(const ReadEffects &effects, MapperInstance &scratch) {
-    for (int k = 0; k < effects.blocksAllocated; ++k) delete scratch.spectra[k];
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
-    if (envelopes == nullptr) return;
-    for (host::EnvelopeHandle envelope : effects.created) {
-        if (envelope != nullptr) envelopes->destroy(envelope);
-    }
+    releaseDroppedBlocks(scratch.spectra, static_cast<std::size_t>(effects.blocksAllocated));
+    releaseDroppedEnvelopes(effects.created, kEnvelopeSlotCount);
 }
 
-void finishRead(const ReadEffects &effects, MapperInstance &scratch) {
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
-    if (envelopes != nullptr) {
-        for (host::EnvelopeHandle envelope : effects.removed) {
-            if (envelope != nullptr) envelopes->destroy(envelope);
-        }
-    }
-    // Streams before 200 carry one spectrum in the three arrays; it becomes block 0.
+// Streams before 200 carry one spectrum in the three arrays; it becomes block 0.
+void convertOldSpectrum(MapperInstance &scratch) {
     const int version = scratch.version;
     if (version >= kVersionSpectrumAndAdjust && version < kVersionBlocksAndEnvelopes &&
         scratch.spectra[0] != nullptr) {
@@ -142,36 +133,34 @@ void finishRead(const ReadEffects &effects, MapperInstance &scratch) {
 }
 
 // The stream goes into a scratch copy first; the instance takes it only when the whole read
-// succeeded, so a short or malformed stream leaves the instance as create made it.
+// succeeded, so a short or malformed stream leaves the instance as create made it. The
+// blocks and envelopes the stream replaces are dropped then.
 void readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
     auto *scratch = new (std::nothrow) MapperInstance;
-    if (scratch == nullptr) return;
-    copyInstance(instance, *scratch);
-    ReadEffects effects;
-    if (readStream(*scratch, state, effects)) {
-        finishRead(effects, *scratch);
-        copyInstance(*scratch, instance);
-    } else {
-        undoRead(effects, *scratch);
+    auto *replaced = new (std::nothrow) HeldParts(instance);
+    if (scratch != nullptr && replaced != nullptr) {
+        copyInstance(instance, *scratch);
+        ReadEffects effects;
+        if (readStream(*scratch, state, effects)) {
+            convertOldSpectrum(*scratch);
+            copyInstance(*scratch, instance);
+            replaced->drop();
+        } else {
+            undoRead(effects, *scratch);
+        }
     }
+    delete replaced;
     delete scratch;
 }
 
 }  // namespace
 
-void saveInstance(MapperInstance &instance, const host::SaveState &state) {
-    refreshImageNames(instance);
+void writeInstanceStream(const MapperInstance &instance, const host::SaveState &state,
+                         const host::EnvelopeService *envelopes) {
     if (state.mode != host::kObjectDataMode) return;
-
     const int version = instance.version;
     ByteWriter out = writerFor(state);
     FieldWriter fields{out};
-    if (version >= kVersionBlocksAndEnvelopes) {
-        refreshReferenceNames(instance);
-        // The count is kept in 1..1024 so that the stream always holds as many blocks as it
-        // says.
-        instance.spectrumCount = std::clamp(instance.spectrumCount, 1, kSpectrumCapacity);
-    }
     out.int32(version);
     visitLeadingFields(instance, fields, version);
     if (version >= kVersionBlocksAndEnvelopes) {
@@ -181,9 +170,21 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state) {
                 instance.spectra[k] != nullptr ? instance.spectra[k] : &empty;
             out.bytes(block, sizeof(SpectrumBlock));
         }
-        writeEnvelopeEntries(instance, out, state);
+        writeEnvelopeEntries(instance, out, state, envelopes);
     }
     visitTrailingFields(instance, fields, version);
+}
+
+void saveInstance(MapperInstance &instance, const host::SaveState &state) {
+    refreshImageNames(instance);
+    if (state.mode != host::kObjectDataMode) return;
+    if (instance.version >= kVersionBlocksAndEnvelopes) {
+        refreshReferenceNames(instance);
+        // The count is kept in 1..1024 so that the stream always holds as many blocks as it
+        // says.
+        instance.spectrumCount = std::clamp(instance.spectrumCount, 1, kSpectrumCapacity);
+    }
+    writeInstanceStream(instance, state, hostServices().envelopes);
 }
 
 void loadInstance(MapperInstance &instance, const host::LoadState &state) {
@@ -191,7 +192,7 @@ void loadInstance(MapperInstance &instance, const host::LoadState &state) {
     instance.version = kRecordVersion;
     resolveImageNames(instance);
     rebuildColourTables(instance);
-    selectChannelTarget(0, 0);
+    resetCurrentChannel();
 }
 
 }  // namespace velluto

@@ -1,9 +1,13 @@
 // Builds each channel's per-frame plan: the settings decisions and frame constants of its
 // shading, so that the per-sample pass only reads them.
 #include "instance/preparation/channel_plan.h"
+#include "instance/record/channel_activity.h"
 
 #include <algorithm>
 
+#include "instance/preparation/projection_plan.h"
+#include "instance/preparation/sampling_plan.h"
+#include "module/services/module_state.h"
 #include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
 #include "shading/planned_sampling.h"
@@ -12,9 +16,6 @@ namespace velluto {
 
 namespace {
 
-constexpr double kPercentDivisor = 100.0;
-constexpr int kSharedMasterMode = static_cast<int>(SpectrumSource::SharedBlock);
-
 ChannelPlan planChannel(const MapperInstance &m, int c) {
     ChannelPlan plan{};
     planProjection(m, c, plan);
@@ -22,8 +23,8 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     plan.texture = planFrame(m, c, m.textureCenter[c], m.textureSize[c]);
     plan.alpha = planFrame(m, c, m.alphaTextureCenter[c], m.alphaTextureSize[c]);
 
-    plan.active = m.textureImage[c] != nullptr || m.ignoreImage[c] != 0;
-    plan.ignoreImage = m.ignoreImage[c] != 0;
+    plan.active = changesChannel(m, c);
+    plan.ignoreImage = ignoresImage(m, c);
     plan.separateAlpha = m.alphaSizeEnable[c] == 1;
     plan.hasAlpha = m.alphaImage[c] != nullptr;
     // A channel that ignores its image, has no alpha image and tests no edge has no use for
@@ -36,8 +37,8 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
 
     // Without alpha image and spectrum both are 1.0, and s x a x opacity / 100 is this.
     plan.plainAmount = !plan.hasAlpha && !plan.useSpectrum;
-    plan.opacityFraction = m.curOpacity[c] / kPercentDivisor;
-    plan.edgeKeep = 1.0 - m.curEdgeOpacity[c] / kPercentDivisor;
+    plan.opacityFraction = m.curOpacity[c] / kPercentPerUnit;
+    plan.edgeKeep = 1.0 - m.curEdgeOpacity[c] / kPercentPerUnit;
     plan.zeroEdgeThreshold = m.curEdgeThreshold[c] == 0.0;
     plan.edgeThreshold = makeFrameDivisor(m.curEdgeThreshold[c]);
     plan.invertEdge = m.invertEdge[c] == 1;
@@ -61,6 +62,7 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
 
 void prepareChannelPlans(MapperInstance &instance) {
     for (int c = 0; c < kChannelCount; ++c) instance.channelPlan[c] = planChannel(instance, c);
+    instance.images = hostServices().imageList;
 }
 
 }  // namespace velluto

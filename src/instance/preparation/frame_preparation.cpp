@@ -5,9 +5,11 @@
 
 #include "editors/tables/colour_tables.h"
 #include "instance/preparation/channel_plan.h"
+#include "instance/preparation/envelope_values.h"
+#include "instance/preparation/projection_plan.h"
+#include "instance/preparation/spectrum_tables.h"
 #include "module/services/module_state.h"
-#include "shading/alpha_spectrum.h"
-#include "shading/projection.h"
+#include "module/services/panel_state.h"
 
 namespace velluto {
 
@@ -15,21 +17,9 @@ namespace {
 
 constexpr const char *kSharedBlockName = "Chromavale";
 constexpr int kSharedBlockSize = 24;
-constexpr double kPercent = 0.01;
-
-// Envelope values of one frame; evaluate writes one value per entry, sixteen at most.
-struct EnvelopeValues {
-    double v[host::kMaxEnvelopeValues] = {};
-};
 
 bool animated(const EnvelopeSlot &slot) {
     return slot.envelope != nullptr;
-}
-
-EnvelopeValues evaluateSlot(const EnvelopeSlot &slot, double time) {
-    EnvelopeValues values;
-    hostServices().envelopes->evaluate(slot.envelope, time, values.v);
-    return values;
 }
 
 // True when `item` is still one of the scene's objects, so its handle is safe to hand back.
@@ -86,17 +76,17 @@ void prepareReferenceTransform(MapperInstance &m, int c, double time) {
 }
 
 void prepareChannelValues(MapperInstance &m, int c, double time) {
-    m.curOpacity[c] =
-        animated(m.opacityEnv[c]) ? evaluateSlot(m.opacityEnv[c], time).v[0] : m.textureOpacity[c];
+    m.curOpacity[c] = animated(m.opacityEnv[c]) ? evaluateEnvelope(m.opacityEnv[c], time).v[0]
+                                                : m.textureOpacity[c];
     m.curEdgeOpacity[c] = animated(m.edgeOpacityEnv[c])
-                              ? evaluateSlot(m.edgeOpacityEnv[c], time).v[0]
+                              ? evaluateEnvelope(m.edgeOpacityEnv[c], time).v[0]
                               : m.edgeOpacity[c];
     m.curEdgeThreshold[c] = animated(m.edgeThresholdEnv[c])
-                                ? evaluateSlot(m.edgeThresholdEnv[c], time).v[0]
+                                ? evaluateEnvelope(m.edgeThresholdEnv[c], time).v[0]
                                 : m.edgeThreshold[c];
 
     if (animated(m.velocityEnv[c])) {
-        const EnvelopeValues velocity = evaluateSlot(m.velocityEnv[c], time);
+        const EnvelopeValues velocity = evaluateEnvelope(m.velocityEnv[c], time);
         for (int k = 0; k < 3; ++k) m.curVelocity[c][k] = velocity.v[k];
     } else {
         for (int k = 0; k < 3; ++k) m.curVelocity[c][k] = m.textureVelocity[c][k];
@@ -104,7 +94,7 @@ void prepareChannelValues(MapperInstance &m, int c, double time) {
     for (int k = 0; k < 3; ++k) m.velocityOffset[c][k] += m.curVelocity[c][k];
 
     if (animated(m.warpEnv[c])) {
-        const EnvelopeValues warp = evaluateSlot(m.warpEnv[c], time);
+        const EnvelopeValues warp = evaluateEnvelope(m.warpEnv[c], time);
         m.curWarpH[c] = warp.v[0];
         m.curWarpV[c] = warp.v[1];
     } else {
@@ -125,8 +115,8 @@ double wrapHueDegrees(double hue) {
 // lightness and saturation tables; the stored settings stay as they are.
 void prepareColourAdjustment(MapperInstance &m, double time) {
     enum { kBrightness, kContrast, kHue, kSaturation, kLightness };
-    const EnvelopeValues adjust = evaluateSlot(m.colorAdjustEnv, time);
-    selectChannelTarget(kColor, kTargetImage);
+    const EnvelopeValues adjust = evaluateEnvelope(m.colorAdjustEnv, time);
+    resetCurrentChannel();
     buildToneTables(m, kColor, kTargetImage, adjust.v[kBrightness], adjust.v[kContrast]);
     buildHlsTables(m, wrapHueDegrees(adjust.v[kHue]), adjust.v[kLightness], adjust.v[kSaturation]);
 }
@@ -134,8 +124,8 @@ void prepareColourAdjustment(MapperInstance &m, double time) {
 void prepareFixedValues(MapperInstance &m, double time) {
     for (int c = 1; c < kChannelCount; ++c) {
         m.curFixedValue[c] = animated(m.channelEnv[c])
-                                 ? evaluateSlot(m.channelEnv[c], time).v[0] * kPercent
-                                 : m.fixedValue[c] * kPercent;
+                                 ? evaluateEnvelope(m.channelEnv[c], time).v[0] * kUnitPerPercent
+                                 : m.fixedValue[c] * kUnitPerPercent;
     }
 }
 

@@ -19,4 +19,9 @@ inline constexpr int kEnvelopeSlotCount = 38;
 inline constexpr int kTargetImage = 0;
 inline constexpr int kTargetAlpha = 1;
 
+// Settings stored as whole percents: divided by kPercentPerUnit, or scaled by
+// kUnitPerPercent, where each is used (the two round differently, so each use keeps its own).
+inline constexpr double kPercentPerUnit = 100.0;
+inline constexpr double kUnitPerPercent = 0.01;
+
 }  // namespace velluto

@@ -45,5 +45,7 @@ inline constexpr int kTextureAxisCount = 3;
 
 enum class SpectrumSource : std::int32_t { OwnInput = 0, SharedBlock = 1 };
 inline constexpr int kSpectrumSourceCount = 2;
+// spectrumSource reading the shared block ("Chromavale (MASTER Mode)").
+inline constexpr int kSharedMasterMode = static_cast<int>(SpectrumSource::SharedBlock);
 
 }  // namespace velluto

@@ -5,10 +5,12 @@
 
 namespace velluto {
 
-// A record with every default, owning one default spectrum block; null when memory is short.
+// A registered record with every default and one new default spectrum block; null when memory
+// is short.
 MapperInstance *createInstance();
 
-// Releases the record alone: its spectrum blocks and envelopes may be shared by copies.
+// Releases the record and drops its blocks (record_ownership.h): blocks that a copy still
+// holds stay. Envelopes are left to the host's envelope service.
 void destroyInstance(MapperInstance *instance);
 
 // Overwrites the whole of `to`, derived part included, with `from`.

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "host/handles.h"
+#include "host/image_list.h"
 #include "instance/record/constants.h"
 #include "instance/record/enumerations.h"
 #include "instance/record/envelope_slot.h"
@@ -176,6 +177,8 @@ struct MapperInstance {
     double refRotationSin[kChannelCount][3];
     // Per-frame plan of each channel's shading, rebuilt with the values it is made from.
     ChannelPlan channelPlan[kChannelCount];
+    // The host's image list, handed to the plans with them, so the pass looks up no service.
+    const host::ImageListService *images;
 };
 
 static_assert(std::is_trivially_copyable_v<MapperInstance>);

@@ -1,7 +1,5 @@
 #include "instance/record/spectrum_block.h"
 
-#include <new>
-
 namespace velluto {
 
 void setDefaultKeys(SpectrumBlock &block, int channel) {
@@ -11,10 +9,6 @@ void setDefaultKeys(SpectrumBlock &block, int channel) {
         block.alpha[keyIndex(channel, key)] = key == 0 ? 255 : 0;
         block.active[keyIndex(channel, key)] = 0;
     }
-}
-
-SpectrumBlock *allocateSpectrumBlock() {
-    return new (std::nothrow) SpectrumBlock{};
 }
 
 }  // namespace velluto

@@ -26,8 +26,8 @@ inline constexpr std::size_t keyIndex(int channel, int key) {
 // Writes the default keys of one channel: positions 100..0 by 20, alpha 255 then 0, none active.
 void setDefaultKeys(SpectrumBlock &block, int channel);
 
-// A new block from the ordinary heap, or null. Blocks are shared by record copies and are
-// never released by a record (see destroyInstance).
+// A new zeroed block from the module's pool, or null; see record_ownership.h for who releases
+// it.
 SpectrumBlock *allocateSpectrumBlock();
 
 }  // namespace velluto

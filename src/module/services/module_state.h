@@ -1,6 +1,6 @@
-// State shared by every instance for the life of the module: the host's services, the image
-// directory, and the current channel and target that the settings panel and the colour-table
-// rebuilds share. The host calls the module from one thread at a time, so nothing is locked.
+// The host's services, looked up when the servers are activated and shared by every instance
+// for the life of the module (the settings panel's own state is in panel_state.h). The host
+// calls the module from one thread at a time, so nothing is locked.
 #pragma once
 
 #include "host/directory_info.h"
@@ -11,10 +11,13 @@
 #include "host/messages.h"
 #include "host/object_info.h"
 #include "host/panel_services.h"
-#include "instance/record/constants.h"
 
 namespace velluto {
 
+// The shader entry answers "bad service" unless it finds the six services of rendering
+// (image list to envelopes), and the host calls no instance callback of a server that did not
+// start; so frame preparation and the shading pass use them without testing for them. Only
+// code that runs outside a render (loads, saves, presets, the tools) tests them.
 struct HostServices {
     const host::ImageListService *imageList = nullptr;
     const host::GlobalMemoryService *globalMemory = nullptr;
@@ -28,15 +31,8 @@ struct HostServices {
     host::PanelServices *panels = nullptr;
 };
 
-inline constexpr int kPresetNameSize = 80;
-
 struct ModuleState {
     HostServices services;
-    char imageDirectory[kImageNameSize] = {};
-    int currentChannel = 0;
-    int currentTarget = 0;
-    int channelClipboard = 0;
-    char presetFileName[kPresetNameSize] = "*.vlt";
 };
 
 // Constant-initialised, so reaching it from the per-sample path costs no guard.
@@ -48,12 +44,6 @@ inline ModuleState &moduleState() {
 
 inline const HostServices &hostServices() {
     return moduleState().services;
-}
-
-// Selects the channel and target whose tone tables the next build fills.
-inline void selectChannelTarget(int channel, int target) {
-    moduleState().currentChannel = channel;
-    moduleState().currentTarget = target;
 }
 
 }  // namespace velluto

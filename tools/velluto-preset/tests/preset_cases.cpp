@@ -112,7 +112,6 @@ PresetData defaultPreset() {
     PresetData data;
     velluto::MapperInstance *fresh = velluto::createInstance();
     velluto::presetFromRecord(*fresh, data);
-    delete fresh->spectra[0];
     velluto::destroyInstance(fresh);
     return data;
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "instance/record/field_table.h"
 #include "json_layout.h"
 #include "preset_cases.h"
 #include "preset_json.h"
 #include "preset_summary.h"
+#include "record_scrambler.h"
 
 namespace {
 
@@ -38,6 +40,21 @@ TEST(PresetJson, DumpThenBuildGivesTheFileBackByteForByte) {
         const std::vector<unsigned char> file = presetBytes(presetCase);
         EXPECT_EQ(buildFrom(dumpOf(file)), file);
     }
+}
+
+// Every field of the record's table reaches the file, the dump and the build: leaving one out
+// of any of them changes the bytes.
+TEST(PresetJson, EveryStoredFieldSurvivesDumpAndBuild) {
+    velluto::PresetData data = defaultPreset();
+    testing_records::Scrambler scrambler;
+    for (auto part : {velluto::StreamPart::Leading, velluto::StreamPart::Trailing}) {
+        velluto::visitStoredFields(*data.settings, scrambler, velluto::kRecordVersion, part);
+    }
+    data.settings->spectrumCount = 1;
+    const std::vector<unsigned char> file = velluto::serializePreset(data);
+    const std::vector<unsigned char> plain = velluto::serializePreset(defaultPreset());
+    ASSERT_EQ(file.size(), plain.size());
+    EXPECT_EQ(buildFrom(dumpOf(file)), file);
 }
 
 TEST(PresetJson, DefaultRecordShowsItsFieldsWithLabels) {

@@ -1,4 +1,6 @@
-// Building instance streams for the module's load callback.
+// Building instance streams for the module's load callback. The tool writes and reads the
+// streams from the record's field table alone: the only copy of the plug-in it runs is the
+// module it loaded, which resolves the images when it loads the stream.
 #include "instance_streams.h"
 
 #include <algorithm>
@@ -6,15 +8,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
+#include <memory>
 #include <string_view>
 
+#include "editors/presets/preset_data.h"
 #include "editors/presets/preset_file.h"
 #include "hostsim/io_streams.h"
+#include "instance/persistence/byte_reader.h"
 #include "instance/persistence/object_stream.h"
+#include "instance/persistence/stored_field_io.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/labels.h"
-#include "module/services/image_table.h"
 #include "scene_images.h"
 #include "settings_json.h"
 
@@ -40,47 +45,33 @@ std::string readBytes(const std::filesystem::path &file, std::vector<char> &byte
     return in.bad() ? "cannot read the instance stream" : "";
 }
 
-// The tool's records are never copied, so unlike the module it releases their spectrum
-// blocks: those it holds now and the one it was created with.
-void releaseRecord(velluto::MapperInstance *record, velluto::SpectrumBlock *firstBlock) {
-    std::set<velluto::SpectrumBlock *> blocks{firstBlock};
-    const int count = std::clamp(record->spectrumCount, 1, velluto::kSpectrumCapacity);
-    for (int b = 0; b < count; ++b) blocks.insert(record->spectra[b]);
-    for (velluto::SpectrumBlock *block : blocks) delete block;
-    velluto::destroyInstance(record);
-}
-
-struct ImageField {
-    const char *key;  // the record's field name
-    const char *name;
-    host::ImageHandle image;
-};
-
 std::string refusalOf(const char *name, PluginHost &plugin) {
     const std::string reason = sceneImageRefusal(name);
     return reason.empty() ? plugin.host().images.lastError() : reason;
 }
 
-std::vector<char> writeStream(velluto::MapperInstance &record) {
+// The stream of a record as the loaded module will read it, with the stand-in host's
+// envelope service for the envelopes.
+std::vector<char> writeStream(const velluto::MapperInstance &record, PluginHost &plugin) {
     hostsim::MemoryWriter writer;
     const host::SaveState state = writer.saveState();
-    velluto::saveInstance(record, state);
+    velluto::writeInstanceStream(record, state, plugin.host().envelopes().record());
     return writer.bytes();
 }
 
-// Reports, through `refused`, the first image the record names but could not load.
+// Loads each image the record names, as the module's load will find it (through the scene's
+// image loading); reports through `refused` the first that cannot be had.
 bool recordImagesLoaded(const velluto::MapperInstance &record,
                         const std::function<void(int, const char *, const char *)> &refused) {
     for (int c = 0; c < velluto::kChannelCount; ++c) {
-        const ImageField fields[] = {
-            {"textureImageName", record.textureImageName[c], record.textureImage[c]},
-            {"alphaImageName", record.alphaImageName[c], record.alphaImage[c]},
-        };
-        for (const ImageField &field : fields) {
-            if (field.name[0] != '\0' && field.image == nullptr) {
-                // Within the field even if a file left it unterminated.
-                const std::string name(field.name, strnlen(field.name, velluto::kImageNameSize));
-                refused(c, field.key, name.c_str());
+        for (const char *key : {"textureImageName", "alphaImageName"}) {
+            const velluto::RecordField &field = *velluto::findRecordField(key);
+            const char *stored = &velluto::fieldElement<char>(field, record, c);
+            // Within the field even if a file left it unterminated.
+            const std::string name(stored, strnlen(stored, field.elementBytes));
+            std::string reason;
+            if (!name.empty() && loadSceneImage(name, reason) == nullptr) {
+                refused(c, key, name.c_str());
                 return false;
             }
         }
@@ -95,7 +86,6 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
         error = "no memory for an instance record";
         return false;
     }
-    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
     tools::SettingsContext context;
     context.envelopes = plugin.host().envelopes().record();
     context.resolveImage = [&scene](const std::string &written, std::string &stored) {
@@ -105,22 +95,19 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
     bool ok = tools::readGuarded(diagnostics, source.place, [&] {
         return tools::applySettings(source.settings, source.place, context, *record, diagnostics);
     });
-    // The stream stores the file names of the images the record holds, so the names are
-    // turned into the host's images first.
     if (ok) {
-        velluto::resolveImageNames(*record);
         ok = recordImagesLoaded(*record, [&](int c, const char *field, const char *name) {
             error = scene.file.string() + ": " + source.place + "/channels/" +
-                    velluto::kChannelNames[c] + "/" + field + ": the image \"" + name +
+                    velluto::channelName(c) + "/" + field + ": the image \"" + name +
                     "\" cannot be loaded (" + refusalOf(name, plugin) + ")";
         });
     }
     if (ok) {
-        bytes = writeStream(*record);
+        bytes = writeStream(*record, plugin);
     } else if (diagnostics.failed()) {
         error = scene.file.string() + ": " + diagnostics.message();
     }
-    releaseRecord(record, firstBlock);
+    velluto::destroyInstance(record);
     return ok;
 }
 
@@ -128,51 +115,71 @@ bool streamFromSettings(const InstanceSource &source, const Scene &scene, Plugin
 void reportFileImage(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
                      int channel, const char *field, const char *name, std::string &error) {
     const bool texture = std::string_view(field) == "textureImageName";
-    error = scene.file.string() + ": " + source.place + ": the " + velluto::kChannelNames[channel] +
+    error = scene.file.string() + ": " + source.place + ": the " + velluto::channelName(channel) +
             " channel's " + (texture ? "texture" : "alpha") + " image \"" + name +
             "\" cannot be loaded (" + refusalOf(name, plugin) + ")";
 }
 
-// Reads the stream with the plug-in's own library only to see which images it names.
+// Reads the stream's fields up to the image names (they come before anything that needs a
+// service) only to see which images it names.
 bool streamImagesLoaded(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
                         const std::vector<char> &bytes, std::string &error) {
-    velluto::MapperInstance *record = velluto::createInstance();
-    if (record == nullptr) {
-        error = "no memory for an instance record";
-        return false;
-    }
-    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
-    hostsim::MemoryReader reader(bytes);
-    const host::LoadState state = reader.loadState();
-    velluto::loadInstance(*record, state);
-    const bool ok = recordImagesLoaded(*record, [&](int c, const char *field, const char *name) {
+    auto record = std::make_unique<velluto::MapperInstance>();
+    velluto::MemorySource streamBytes{reinterpret_cast<const unsigned char *>(bytes.data()),
+                                      bytes.size()};
+    velluto::ByteReader in = velluto::readerFor(streamBytes);
+    velluto::FieldReader fields{in};
+    in.int32(record->version);
+    velluto::visitLeadingFields(*record, fields, record->version);
+    return recordImagesLoaded(*record, [&](int c, const char *field, const char *name) {
         reportFileImage(source, scene, plugin, c, field, name, error);
     });
-    releaseRecord(record, firstBlock);
-    return ok;
 }
 
+// A preset's settings, blocks and envelopes as a stream: its values become a record that
+// refers to the parsed blocks and to envelopes made for the stream's writing.
 bool streamFromPreset(const InstanceSource &source, const Scene &scene, PluginHost &plugin,
                       std::vector<char> &bytes, std::string &error) {
-    velluto::MapperInstance *record = velluto::createInstance();
-    if (record == nullptr) {
-        error = "no memory for an instance record";
+    std::vector<char> file;
+    velluto::PresetData data;
+    std::string problem = readBytes(source.file, file);
+    if (problem.empty()) {
+        problem = velluto::parsePreset(reinterpret_cast<const unsigned char *>(file.data()),
+                                       file.size(), data);
+    }
+    if (!problem.empty()) {
+        error = scene.file.string() + ": " + source.place + ": " + source.file.string() + ": " +
+                problem;
         return false;
     }
-    velluto::SpectrumBlock *const firstBlock = record->spectra[0];
-    // The reader resolves the preset's image names through the host's image list itself.
-    const std::string problem = velluto::loadPresetFile(*record, source.file.string().c_str());
-    bool ok = problem.empty();
-    if (ok) {
-        ok = recordImagesLoaded(*record, [&](int c, const char *field, const char *name) {
-            reportFileImage(source, scene, plugin, c, field, name, error);
-        });
-        if (ok) bytes = writeStream(*record);
-    } else {
-        error = scene.file.string() + ": " + source.place + ": " + problem;
+    velluto::MapperInstance &record = *data.settings;
+    for (int c = 0; c < velluto::kChannelCount; ++c) {
+        record.textureImageName[c][velluto::kImageNameSize - 1] = '\0';
+        record.alphaImageName[c][velluto::kImageNameSize - 1] = '\0';
     }
-    releaseRecord(record, firstBlock);
-    return ok;
+    if (!recordImagesLoaded(record, [&](int c, const char *field, const char *name) {
+            reportFileImage(source, scene, plugin, c, field, name, error);
+        })) {
+        return false;
+    }
+    record.version = velluto::kRecordVersion;
+    record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
+    for (std::size_t k = 0; k < data.blocks.size(); ++k) record.spectra[k] = &data.blocks[k];
+    hostsim::EnvelopeService &envelopes = plugin.host().envelopes();
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const velluto::PresetEnvelope &stored = data.envelopes[static_cast<std::size_t>(e)];
+        velluto::storedEnvelopeSlot(record, e).envelope =
+            stored.flag == velluto::kPresetEnvelopePresent
+                ? velluto::envelopeFromPreset(stored, *envelopes.record())
+                : nullptr;
+    }
+    bytes = writeStream(record, plugin);
+    // The stream carries the envelopes' data; the module makes its own from it.
+    for (int e = 0; e < velluto::kEnvelopeSlotCount; ++e) {
+        const host::EnvelopeHandle envelope = velluto::storedEnvelopeSlot(record, e).envelope;
+        if (envelope != nullptr) envelopes.destroy(envelope);
+    }
+    return true;
 }
 
 }  // namespace

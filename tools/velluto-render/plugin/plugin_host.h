@@ -16,8 +16,8 @@ class PluginHost {
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 
-    // Loads the module, activates its "ShaderHandler" server with `lookup`, and gives the
-    // plug-in's own library (used to write settings as instance streams) the same services.
+    // Loads the module and activates its "ShaderHandler" server with `lookup`: the one copy
+    // of the plug-in the tool runs.
     bool start(const std::string &modulePath, std::string &error,
                host::GlobalLookup lookup = &hostsim::Host::lookup);
 
@@ -30,7 +30,6 @@ class PluginHost {
 
   private:
     hostsim::Host host_;
-    void *module_ = nullptr;  // our own reference to the module file, never closed
     hostsim::ModuleLoader loader_;
     host::ShaderHandler handler_{};
 };

@@ -26,7 +26,7 @@ host::ImageHandle loadSceneImage(const std::string &name, std::string &reason);
 std::string sceneImageRefusal(const std::string &name);
 
 // The current host's global lookup, except that the "LW Image List" load slot goes through
-// loadSceneImage: the lookup the module and the settings library are given.
+// loadSceneImage: the lookup the module is given.
 void *sceneImageLookup(const char *serviceName, int useType);
 
 }  // namespace render

@@ -1,4 +1,4 @@
-// Ray-shape intersections worked out by hand.
+// Ray-shape intersections worked out by hand, and the OBJ reader.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,7 +8,6 @@
 
 #include "geometry.h"
 #include "obj_loader.h"
-#include "triangle_mesh.h"
 
 namespace render {
 namespace {
@@ -162,54 +161,6 @@ TEST(ShapeIntersection, RespectsTheFarLimit) {
     Hit hit;
     EXPECT_FALSE(sphere.intersect({{0, 0, -5}, {0, 0, 1}}, 3.9, hit));
     EXPECT_TRUE(sphere.intersect({{0, 0, -5}, {0, 0, 1}}, 4.1, hit));
-}
-
-// A unit square in the z = 0 plane, two triangles, normals given per corner.
-MeshData unitSquare() {
-    MeshData mesh;
-    std::string error;
-    const bool ok = parseObj(
-        "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
-        "vn 0 0 -1\nf 1//1 4//1 3//1 2//1\n",
-        "square.obj", mesh, error);
-    EXPECT_TRUE(ok) << error;
-    return mesh;
-}
-
-TEST(TriangleMesh, HitsBothTrianglesOfAQuad) {
-    const TriangleMesh mesh(unitSquare());
-    Hit hit;
-    ASSERT_TRUE(mesh.intersect({{0.5, 0.5, -2}, {0, 0, 1}}, HUGE_VAL, hit));
-    EXPECT_NEAR(hit.t, 2.0, 1e-12);
-    ASSERT_TRUE(mesh.intersect({{-0.5, -0.5, -3}, {0, 0, 1}}, HUGE_VAL, hit));
-    EXPECT_NEAR(hit.t, 3.0, 1e-12);
-    EXPECT_NEAR(hit.shadingNormal.z, -1.0, 1e-12);
-    EXPECT_FALSE(mesh.intersect({{1.5, 0, -2}, {0, 0, 1}}, HUGE_VAL, hit));
-}
-
-TEST(TriangleMesh, FindsTheNearestOfManyThroughTheHierarchy) {
-    // Forty parallel squares at z = 0, 1, ..., 39, shuffled in the file.
-    std::string text;
-    for (int i = 0; i < 40; ++i) {
-        const int z = (i * 17) % 40;
-        for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-            text +=
-                "v " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + "\n";
-        }
-        text += "f -4 -3 -2 -1\n";
-    }
-    MeshData data;
-    std::string error;
-    ASSERT_TRUE(parseObj(text, "stack.obj", data, error)) << error;
-    ASSERT_EQ(data.triangles.size(), 80u);
-    const TriangleMesh mesh(std::move(data));
-    Hit hit;
-    ASSERT_TRUE(mesh.intersect({{0.1, 0.2, -1}, {0, 0, 1}}, HUGE_VAL, hit));
-    EXPECT_NEAR(hit.t, 1.0, 1e-12);
-    ASSERT_TRUE(mesh.intersect({{0.1, 0.2, 40}, {0, 0, -1}}, HUGE_VAL, hit));
-    EXPECT_NEAR(hit.t, 1.0, 1e-12);
-    ASSERT_TRUE(mesh.intersect({{0.1, 0.2, 20.5}, {0, 0, 1}}, HUGE_VAL, hit));
-    EXPECT_NEAR(hit.t, 0.5, 1e-12);
 }
 
 struct ObjErrorCase {

@@ -86,6 +86,7 @@ TEST_F(RenderRun, SmallSceneMatchesTheReferenceOnAnyThreadCount) {
     int rw = 0, rh = 0, rc = 0;
     const std::vector<float> reference = readPixels(kData / "small_reference.png", rw, rh, rc);
     ASSERT_FALSE(reference.empty());
+    std::vector<float> oneThread;
     for (int threads : {1, 4}) {
         const fs::path out = folder_ / ("small_" + std::to_string(threads) + ".png");
         const RunResult r = run("'" + (kData / "small_scene.json").string() + "' -o '" +
@@ -96,15 +97,24 @@ TEST_F(RenderRun, SmallSceneMatchesTheReferenceOnAnyThreadCount) {
         ASSERT_EQ(w, rw);
         ASSERT_EQ(h, rh);
         ASSERT_EQ(c, rc);
-        double total = 0.0, worst = 0.0;
+        // The render is deterministic: only a value on an 8-bit rounding boundary may come
+        // out one step away, with another processor's or library's last bits.
+        constexpr double kOneStep = 1.0 / 255.0 + 1e-6;
+        std::size_t differing = 0;
+        double worst = 0.0;
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             const double d = std::fabs(pixels[i] - reference[i]);
-            total += d;
             worst = std::max(worst, d);
+            if (d > 0.0) ++differing;
         }
-        // Two 8-bit steps on average, a tenth of the range at any one value.
-        EXPECT_LT(total / pixels.size(), 2.0 / 255.0) << threads << " threads";
-        EXPECT_LT(worst, 0.1) << threads << " threads";
+        EXPECT_LE(worst, kOneStep) << threads << " threads";
+        EXPECT_LE(differing, pixels.size() / 100) << threads << " threads";
+        // Tiles are handed out in order: the thread count changes nothing.
+        if (oneThread.empty()) {
+            oneThread = pixels;
+        } else {
+            EXPECT_EQ(pixels, oneThread) << threads << " threads";
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "editors/presets/preset_file.h"
@@ -19,6 +20,8 @@
 #include "instance/persistence/object_stream.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "module/services/module_state.h"
+#include "plugin_host.h"
 
 namespace {
 
@@ -42,6 +45,20 @@ void writeSources(const fs::path &preset, const fs::path &stream, const unsigned
     velluto::saveInstance(*record, state);
     EXPECT_TRUE(writer.close()) << writer.error();
     velluto::destroyInstance(record);
+}
+
+// The tool shades through the module it loads; the plug-in's library it links for the
+// record's format is never started, so there is one module state and one image table.
+TEST(RenderSources, TheToolStartsOnlyTheLoadedModule) {
+    velluto::moduleState().services = {};
+    render::PluginHost plugin;
+    std::string error;
+    ASSERT_TRUE(plugin.start(VELLUTO_MODULE_PATH, error)) << error;
+    EXPECT_NE(plugin.handler().evaluate, nullptr);
+    EXPECT_EQ(velluto::moduleState().services.imageList, nullptr);
+    EXPECT_EQ(velluto::moduleState().services.envelopes, nullptr);
+    EXPECT_EQ(plugin.reactivate(&hostsim::Host::lookup), host::kServerOk);
+    EXPECT_EQ(velluto::moduleState().services.imageList, nullptr);
 }
 
 TEST(RenderSources, PresetAndStreamFilesDriveTheirInstances) {

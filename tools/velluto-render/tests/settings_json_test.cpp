@@ -1,11 +1,14 @@
 // Settings JSON <-> instance record: field names, channel names, popup labels, envelopes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include <memory>
 
 #include "hostsim/envelope_service.h"
+#include "instance/record/field_table.h"
 #include "instance/record/instance_lifecycle.h"
 #include "settings_json.h"
 
@@ -35,6 +38,81 @@ class SettingsJson : public testing::Test {
     }
     hostsim::EnvelopeService envelopes_;
 };
+
+// Gives every user setting of the field table a value inside its range that differs from
+// create's default, element by element.
+void scrambleSettings(velluto::MapperInstance &m) {
+    using velluto::FieldKind;
+    int k = 1;
+    for (const velluto::RecordField &f : velluto::kRecordFields) {
+        if (!f.userSetting) continue;
+        for (int c = 0; c < f.elementCount(); ++c, ++k) {
+            void *e = f.at(m, c);
+            switch (f.kind) {
+                case FieldKind::Choice:
+                    *static_cast<std::int32_t *>(e) = (c + k) % f.labels->count;
+                    break;
+                case FieldKind::SmallChoice:
+                    *static_cast<std::uint8_t *>(e) =
+                        static_cast<std::uint8_t>((c + k + 1) % f.labels->count);
+                    break;
+                case FieldKind::Integer: {
+                    const int span = static_cast<int>(f.maximum - f.minimum);
+                    *static_cast<std::int32_t *>(e) =
+                        static_cast<std::int32_t>(f.minimum) + 1 + k % span;
+                    break;
+                }
+                case FieldKind::Flag:
+                    *static_cast<std::int32_t *>(e) =
+                        (*static_cast<std::int32_t *>(e) == 0) ? 1 : 0;
+                    break;
+                case FieldKind::SmallFlag:
+                    *static_cast<std::uint8_t *>(e) = 1;
+                    break;
+                case FieldKind::Number:
+                    *static_cast<double *>(e) = 0.25 + k;
+                    break;
+                case FieldKind::Vector:
+                    for (int i = 0; i < 3; ++i) static_cast<double *>(e)[i] = 0.125 * i + k;
+                    break;
+                case FieldKind::FlagPair:
+                    static_cast<std::uint8_t *>(e)[c % 2] = 1;
+                    break;
+                case FieldKind::IntegerPair:
+                    static_cast<std::int32_t *>(e)[0] = -k % 100;
+                    static_cast<std::int32_t *>(e)[1] = k % 100;
+                    break;
+                case FieldKind::Text:
+                    std::snprintf(static_cast<char *>(e), f.elementBytes, "%s %d", f.name, c);
+                    break;
+                case FieldKind::KeyColours:
+                    for (std::size_t i = 0; i < f.elementBytes; ++i)
+                        static_cast<std::uint8_t *>(e)[i] = static_cast<std::uint8_t>(i * 7 + 1);
+                    break;
+                case FieldKind::KeyBytes:
+                    break;
+            }
+        }
+    }
+}
+
+// Every user setting of the field table is written and read back: one left out of either
+// direction keeps the fresh record's value.
+TEST_F(SettingsJson, EveryUserSettingSurvivesTheRoundTrip) {
+    Record m = fresh();
+    scrambleSettings(*m);
+    const Json json = settingsToJson(*m);
+    Record back = fresh();
+    Diagnostics d;
+    ASSERT_TRUE(applySettings(json, "/settings", SettingsContext{}, *back, d)) << d.message();
+    for (const velluto::RecordField &f : velluto::kRecordFields) {
+        if (!f.userSetting) continue;
+        for (int c = 0; c < f.elementCount(); ++c) {
+            EXPECT_EQ(std::memcmp(f.at(*m, c), f.at(*back, c), f.elementBytes), 0)
+                << f.name << " of channel " << c;
+        }
+    }
+}
 
 TEST_F(SettingsJson, MapsNamesAndLabelsOntoTheRecord) {
     Record m = fresh();
@@ -192,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "/settings/spectra: expected an array of 1 to 1024 spectrum blocks"},
         BadSettings{R"js({"textureOpacity": 50})js",
                     "/settings/textureOpacity: unknown key; expected one of \"channels\", \"hue\", "
-                    "\"lightness\", \"saturation\", \"disabled\", \"dynamicMorph\", "
-                    "\"spectrumSource\", \"keyColors\", \"spectra\", \"colorAdjustEnv\", "
+                    "\"lightness\", \"saturation\", \"spectrumSource\", \"dynamicMorph\", "
+                    "\"keyColors\", \"disabled\", \"spectra\", \"colorAdjustEnv\", "
                     "\"spectrumMorphEnv\""}));
 
 }  // namespace

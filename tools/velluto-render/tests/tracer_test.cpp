@@ -157,7 +157,8 @@ TEST_P(LocalLight, FollowsLambertAndTheHighlight) {
     v.color = {0.5, 0.5, 0.5};
     v.diffuse = c.diffuse;
     v.specular = c.specular;
-    const Vec3 out = localLight(scene, v, 0.4, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}, NoShadows());
+    const Vec3 out =
+        localLight(scene, v, specularPower(0.4), {0, 0, 0}, {0, 1, 0}, {0, 1, 0}, NoShadows());
     EXPECT_NEAR(out.x, c.expectedRed, 1e-9) << c.label;
 }
 
@@ -195,6 +196,18 @@ TEST(Lighting, EnvironmentGradientMeetsItsThreeColours) {
     EXPECT_NEAR(environmentColor(e, {0, 1, 0}).z, 1.0, 1e-12);
     EXPECT_NEAR(environmentColor(e, {1, 0, 0}).y, 1.0, 1e-12);
     EXPECT_NEAR(environmentColor(e, {0, -1, 0}).x, 1.0, 1e-12);
+}
+
+TEST(Lighting, SpecularPowerIsTheExponentsPower) {
+    // 2^(2 + 10 g): glossiness 0, 0.4 and 1 give 4, 64 and 4096; 0.45 gives 2^6.5.
+    for (double glossiness : {0.0, 0.4, 0.45, 1.0}) {
+        const SpecularPower power = specularPower(glossiness);
+        EXPECT_EQ(power.exponent, std::pow(2.0, 2.0 + 10.0 * glossiness)) << glossiness;
+        for (double x : {0.0, 0.5, 0.9, 0.999, 1.0}) {
+            const double expected = std::pow(x, power.exponent);
+            EXPECT_NEAR(power.of(x), expected, 1e-12 * expected) << glossiness << " " << x;
+        }
+    }
 }
 
 TEST(Lighting, ClampsTheMixingWeightsTheShaderLeavesOutOfRange) {

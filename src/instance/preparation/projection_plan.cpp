@@ -1,12 +1,12 @@
-// Texture projection: the reference transform, the projection decisions a channel's settings
-// make, and the per-sample projection through them.
-#include "shading/projection.h"
+#include "instance/preparation/projection_plan.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "instance/record/enumerations.h"
+#include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
+#include "shading/portable_math.h"
 
 namespace velluto {
 
@@ -49,27 +49,11 @@ ProjectionFrame planFrame(const MapperInstance &instance, int channel, const dou
     return frame;
 }
 
-Vec3 referencePosition(const MapperInstance &instance, const host::ShadingRecord &record,
-                       int channel) {
-    ChannelPlan plan{};
-    planProjection(instance, channel, plan);
-    return plannedReference(instance, channel, plan, record);
-}
-
-bool projectSample(const MapperInstance &instance, const host::ShadingRecord &record, int channel,
-                   const Vec3 &reference, const double centre[3], const double size[3],
-                   const double entryValues[6], TexturePoint &result) {
-    ChannelPlan plan{};
-    planProjection(instance, channel, plan);
-    const ProjectionFrame frame = planFrame(instance, channel, centre, size);
-    return projectPlanned(instance, channel, plan, frame, record, reference, entryValues, result);
-}
-
 void prepareReferenceRotation(MapperInstance &instance, int channel) {
     for (int k = 0; k < 3; ++k) {
         const double angle = -instance.refRotation[channel][k];
-        instance.refRotationCos[channel][k] = std::cos(angle);
-        instance.refRotationSin[channel][k] = std::sin(angle);
+        instance.refRotationCos[channel][k] = portableCos(angle);
+        instance.refRotationSin[channel][k] = portableSin(angle);
     }
 }
 

@@ -1,21 +1,16 @@
-// The module's own atan, sin, cos (and sincos, which compilers make of the two) and pow, linked
-// in place of the platform's. The C libraries round these functions differently in the last bit
-// (glibc, mingw-w64's static ones, and msvcrt.dll, whose atan also changes with the Windows
-// version), and such a bit can move a texture coordinate or a table entry across a truncation.
-// These use only IEEE operations that round the same everywhere (+, -, *, / in SSE2 double),
-// so every build of the module computes the same bits. They are within about one unit in the
-// last place of the exact value for the arguments the plug-in uses (angles of a few turns,
-// bases in 0..1).
+// The plug-in's own atan, sin, cos and pow. The C libraries round these functions differently
+// in the last bit (glibc, mingw-w64's static ones, and msvcrt.dll, whose atan also changes with
+// the Windows version), and such a bit can move a texture coordinate or a table entry across a
+// truncation. These use only IEEE operations that round the same everywhere (+, -, *, / in
+// SSE2 double), so every build of the module computes the same bits. They are within about one
+// unit in the last place of the exact value for the arguments the plug-in uses (angles of a few
+// turns, bases in 0..1). They have names of their own rather than replacing the C library's,
+// so a program that links the plug-in's objects keeps its own libm.
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#if defined(__ELF__)
-// Only the module's own objects bind to these: they are not exported to other libraries.
-#define VELLUTO_MATH extern "C" __attribute__((visibility("hidden")))
-#else
-#define VELLUTO_MATH extern "C"
-#endif
+#include "shading/portable_math.h"
 
 namespace {
 
@@ -199,8 +194,6 @@ bool isOddInteger(double y) {
     return (static_cast<std::int64_t>(y) & 1) != 0;
 }
 
-// sin and cos through functions of this file only, so that no compiler turns the pair back
-// into a call of the platform's sincos.
 double sineOf(double x) {
     if (!isFinite(x)) return x - x;
     if (x == 0.0) return x;
@@ -234,7 +227,9 @@ double cosineOf(double x) {
 
 }  // namespace
 
-VELLUTO_MATH double atan(double x) {
+namespace velluto {
+
+double portableAtan(double x) {
     if (x != x || x == 0.0) return x + x;  // NaN, and zeros keep their sign
     const bool negative = x < 0.0;
     double a = negative ? -x : x;
@@ -254,20 +249,15 @@ VELLUTO_MATH double atan(double x) {
     return negative ? -result : result;
 }
 
-VELLUTO_MATH double sin(double x) {
+double portableSin(double x) {
     return sineOf(x);
 }
 
-VELLUTO_MATH double cos(double x) {
+double portableCos(double x) {
     return cosineOf(x);
 }
 
-VELLUTO_MATH void sincos(double x, double *s, double *c) {
-    *s = sineOf(x);
-    *c = cosineOf(x);
-}
-
-VELLUTO_MATH double pow(double x, double y) {
+double portablePow(double x, double y) {
     if (y == 0.0 || x == 1.0) return 1.0;
     if (x != x || y != y) return x + y;
     if (y == 1.0) return x;
@@ -292,3 +282,5 @@ VELLUTO_MATH double pow(double x, double y) {
     const double error = productError(y, hi, product);
     return sign * expTwoPart(product, error + y * lo);
 }
+
+}  // namespace velluto

@@ -1,12 +1,13 @@
-// Alpha spectrum: key ramps, the morph between spectrum blocks, the per-sample lookup and the
+// Alpha spectrum tables of a frame: key ramps, the morph between spectrum blocks and the
 // key-colour morph.
-#include "shading/alpha_spectrum.h"
+#include "instance/preparation/spectrum_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "module/services/module_state.h"
+#include "instance/preparation/envelope_values.h"
+#include "shading/byte_scale.h"
 #include "shading/projection.h"
 
 namespace velluto {
@@ -14,10 +15,7 @@ namespace velluto {
 namespace {
 
 constexpr int kMaxPosition = 100;
-constexpr int kByteMax = 255;
-constexpr int kLastIndex = kTableSize - 1;
 constexpr int kLastKeyColor = kKeyColorCount - 1;
-constexpr int kSharedMasterMode = static_cast<int>(SpectrumSource::SharedBlock);
 
 // A block with no active key: its ramp is 255 throughout.
 constexpr SpectrumBlock kEmptyBlock{};
@@ -26,17 +24,13 @@ constexpr SpectrumBlock kEmptyBlock{};
 // above 100 (only a damaged file holds them) are taken as 100 so the index stays in 0..255.
 int keyIndexFromTop(std::uint8_t position) {
     const int p = std::min<int>(position, kMaxPosition);
-    return kLastIndex - p * kLastIndex / kMaxPosition;
+    return kLastTableIndex - p * kLastTableIndex / kMaxPosition;
 }
 
-// The first value of an envelope at `time`, or 0 without one. A missing service counts as no
-// envelope, and a non-finite value as 0, so neither reaches the table arithmetic.
+// The first value of an envelope at `time`, or 0 without one.
 double envelopeValue(const EnvelopeSlot &slot, double time) {
-    const host::EnvelopeService *service = hostServices().envelopes;
-    if (slot.envelope == nullptr || service == nullptr || service->evaluate == nullptr) return 0.0;
-    double values[host::kMaxEnvelopeValues] = {};
-    service->evaluate(slot.envelope, time, values);
-    return std::isfinite(values[0]) ? values[0] : 0.0;
+    if (slot.envelope == nullptr) return 0.0;
+    return evaluateEnvelope(slot, time).v[0];
 }
 
 // Lower and upper neighbours of a morph position and the weight of the upper one.
@@ -136,7 +130,8 @@ void buildKeyTable(const std::uint8_t position[6], const std::uint8_t alpha[6],
 
     // Above the highest key the ramp holds that key's alpha.
     const int first = order[0];
-    for (int i = 0; i < keyIndexFromTop(position[first]); ++i) table[kLastIndex - i] = alpha[first];
+    for (int i = 0; i < keyIndexFromTop(position[first]); ++i)
+        table[kLastTableIndex - i] = alpha[first];
 
     // Between neighbouring keys it runs straight, in integer steps.
     for (int t = 0; t + 1 < n; ++t) {
@@ -145,7 +140,7 @@ void buildKeyTable(const std::uint8_t position[6], const std::uint8_t alpha[6],
         const int s = keyIndexFromTop(position[upper]);
         const int e = keyIndexFromTop(position[lower]);
         for (int i = s; i < e; ++i) {
-            table[kLastIndex - i] = static_cast<std::uint8_t>(
+            table[kLastTableIndex - i] = static_cast<std::uint8_t>(
                 (alpha[upper] * (e - i) + alpha[lower] * (i - s)) / (e - s));
         }
     }
@@ -153,7 +148,7 @@ void buildKeyTable(const std::uint8_t position[6], const std::uint8_t alpha[6],
     // Below the lowest key it holds that key's alpha.
     const int last = order[n - 1];
     for (int i = keyIndexFromTop(position[last]); i < kTableSize; ++i) {
-        table[kLastIndex - i] = alpha[last];
+        table[kLastTableIndex - i] = alpha[last];
     }
 }
 
@@ -169,21 +164,13 @@ void buildSpectrumTables(MapperInstance &instance, double time) {
     }
 }
 
-double spectrumLookup(const MapperInstance &instance, int channel, const double entryValues[6],
-                      const std::int32_t sharedValues[6]) {
-    // The source channel is a stored byte; keep it among the six inputs.
-    const int source = std::min<int>(instance.spectrumSourceChannel[channel], kChannelCount - 1);
-    return spectrumAt(instance, channel, instance.spectrumSource == kSharedMasterMode, source,
-                      entryValues, sharedValues);
-}
-
 void morphKeyColour(MapperInstance &instance, double time) {
     const double m = std::clamp(envelopeValue(instance.channelEnv[kColor], time), 0.0,
                                 static_cast<double>(kLastKeyColor));
     const MorphStep step = morphStep(m, kKeyColorCount);
     for (int i = 0; i < 3; ++i) {
-        const double lo = instance.keyColors[step.lo][i] / static_cast<double>(kByteMax);
-        const double hi = instance.keyColors[step.hi][i] / static_cast<double>(kByteMax);
+        const double lo = instance.keyColors[step.lo][i] / kByteScale;
+        const double hi = instance.keyColors[step.hi][i] / kByteScale;
         instance.curKeyColor[i] = lo * (1.0 - step.f) + hi * step.f;
     }
 }
