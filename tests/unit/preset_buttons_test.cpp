@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "editors/presets/preset_file.h"
+#include "instance/record/record_ownership.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
 
@@ -141,6 +142,7 @@ TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
     const std::string path = writePreset("wood.vlt");
     panelState().currentChannel = kSpecular;
     const std::vector<unsigned char> before = bytes();
+    const std::size_t pooled = pooledBlockCount();
     user(
         [&](fake::Panel &p) {
             p.controls[kLoadPresetButton]->enter(path);
@@ -155,6 +157,7 @@ TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(panelState().currentChannel, kColor);
     EXPECT_EQ(host_.envelopes().liveCount(), 0u);  // the loaded envelope went with Cancel
+    EXPECT_EQ(pooledBlockCount(), pooled);         // and so did the loaded blocks
     EXPECT_EQ(std::string(panelState().presetFileName), folder_ + "*.vlt");
 
     user([&](fake::Panel &p) { p.controls[kLoadPresetButton]->enter(path); });
