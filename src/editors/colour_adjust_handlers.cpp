@@ -17,8 +17,8 @@ void redrawPreview() {
 void onToneSlider(host::ControlHandle, void *) {
     ColourAdjustState &state = colourAdjustState();
     MapperInstance &m = *state.scratch;
-    const int brightness = controlInteger(state.brightness);
-    const int contrast = controlInteger(state.contrast);
+    const int brightness = getInteger(state.brightness);
+    const int contrast = getInteger(state.contrast);
     m.brightness[state.channel][state.target] = brightness;
     m.contrast[state.channel][state.target] = contrast;
     buildToneTables(m, state.channel, state.target, brightness, contrast);
@@ -28,27 +28,27 @@ void onToneSlider(host::ControlHandle, void *) {
 void onHueSlider(host::ControlHandle, void *) {
     ColourAdjustState &state = colourAdjustState();
     MapperInstance &m = *state.scratch;
-    m.hue = controlInteger(state.hue);
-    m.saturation = controlInteger(state.saturation);
-    m.lightness = controlInteger(state.lightness);
+    m.hue = getInteger(state.hue);
+    m.saturation = getInteger(state.saturation);
+    m.lightness = getInteger(state.lightness);
     buildHlsTables(m, m.hue, m.lightness, m.saturation);
     redrawPreview();
 }
 
 void onClearAll(host::ControlHandle, void *) {
     ColourAdjustState &state = colourAdjustState();
-    setControlInteger(state.brightness, 0);
-    setControlInteger(state.contrast, 0);
+    setInteger(state.brightness, 0);
+    setInteger(state.contrast, 0);
     onToneSlider(state.brightness, nullptr);
     if (state.hue == nullptr) return;
-    setControlInteger(state.hue, 0);
-    setControlInteger(state.saturation, 0);
-    setControlInteger(state.lightness, 0);
+    setInteger(state.hue, 0);
+    setInteger(state.saturation, 0);
+    setInteger(state.lightness, 0);
     onHueSlider(state.hue, nullptr);
 }
 
 void onPreviewSwitch(host::ControlHandle control, void *) {
-    colourAdjustState().previewFlag = controlInteger(control);
+    colourAdjustState().previewFlag = getInteger(control);
     redrawPreview();
 }
 

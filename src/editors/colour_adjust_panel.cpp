@@ -37,8 +37,8 @@ host::ControlHandle addSlider(host::PanelHandle panel, const char *label, int ra
     host::ControlHandle slider =
         addControl(panel, "MiniSliderControl", rangeDescriptor(kSliderWidth, -range, range), label);
     setEventCallback(slider, handler, nullptr);
-    placeValueField(slider, kSliderX, y);
-    setControlInteger(slider, value);
+    placeControl(slider, kSliderX, y, true);
+    setInteger(slider, value);
     return slider;
 }
 
@@ -51,17 +51,17 @@ void addControls(ColourAdjustState &state) {
     state.preview = addControl(panel, "CanvasControl",
                                areaDescriptor(kAdjustPreviewWidth, kAdjustPreviewHeight), "");
     setDrawCallback(state.preview, drawAdjustPreview);
-    placeValueField(state.preview, 10, 10);
+    placeControl(state.preview, 10, 10, true);
 
     state.previewBox = addControl(panel, "BoolControl", booleanDescriptor(), "Preview");
     setEventCallback(state.previewBox, onPreviewSwitch, nullptr);
-    placeControl(state.previewBox, 10, 150);
-    setControlInteger(state.previewBox, 1);
+    placeControl(state.previewBox, 10, 150, false);
+    setInteger(state.previewBox, 1);
 
     host::ControlHandle clearAll =
         addControl(panel, "ButtonControl", areaDescriptor(kButtonWidth, 0), "Clear All");
     setEventCallback(clearAll, onClearAll, nullptr);
-    placeControl(clearAll, 230, 150);
+    placeControl(clearAll, 230, 150, false);
 
     state.brightness =
         addSlider(panel, "Brightness  ", kPercentRange, 10, onToneSlider, m.brightness[c][t]);
@@ -124,9 +124,9 @@ void openColourAdjustPanel(int target) {
         if (runPanel(state)) {
             copyInstance(*state.scratch, *workingCopy);
             workingCopy->adjustColor[c][state.target] = 1;
-            // The page's "Adjust Color" boxes are page fields: loading the page shows the box
-            // on, so the next read back keeps the adjustment on.
-            loadPage(c);
+            setInteger(mainControl(state.target == kTargetAlpha ? kAdjustColorAlphaBox
+                                                                : kAdjustColorImageBox),
+                       1);
         }
         delete state.scratch;
     }

@@ -41,75 +41,18 @@ host::ControlHandle addControl(host::PanelHandle panel, const char *typeName,
     return panelServices()->addControl(panel, typeName, &kept, label);
 }
 
-namespace {
-
-// Controls the host failed to make are null; requests on them do nothing and read 0.
-void setInteger(host::ControlHandle control, int tag, int value) {
-    if (control == nullptr) return;
-    host::ControlValue v{};
-    v.integer = {host::kValueInteger, value};
-    control->set(control, tag, &v);
-}
-
-int getInteger(host::ControlHandle control, int tag) {
-    if (control == nullptr) return 0;
-    host::ControlValue v{};
-    v.integer = {host::kValueInteger, 0};
-    control->get(control, tag, &v);
-    return v.integer.value;
-}
-
-void setPointer(host::ControlHandle control, int tag, void *pointer) {
-    if (control == nullptr) return;
-    host::ControlValue v{};
-    v.pointer = {host::kValuePointer, pointer};
-    control->set(control, tag, &v);
-}
-
-}  // namespace
-
-void placeControl(host::ControlHandle control, int x, int y) {
-    setInteger(control, host::kControlX, x);
-    setInteger(control, host::kControlY, y);
-}
-
-void placeValueField(host::ControlHandle control, int x, int y) {
-    placeControl(control, x - getInteger(control, host::kControlLabelWidth), y);
-}
-
-int controlInteger(host::ControlHandle control) {
-    return getInteger(control, host::kControlValue);
-}
-
-void setControlInteger(host::ControlHandle control, int value) {
-    setInteger(control, host::kControlValue, value);
-}
-
-void setControlText(host::ControlHandle control, const char *text) {
-    if (control == nullptr) return;
-    int length = 0;
-    while (text[length] != '\0') ++length;
-    host::ControlValue v{};
-    v.text = {host::kValueText, const_cast<char *>(text), length};
-    control->set(control, host::kControlValue, &v);
-}
-
 void setEventCallback(host::ControlHandle control, host::ControlEventCallback callback,
                       void *userData) {
-    setPointer(control, host::kControlEventCallback, reinterpret_cast<void *>(callback));
-    setPointer(control, host::kControlUserData, userData);
+    setPointer(control, reinterpret_cast<void *>(callback), host::kControlEventCallback);
+    setPointer(control, userData, host::kControlUserData);
 }
 
 void setDrawCallback(host::ControlHandle control, host::ControlDrawCallback callback) {
-    setPointer(control, host::kControlDrawCallback, reinterpret_cast<void *>(callback));
+    setPointer(control, reinterpret_cast<void *>(callback), host::kControlDrawCallback);
 }
 
 DrawingOrigin drawingOrigin(host::ControlHandle control) {
     return {getInteger(control, host::kControlOriginX), getInteger(control, host::kControlOriginY)};
-}
-
-void drawControl(host::ControlHandle control, int mode) {
-    if (control != nullptr) control->draw(control, mode);
 }
 
 host::ControlDescriptor booleanDescriptor() {

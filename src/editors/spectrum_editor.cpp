@@ -37,7 +37,7 @@ host::ControlHandle addButton(host::PanelHandle panel, const char *label, int wi
     host::ControlHandle button =
         addControl(panel, "ButtonControl", areaDescriptor(width, 0), label);
     setEventCallback(button, handler, nullptr);
-    placeValueField(button, x, kButtonRowY);
+    placeControl(button, x, kButtonRowY, true);
     return button;
 }
 
@@ -47,21 +47,21 @@ void addKeyRow(SpectrumEditorState &state, int k) {
     state.position[k] = addControl(panel, "MiniSliderControl",
                                    rangeDescriptor(kKeySliderWidth, 0, kMaxPosition), "");
     setEventCallback(state.position[k], onKeyPosition, nullptr);
-    placeControl(state.position[k], 80, y);
+    placeControl(state.position[k], 80, y, false);
 
     state.swatch[k] =
         addControl(panel, "CanvasControl", areaDescriptor(kSwatchWidth, kSwatchHeight), "");
     setDrawCallback(state.swatch[k], drawKeySwatch);
-    placeControl(state.swatch[k], 176, y + 1);
+    placeControl(state.swatch[k], 176, y + 1, false);
 
     state.alpha[k] =
         addControl(panel, "MiniSliderControl", rangeDescriptor(kKeySliderWidth, 0, kMaxAlpha), "");
     setEventCallback(state.alpha[k], onKeyAlpha, nullptr);
-    placeControl(state.alpha[k], 232, y);
+    placeControl(state.alpha[k], 232, y, false);
 
     state.active[k] = addControl(panel, "BoolControl", booleanDescriptor(), "");
     setEventCallback(state.active[k], onKeyActive, nullptr);
-    placeControl(state.active[k], 350, y);
+    placeControl(state.active[k], 350, y, false);
 }
 
 void addControls(SpectrumEditorState &state, MapperInstance &m) {
@@ -69,28 +69,28 @@ void addControls(SpectrumEditorState &state, MapperInstance &m) {
     state.tabRow =
         addControl(panel, "TabChoiceControl", choiceDescriptor(kChannelChoiceItems, 0), "");
     setEventCallback(state.tabRow, onSpectrumTab, nullptr);
-    placeControl(state.tabRow, 10, 7);
-    setControlInteger(state.tabRow, state.editorChannel);
+    placeControl(state.tabRow, 10, 7, false);
+    setInteger(state.tabRow, state.editorChannel);
 
     state.sourcePopup =
         addControl(panel, "PopupControl", choiceDescriptor(kSpectrumSourceChoiceItems, kPopupWidth),
                    "Receive Spectrum Source from  ");
-    placeValueField(state.sourcePopup, kPopupX, 36);
-    setControlInteger(state.sourcePopup, m.spectrumSource);
+    placeControl(state.sourcePopup, kPopupX, 36, true);
+    setInteger(state.sourcePopup, m.spectrumSource);
 
     state.sourceChannelPopup =
         addControl(panel, "PopupControl", choiceDescriptor(kChannelChoiceItems, kPopupWidth),
                    "Spectrum Source Channel  ");
-    placeValueField(state.sourceChannelPopup, kPopupX, 56);
+    placeControl(state.sourceChannelPopup, kPopupX, 56, true);
 
     state.ramp = addControl(panel, "CanvasControl", areaDescriptor(kRampWidth, kRampHeight), "");
     setDrawCallback(state.ramp, drawSpectrumRamp);
-    placeControl(state.ramp, 30, 100);
+    placeControl(state.ramp, 30, 100, false);
 
     for (int k = 0; k < kKeysPerChannel; ++k) addKeyRow(state, k);
 
     state.keyNumber = addControl(panel, "InfoControl", textDescriptor(kKeyNumberWidth), "Key No.");
-    placeValueField(state.keyNumber, 140, kButtonRowY);
+    placeControl(state.keyNumber, 140, kButtonRowY, true);
     showKeyNumber();
 
     addButton(panel, "<", kArrowWidth, 210, onPreviousBlock);
@@ -101,11 +101,11 @@ void addControls(SpectrumEditorState &state, MapperInstance &m) {
     state.morphEnvelope =
         addControl(panel, "BoolButtonControl", booleanDescriptor(), "Morph Envelope");
     setEventCallback(state.morphEnvelope, singleSlotEnvelopeButton, &m.spectrumMorphEnv);
-    placeValueField(state.morphEnvelope, 390, kButtonRowY);
+    placeControl(state.morphEnvelope, 390, kButtonRowY, true);
 
     state.dynamicMorph = addControl(panel, "BoolControl", booleanDescriptor(), "Dynamic Morph");
     setEventCallback(state.dynamicMorph, onDynamicMorph, nullptr);
-    placeControl(state.dynamicMorph, 500, kButtonRowY);
+    placeControl(state.dynamicMorph, 500, kButtonRowY, false);
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ void openSpectrumEditor() {
     services->set(state.panel, host::kPanelHeight, &height);
     if (services->open(state.panel, host::kPanelOpenModal) != 0) {
         workingCopy->spectrumSourceChannel[state.editorChannel] =
-            static_cast<std::uint8_t>(controlInteger(state.sourceChannelPopup));
-        workingCopy->spectrumSource = controlInteger(state.sourcePopup);
+            static_cast<std::uint8_t>(getInteger(state.sourceChannelPopup));
+        workingCopy->spectrumSource = getInteger(state.sourcePopup);
     }
     services->destroy(state.panel);
     panelSession().subPanel = nullptr;

@@ -35,14 +35,14 @@ std::uint8_t &keyField(std::uint8_t (&field)[kChannelCount * kKeysPerChannel], i
 void storeSourceChannel() {
     const SpectrumEditorState &state = spectrumEditorState();
     workingCopy().spectrumSourceChannel[state.editorChannel] =
-        static_cast<std::uint8_t>(controlInteger(state.sourceChannelPopup));
+        static_cast<std::uint8_t>(getInteger(state.sourceChannelPopup));
 }
 
 // The common tail of the tab row and the block buttons.
 void switchView() {
     SpectrumEditorState &state = spectrumEditorState();
     storeSourceChannel();
-    state.editorChannel = std::clamp(controlInteger(state.tabRow), 0, kChannelCount - 1);
+    state.editorChannel = std::clamp(getInteger(state.tabRow), 0, kChannelCount - 1);
     drawSpectrumDecorations(state.panel);
     drawControl(state.ramp, host::kDrawRefresh);
     refreshSpectrumControls();
@@ -67,18 +67,18 @@ void refreshSpectrumControls() {
     const MapperInstance &m = workingCopy();
     const SpectrumBlock &block = currentSpectrumBlock();
     const int c = state.editorChannel;
-    setControlInteger(state.sourceChannelPopup, m.spectrumSourceChannel[c]);
+    setInteger(state.sourceChannelPopup, m.spectrumSourceChannel[c]);
     for (int k = 0; k < kKeysPerChannel; ++k) {
-        setControlInteger(state.position[k], block.position[keyIndex(c, k)]);
-        setControlInteger(state.alpha[k], block.alpha[keyIndex(c, k)]);
-        setControlInteger(state.active[k], block.active[keyIndex(c, k)]);
+        setInteger(state.position[k], block.position[keyIndex(c, k)]);
+        setInteger(state.alpha[k], block.alpha[keyIndex(c, k)]);
+        setInteger(state.active[k], block.active[keyIndex(c, k)]);
         drawControl(state.swatch[k], host::kDrawRefresh);
         const int mode = block.active[keyIndex(c, k)] == 0 ? host::kDrawGhost : host::kDrawShow;
         drawControl(state.position[k], mode);
         drawControl(state.alpha[k], mode);
     }
-    setControlInteger(state.morphEnvelope, m.spectrumMorphEnv.envelope != nullptr ? 1 : 0);
-    setControlInteger(state.dynamicMorph, m.dynamicMorph);
+    setInteger(state.morphEnvelope, m.spectrumMorphEnv.envelope != nullptr ? 1 : 0);
+    setInteger(state.dynamicMorph, m.dynamicMorph);
 }
 
 void showKeyNumber() {
@@ -86,7 +86,7 @@ void showKeyNumber() {
     char text[kKeyNumberSize];
     std::snprintf(text, sizeof text, "%d / %d", state.currentBlock,
                   workingCopy().spectrumCount - 1);
-    setControlText(state.keyNumber, text);
+    setText(state.keyNumber, text);
 }
 
 void onSpectrumTab(host::ControlHandle, void *) {
@@ -134,8 +134,7 @@ void onDeleteBlock(host::ControlHandle, void *) {
 void onKeyPosition(host::ControlHandle control, void *) {
     const int k = keyOfControl(spectrumEditorState().position, control);
     if (k < 0) return;
-    keyField(currentSpectrumBlock().position, k) =
-        static_cast<std::uint8_t>(controlInteger(control));
+    keyField(currentSpectrumBlock().position, k) = static_cast<std::uint8_t>(getInteger(control));
     drawControl(spectrumEditorState().ramp, host::kDrawRefresh);
 }
 
@@ -143,7 +142,7 @@ void onKeyAlpha(host::ControlHandle control, void *) {
     const SpectrumEditorState &state = spectrumEditorState();
     const int k = keyOfControl(state.alpha, control);
     if (k < 0) return;
-    keyField(currentSpectrumBlock().alpha, k) = static_cast<std::uint8_t>(controlInteger(control));
+    keyField(currentSpectrumBlock().alpha, k) = static_cast<std::uint8_t>(getInteger(control));
     drawControl(state.swatch[k], host::kDrawRefresh);
     drawControl(state.ramp, host::kDrawRefresh);
 }
@@ -153,7 +152,7 @@ void onKeyActive(host::ControlHandle control, void *) {
     const int k = keyOfControl(state.active, control);
     if (k < 0) return;
     MapperInstance &m = workingCopy();
-    const auto flag = static_cast<std::uint8_t>(controlInteger(control));
+    const auto flag = static_cast<std::uint8_t>(getInteger(control));
     keyField(currentSpectrumBlock().active, k) = flag;
     // With Dynamic Morph the blended keys take block 0's flags, so every block shares them.
     if (m.dynamicMorph == 1) {
@@ -169,7 +168,7 @@ void onKeyActive(host::ControlHandle control, void *) {
 }
 
 void onDynamicMorph(host::ControlHandle control, void *) {
-    workingCopy().dynamicMorph = controlInteger(control);
+    workingCopy().dynamicMorph = getInteger(control);
 }
 
 }  // namespace velluto

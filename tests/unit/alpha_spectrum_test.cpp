@@ -1,7 +1,7 @@
 // Alpha spectrum: key ramps, the morph between blocks, the lookup, and the key-colour morph.
 #include "instance/preparation/spectrum_tables.h"
-#include "planned_lookups.h"
 #include "instance_ptr.h"
+#include "planned_lookups.h"
 
 #include <gtest/gtest.h>
 

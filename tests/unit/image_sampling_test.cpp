@@ -1,7 +1,7 @@
 // Image sampling: filter widths, flips, the host lookups, negatives and the colour tables,
 // against a recording image list.
-#include "planned_lookups.h"
 #include "instance_ptr.h"
+#include "planned_lookups.h"
 
 #include <gtest/gtest.h>
 

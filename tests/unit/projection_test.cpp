@@ -1,7 +1,7 @@
 // Texture projection: the reference transform, the five projections, wraps, repeat and warp.
-#include "planned_lookups.h"
 #include "shading/projection.h"
 #include "instance_ptr.h"
+#include "planned_lookups.h"
 
 #include <gtest/gtest.h>
 
