@@ -11,15 +11,7 @@
 #include <vector>
 
 #include "editors/presets/preset_file.h"
-#include "host/shader_handler.h"
-#include "hostsim/host.h"
-#include "hostsim/io_streams.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/panels/snapshot_compare.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/instance_lifecycle.h"
-#include "module/server_entries.h"
-#include "temp_path.h"
+#include "panel_e2e_fixture.h"
 
 namespace {
 
@@ -31,85 +23,11 @@ constexpr const char *kChecker =
 constexpr const char *kSpot = VELLUTO_SOURCE_DIR "/examples/scenes/textures/spot.png";
 const fs::path kGoldenFolder = fs::path(VELLUTO_SOURCE_DIR) / "tests/e2e/golden";
 
-// A channel may stray this far for antialiased text; only a few text pixels may stray further.
-constexpr int kChannelTolerance = 48;
-constexpr long kMaximumStrayPixels = 600;
-
-class SettingsPanel : public ::testing::Test {
+class SettingsPanel : public PanelE2eTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(loader_.load(VELLUTO_MODULE_PATH)) << loader_.error();
-        ASSERT_EQ(loader_.activate("ShaderHandler", "Velluto", &table_), 0);
-        // The library's own reader and writer need the host's services too.
-        host::ShaderHandler scratch{};
-        ASSERT_EQ(velluto::activateShader(1, hostsim::Host::lookup, &scratch, nullptr), 0);
-        instance_ = table_.create(nullptr);
-        ASSERT_NE(instance_, nullptr);
-    }
-    void TearDown() override {
-        if (instance_ != nullptr) table_.destroy(instance_);
-        EXPECT_TRUE(host_.panels().interfaceProblems().empty())
-            << host_.panels().interfaceProblems().front();
-        EXPECT_TRUE(host_.panels().userErrors().empty()) << host_.panels().userErrors().front();
-    }
-
-    // Loads the instance from an object stream of `settings`, as the host loads an object.
-    void loadSettings(velluto::MapperInstance &settings) {
-        hostsim::MemoryWriter writer;
-        const host::SaveState state = writer.saveState();
-        velluto::saveInstance(settings, state);
-        hostsim::MemoryReader reader(writer.bytes());
-        const host::LoadState load = reader.loadState();
-        ASSERT_EQ(table_.load(instance_, &load), nullptr);
-    }
-    std::vector<char> saved() {
-        hostsim::MemoryWriter writer;
-        const host::SaveState state = writer.saveState();
-        EXPECT_EQ(table_.save(instance_, &state), nullptr);
-        return writer.bytes();
-    }
-    // The instance as its save stream tells it.
-    velluto::MapperInstance *readBack() {
-        velluto::MapperInstance *m = velluto::createInstance();
-        hostsim::MemoryReader reader(saved());
-        const host::LoadState load = reader.loadState();
-        velluto::loadInstance(*m, load);
-        return m;
-    }
-    int openPanel(std::function<void(PanelView &)> user) {
-        host_.panels().setUser(std::move(user));
-        return *loader_.activate("ShaderInterface", "Velluto", instance_);
-    }
-    static int control(PanelView &view, const std::string &label, int occurrence = 0) {
-        const std::optional<int> found = view.find(label, occurrence);
-        EXPECT_TRUE(found.has_value()) << label;
-        return found.value_or(0);
-    }
     void expectMatchesGolden(PanelView &view, const std::string &name) {
-        const fs::path written = testsupport::tempPath(name);
-        ASSERT_TRUE(view.snapshot(written.string()));
-        if (std::getenv("VELLUTO_UPDATE_GOLDENS") != nullptr) {
-            view.snapshot((kGoldenFolder / name).string());
-        }
-        cairo_surface_t *actual = hostsim::loadSnapshot(written.string());
-        cairo_surface_t *expected = hostsim::loadSnapshot((kGoldenFolder / name).string());
-        ASSERT_NE(actual, nullptr);
-        ASSERT_NE(expected, nullptr) << kGoldenFolder / name;
-        const hostsim::SnapshotDifference d =
-            hostsim::compareSnapshots(actual, expected, kChannelTolerance);
-        EXPECT_TRUE(d.sizesMatch) << name;
-        EXPECT_LE(d.differingPixels, kMaximumStrayPixels)
-            << name << ": largest channel difference " << d.largestDifference << "; see "
-            << written;
-        cairo_surface_destroy(actual);
-        cairo_surface_destroy(expected);
-        if (!HasFailure()) fs::remove(written);
+        PanelE2eTest::expectMatchesGolden(view, kGoldenFolder / name);
     }
-
-    hostsim::Host host_;
-    hostsim::ModuleLoader loader_;
-    host::ShaderHandler table_{};
-    host::InstanceHandle instance_ = nullptr;
 };
 
 TEST_F(SettingsPanel, AnswersOneForOtherVersionsAndTwoWithoutPanelServices) {
