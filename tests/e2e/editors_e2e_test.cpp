@@ -26,14 +26,6 @@ class Editors : public PanelE2eTest {
     int openPanels(std::function<void(PanelView &)> main, std::function<void(PanelView &)> sub) {
         return openPanel([main, sub](PanelView &view) { (view.depth() == 0 ? main : sub)(view); });
     }
-    static std::pair<int, int> origin(PanelView &view, int canvas) {
-        const host::ControlHandle handle = view.controlHandle(canvas);
-        host::ControlValue x{}, y{};
-        x.kind = y.kind = host::kValueInteger;
-        handle->get(handle, host::kControlOriginX, &x);
-        handle->get(handle, host::kControlOriginY, &y);
-        return {x.integer.value, y.integer.value};
-    }
 };
 
 // ---- Colour adjustment
@@ -69,7 +61,7 @@ TEST_F(Editors, AlphaSideOkReachesTheInstanceWithThatSideSwitchedOn) {
 TEST_F(Editors, OkRedrawsTheSettingsPanelsPreview) {
     EXPECT_EQ(openPanels(
                   [](PanelView &view) {
-                      const auto [x, y] = origin(view, control(view, "", kImagePreview));
+                      const auto [x, y] = canvasOrigin(view, control(view, "", kImagePreview));
                       EXPECT_EQ(view.pixel(x, y), (hostsim::Rgb{0, 0, 0}));
                       EXPECT_TRUE(view.click(control(view, "Edit Color", 0))) << view.refusal();
                       EXPECT_EQ(view.pixel(x, y), (hostsim::Rgb{127, 127, 127}));

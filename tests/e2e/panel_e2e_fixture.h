@@ -11,24 +11,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
 #include "hostsim/module_loader.h"
-#include "hostsim/panels/snapshot_compare.h"
 #include "instance/persistence/object_stream.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "temp_path.h"
+#include "snapshot_match.h"
 
 class PanelE2eTest : public ::testing::Test {
   protected:
-    // A channel may stray this far for antialiased text; only a few text pixels may stray further.
-    static constexpr int kChannelTolerance = 48;
-    static constexpr long kMaximumStrayPixels = 600;
-
     void SetUp() override {
         ASSERT_TRUE(loader_.load(VELLUTO_MODULE_PATH)) << loader_.error();
         ASSERT_EQ(loader_.activate("ShaderHandler", "Velluto", &table_), 0);
@@ -78,24 +74,17 @@ class PanelE2eTest : public ::testing::Test {
         EXPECT_TRUE(found.has_value()) << label;
         return found.value_or(0);
     }
+    // Where a canvas draws: its drawing origin as the control reports it.
+    static std::pair<int, int> canvasOrigin(hostsim::PanelView &view, int canvas) {
+        const host::ControlHandle handle = view.controlHandle(canvas);
+        host::ControlValue x{}, y{};
+        x.kind = y.kind = host::kValueInteger;
+        handle->get(handle, host::kControlOriginX, &x);
+        handle->get(handle, host::kControlOriginY, &y);
+        return {x.integer.value, y.integer.value};
+    }
     void expectMatchesGolden(hostsim::PanelView &view, const std::filesystem::path &golden) {
-        namespace fs = std::filesystem;
-        const fs::path written = testsupport::tempPath(golden.filename().string());
-        ASSERT_TRUE(view.snapshot(written.string()));
-        if (std::getenv("VELLUTO_UPDATE_GOLDENS") != nullptr) view.snapshot(golden.string());
-        cairo_surface_t *actual = hostsim::loadSnapshot(written.string());
-        cairo_surface_t *expected = hostsim::loadSnapshot(golden.string());
-        ASSERT_NE(actual, nullptr);
-        ASSERT_NE(expected, nullptr) << golden;
-        const hostsim::SnapshotDifference d =
-            hostsim::compareSnapshots(actual, expected, kChannelTolerance);
-        EXPECT_TRUE(d.sizesMatch) << golden;
-        EXPECT_LE(d.differingPixels, kMaximumStrayPixels)
-            << golden << ": largest channel difference " << d.largestDifference << "; see "
-            << written;
-        cairo_surface_destroy(actual);
-        cairo_surface_destroy(expected);
-        if (!HasFailure()) fs::remove(written);
+        testsupport::expectSnapshotMatches(view, golden);
     }
 
     hostsim::Host host_;

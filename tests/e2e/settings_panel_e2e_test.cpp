@@ -114,16 +114,6 @@ TEST_F(SettingsPanel, AnObjectLoadOrAPresetLoadSendsTheNextPanelToColor) {
     fs::remove_all(folder);
 }
 
-// Where a canvas draws: its drawing origin as the control reports it.
-std::pair<int, int> canvasOrigin(PanelView &view, int canvas) {
-    const host::ControlHandle handle = view.controlHandle(canvas);
-    host::ControlValue x{}, y{};
-    x.kind = y.kind = host::kValueInteger;
-    handle->get(handle, host::kControlOriginX, &x);
-    handle->get(handle, host::kControlOriginY, &y);
-    return {x.integer.value, y.integer.value};
-}
-
 TEST_F(SettingsPanel, PreviewsArePaintedIntoThePanelsRaster) {
     const host::ImageHandle checker = host_.images.load(kChecker);
     const host::ImageListService &list = *host_.images.record();

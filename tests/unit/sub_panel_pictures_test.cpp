@@ -13,13 +13,12 @@
 #include "editors/spectrum_editor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "hostsim/panels/snapshot_compare.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
 #include "module/services/panel_state.h"
 #include "panel/panel_session.h"
-#include "temp_path.h"
+#include "snapshot_match.h"
 
 using namespace velluto;
 using hostsim::PanelView;
@@ -29,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kGoldenFolder = fs::path(__FILE__).parent_path() / "golden";
-constexpr int kChannelTolerance = 48;
-constexpr long kMaximumStrayPixels = 600;
 constexpr int kImageWidth = 128;
 constexpr int kImageHeight = 96;
 
@@ -72,25 +69,7 @@ class SubPanelPictures : public testing::Test {
     }
 
     void expectMatchesGolden(PanelView &view, const std::string &name) {
-        const fs::path written = testsupport::tempPath(name);
-        ASSERT_TRUE(view.snapshot(written.string()));
-        if (std::getenv("VELLUTO_UPDATE_GOLDENS") != nullptr) {
-            fs::create_directories(kGoldenFolder);
-            view.snapshot((kGoldenFolder / name).string());
-        }
-        cairo_surface_t *actual = hostsim::loadSnapshot(written.string());
-        cairo_surface_t *expected = hostsim::loadSnapshot((kGoldenFolder / name).string());
-        ASSERT_NE(actual, nullptr);
-        ASSERT_NE(expected, nullptr) << kGoldenFolder / name;
-        const hostsim::SnapshotDifference d =
-            hostsim::compareSnapshots(actual, expected, kChannelTolerance);
-        EXPECT_TRUE(d.sizesMatch) << name;
-        EXPECT_LE(d.differingPixels, kMaximumStrayPixels)
-            << name << ": largest channel difference " << d.largestDifference << "; see "
-            << written;
-        cairo_surface_destroy(actual);
-        cairo_surface_destroy(expected);
-        if (!HasFailure()) fs::remove(written);
+        testsupport::expectSnapshotMatches(view, kGoldenFolder / name);
     }
 
     static int control(PanelView &view, const std::string &label) {
