@@ -143,18 +143,20 @@ void finishRead(const ReadEffects &effects, MapperInstance &scratch) {
 
 // The stream goes into a scratch copy first; the instance takes it only when the whole read
 // succeeded, so a short or malformed stream leaves the instance as create made it.
-void readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
+bool readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
     auto *scratch = new (std::nothrow) MapperInstance;
-    if (scratch == nullptr) return;
+    if (scratch == nullptr) return false;
     copyInstance(instance, *scratch);
     ReadEffects effects;
-    if (readStream(*scratch, state, effects)) {
+    const bool taken = readStream(*scratch, state, effects);
+    if (taken) {
         finishRead(effects, *scratch);
         copyInstance(*scratch, instance);
     } else {
         undoRead(effects, *scratch);
     }
     delete scratch;
+    return taken;
 }
 
 }  // namespace
@@ -186,12 +188,13 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state) {
     visitTrailingFields(instance, fields, version);
 }
 
-void loadInstance(MapperInstance &instance, const host::LoadState &state) {
-    if (state.mode == host::kObjectDataMode) readIntoInstance(instance, state);
+bool loadInstance(MapperInstance &instance, const host::LoadState &state) {
+    const bool taken = state.mode == host::kObjectDataMode && readIntoInstance(instance, state);
     instance.version = kRecordVersion;
     resolveImageNames(instance);
     rebuildColourTables(instance);
     selectChannelTarget(0, 0);
+    return taken;
 }
 
 }  // namespace velluto

@@ -8,6 +8,8 @@ namespace velluto {
 
 void saveInstance(MapperInstance &instance, const host::SaveState &state);
 
-void loadInstance(MapperInstance &instance, const host::LoadState &state);
+// Answers whether the stream was taken; a short or malformed one leaves the settings as they
+// were (the host's callback reports nothing either way, the tools do).
+bool loadInstance(MapperInstance &instance, const host::LoadState &state);
 
 }  // namespace velluto

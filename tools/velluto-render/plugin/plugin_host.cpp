@@ -55,6 +55,10 @@ bool PluginHost::start(const std::string &modulePath, std::string &error) {
     return true;
 }
 
+std::optional<int> PluginHost::openInterface(host::InstanceHandle instance) {
+    return loader_.activate(host::kShaderInterfaceClass, kServerName, instance);
+}
+
 int PluginHost::reactivate(host::GlobalLookup lookup) {
     const auto *descriptor = module_ == nullptr ? nullptr
                                                 : static_cast<const host::ModuleDescriptor *>(dlsym(
