@@ -34,6 +34,8 @@ void EnvelopeService::setFramesPerSecond(double framesPerSecond) {
 }
 
 host::EnvelopeHandle EnvelopeService::create() {
+    if (creationsLeft_ == 0) return nullptr;
+    if (creationsLeft_ > 0) --creationsLeft_;
     auto envelope = std::make_unique<host::Envelope>();
     envelope->valueCount = 1;
     host::Envelope *handle = envelope.get();
@@ -80,8 +82,14 @@ void EnvelopeService::evaluate(host::EnvelopeHandle envelope, double time, doubl
 int EnvelopeService::edit(host::EnvelopeHandle envelope,
                           const host::EnvelopeDescriptor *descriptor) {
     ++editCount_;
-    if (!owns(envelope) || !editScript_) return host::kEditCancelled;
-    const int answer = editScript_(envelope, descriptor);
+    EnvelopeEditScript queued;
+    if (!queuedEdits_.empty()) {
+        queued = std::move(queuedEdits_.front());
+        queuedEdits_.pop_front();
+    }
+    const EnvelopeEditScript &script = queued ? queued : editScript_;
+    if (!owns(envelope) || !script) return host::kEditCancelled;
+    const int answer = script(envelope, descriptor);
     if (answer == host::kEditAccepted && descriptor != nullptr) {
         int entries = 0;
         while (entries < host::kMaxEnvelopeValues && descriptor->entries[entries].name != nullptr) {

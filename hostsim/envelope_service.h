@@ -1,6 +1,7 @@
 // The stand-in "EnvelopeHandler": envelopes in the host's record layout, TCB-interpolated.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,12 @@ class EnvelopeService {
     void setFramesPerSecond(double framesPerSecond);
     double framesPerSecond() const { return framesPerSecond_; }
     void setEditScript(EnvelopeEditScript script) { editScript_ = std::move(script); }
+    // Queued edits answer the next edits in order, before the edit script.
+    void queueEdit(EnvelopeEditScript edit) { queuedEdits_.push_back(std::move(edit)); }
+    std::size_t queuedEdits() const { return queuedEdits_.size(); }
+    // Failure switch: after `successes` more envelopes, create answers none until allowed.
+    void failCreation(int successes = 0) { creationsLeft_ = successes; }
+    void allowCreation() { creationsLeft_ = -1; }
     int editCount() const { return editCount_; }
 
     host::EnvelopeHandle create();
@@ -61,6 +68,8 @@ class EnvelopeService {
     std::map<host::Envelope *, std::unique_ptr<host::Envelope>> envelopes_;
     double framesPerSecond_ = kDefaultFramesPerSecond;
     EnvelopeEditScript editScript_;
+    std::deque<EnvelopeEditScript> queuedEdits_;
+    int creationsLeft_ = -1;  // -1: no failure switched on
     int editCount_ = 0;
 };
 

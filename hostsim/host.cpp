@@ -10,6 +10,7 @@
 #include "host/item_info.h"
 #include "host/messages.h"
 #include "host/object_info.h"
+#include "host/panel_services.h"
 
 namespace hostsim {
 
@@ -53,6 +54,7 @@ void *Host::service(const std::string &name) {
     if (name == host::kEnvelopeHandlerName) return asService(envelopes_.record());
     if (name == host::kMessagesName) return asService(messages_.record());
     if (name == host::kFileRequestName) return asFunctionService(Messages::fileRequestFunction());
+    if (name == host::kPanelServicesName) return panels_.record();
     return nullptr;
 }
 

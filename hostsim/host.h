@@ -9,6 +9,7 @@
 #include "hostsim/global_memory.h"
 #include "hostsim/image_list.h"
 #include "hostsim/messages.h"
+#include "hostsim/panels/panel_services.h"
 #include "hostsim/scene.h"
 
 namespace hostsim {
@@ -42,6 +43,7 @@ class Host {
     Scene &scene() { return scene_; }
     EnvelopeService &envelopes() { return envelopes_; }
     Messages &messages() { return messages_; }
+    PanelServices &panels() { return panels_; }
 
     ImageList images;
 
@@ -54,6 +56,7 @@ class Host {
     Scene scene_;
     EnvelopeService envelopes_;
     Messages messages_;
+    PanelServices panels_;
     std::string imagesDirectory_;
     std::set<std::string> withheld_;
 };

@@ -37,9 +37,18 @@ void Messages::error(const char *firstLine, const char *secondLine) {
 int Messages::requestFile(const char *title, char *name, char *directory, char *fullPath,
                           int length) {
     fileRequestTitles_.emplace_back(title == nullptr ? "" : title);
-    if (fileAnswers_.empty()) return 0;
-    const std::optional<std::string> answer = fileAnswers_.front();
-    fileAnswers_.pop_front();
+    std::optional<std::string> answer;
+    if (!fileAnswers_.empty()) {
+        answer = fileAnswers_.front();
+        fileAnswers_.pop_front();
+    } else if (fileChooser_) {
+        const auto text = [length](const char *buffer) {
+            return buffer == nullptr || length <= 0
+                       ? std::string()
+                       : std::string(buffer, strnlen(buffer, static_cast<std::size_t>(length)));
+        };
+        answer = fileChooser_(fileRequestTitles_.back(), text(name), text(directory));
+    }
     if (!answer || length <= 0) return 0;
 
     const std::size_t slash = answer->find_last_of("/\\");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 #include "host/messages.h"
 
 namespace hostsim {
+
+// A file chooser of the user's: given the title and the name and directory the plug-in passed,
+// the chosen full path, or none when cancelled.
+using FileChooser = std::function<std::optional<std::string>(
+    const std::string &title, const std::string &name, const std::string &directory)>;
 
 struct ErrorMessage {
     std::string firstLine;
@@ -30,8 +36,10 @@ class Messages {
 
     // The next file request picks this path (directory and name are split at the last '/' or '\').
     void queueFileChoice(const std::string &fullPath) { fileAnswers_.emplace_back(fullPath); }
-    // The next file request is cancelled. With no answer queued, every request is cancelled.
+    // The next file request is cancelled.
     void queueFileCancel() { fileAnswers_.emplace_back(std::nullopt); }
+    // Asked when no answer is queued (a real window's file chooser); without it, cancelled.
+    void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     const std::vector<std::string> &fileRequestTitles() const { return fileRequestTitles_; }
 
     void error(const char *firstLine, const char *secondLine);
@@ -47,6 +55,7 @@ class Messages {
     std::vector<ErrorMessage> errors_;
     std::deque<std::optional<std::string>> fileAnswers_;
     std::vector<std::string> fileRequestTitles_;
+    FileChooser fileChooser_;
 };
 
 }  // namespace hostsim

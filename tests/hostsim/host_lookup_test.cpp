@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(EveryService, HostLookupService, testing::ValuesIn(kSer
 
 TEST(HostLookup, AnswersNullForUnknownNames) {
     hostsim::Host host;
-    for (const char *name : {"", "LWPanelServices", "lw image list", "Global Render Memory "}) {
+    for (const char *name : {"", "lwpanelservices", "lw image list", "Global Render Memory "}) {
         EXPECT_EQ(hostsim::Host::lookup(name, host::kServiceUseTransient), nullptr) << name;
     }
     EXPECT_EQ(hostsim::Host::lookup(nullptr, host::kServiceUseTransient), nullptr);

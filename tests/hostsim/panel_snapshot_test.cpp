@@ -1,0 +1,68 @@
+// The test panel's snapshot against the committed picture, within a tolerance for fonts that
+// differ slightly between machines. VELLUTO_UPDATE_GOLDENS=1 rewrites the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "hostsim/host.h"
+#include "hostsim/panels/snapshot_compare.h"
+#include "temp_path.h"
+#include "test_panel.h"
+
+namespace {
+
+using namespace testpanel;
+
+const std::filesystem::path kGolden =
+    std::filesystem::path(VELLUTO_SOURCE_DIR) / "tests/hostsim/golden/test_panel.png";
+
+// A channel may stray this far for antialiased text; only a few text pixels may stray further.
+constexpr int kChannelTolerance = 48;
+constexpr long kMaximumStrayPixels = 400;
+
+TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
+    hostsim::Host host;
+    host.scene().addObject("Cube");
+    TestPanel panel;
+    const std::filesystem::path written = testsupport::tempPath("test_panel.png");
+    host.panels().setUser([&](hostsim::PanelView &view) {
+        view.click(kToggle);
+        view.click(kCheckBox);
+        view.pick(kTabs, 1);
+        view.pick(kPopup, "Beta");
+        view.pick(kAxis, 1);
+        view.pick(kCustom, "brick.png");
+        view.drag(kSlider, 75);
+        view.enter(kFloat, "0.5");
+        view.enter(kVector, "1", 0);
+        view.enter(kVector, "2.5", 1);
+        view.enter(kVector, "-0.25", 2);
+        view.enter(kColour, "200", 0);
+        view.enter(kColour, "120", 1);
+        view.enter(kColour, "40", 2);
+        view.pick(kObject, "Cube");
+        panel.controls[kInfo]->draw(panel.controls[kInfo], host::kDrawGhost);
+        ASSERT_TRUE(view.snapshot(written.string()));
+        if (std::getenv("VELLUTO_UPDATE_GOLDENS") != nullptr) {
+            view.snapshot(kGolden.string());
+        }
+        view.ok();
+    });
+    panel.open();
+
+    cairo_surface_t *actual = hostsim::loadSnapshot(written.string());
+    cairo_surface_t *expected = hostsim::loadSnapshot(kGolden.string());
+    ASSERT_NE(actual, nullptr);
+    ASSERT_NE(expected, nullptr) << kGolden;
+    const hostsim::SnapshotDifference difference =
+        hostsim::compareSnapshots(actual, expected, kChannelTolerance);
+    EXPECT_TRUE(difference.sizesMatch);
+    EXPECT_LE(difference.differingPixels, kMaximumStrayPixels)
+        << "largest channel difference " << difference.largestDifference << "; see " << written;
+    cairo_surface_destroy(actual);
+    cairo_surface_destroy(expected);
+    std::filesystem::remove(written);
+}
+
+}  // namespace
