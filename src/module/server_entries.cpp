@@ -5,6 +5,7 @@
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "module/services/module_state.h"
+#include "module/settings_panel.h"
 #include "module/shader_callbacks.h"
 
 namespace velluto {
@@ -48,8 +49,7 @@ int activateShader(int version, host::GlobalLookup lookup, void *local, void * /
     return host::kServerOk;
 }
 
-int activateInterface(int version, host::GlobalLookup lookup, void * /*local*/,
-                      void * /*serverData*/) {
+int activateInterface(int version, host::GlobalLookup lookup, void *local, void * /*serverData*/) {
     if (version != host::kServerInterfaceVersion) return host::kServerBadVersion;
     HostServices &s = moduleState().services;
     s.messages = find<const host::MessageService>(lookup, host::kMessagesName);
@@ -63,8 +63,8 @@ int activateInterface(int version, host::GlobalLookup lookup, void * /*local*/,
                           "please add plugin lwpanels.p");
         return host::kServerBadService;
     }
-    // The settings panel is not built yet: with every service present there is nothing more
-    // to do, and the instance stays as it was.
+    // The panel's result is OK or Cancel, which the host is not told: either is success.
+    if (local != nullptr) runMainPanel(lookup, *static_cast<MapperInstance *>(local));
     return host::kServerOk;
 }
 

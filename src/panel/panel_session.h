@@ -4,7 +4,9 @@
 #pragma once
 
 #include "host/handles.h"
+#include "host/panel_services.h"
 #include "instance/record/mapper_instance.h"
+#include "panel/control_ids.h"
 
 namespace velluto {
 
@@ -12,9 +14,15 @@ struct PanelSession {
     MapperInstance *workingCopy = nullptr;  // the only record panel code reads or writes
     MapperInstance *instance = nullptr;     // the instance being edited
     host::PanelHandle mainPanel = nullptr;
-    host::PanelHandle subPanel = nullptr;  // whichever sub-panel is open; one at a time
+    host::PanelHandle subPanel = nullptr;              // whichever sub-panel is open; one at a time
+    host::ControlHandle controls[kControlCount] = {};  // the main panel's, while it is open
 };
 
 PanelSession &panelSession();
+
+// The main panel's control `id`; null while no main panel is open.
+inline host::ControlHandle mainControl(ControlId id) {
+    return panelSession().controls[id];
+}
 
 }  // namespace velluto

@@ -1,0 +1,68 @@
+// The main panel's controls, numbered in the order they are created.
+#pragma once
+
+namespace velluto {
+
+enum ControlId : int {
+    kTabRow,
+    kDisableButton,
+    kCompositeModePopup,
+    kTextureTypePopup,
+    kTextureOpacitySlider,
+    kInvertEdgeBox,
+    kEdgeOpacitySlider,
+    kEdgeThresholdField,
+    kTextureImagePopup,
+    kAlphaImagePopup,
+    kImagePreview,
+    kAlphaPreview,
+    kEditColorImageButton,
+    kEditColorAlphaButton,
+    kEditKeyColorButton,
+    kAdjustColorImageBox,
+    kAdjustColorAlphaBox,
+    kNegativeImageBox,
+    kNegativeAlphaBox,
+    kPixelBlendingBox,
+    kWidthRepeatBox,
+    kHeightRepeatBox,
+    kIgnoreImageBox,
+    kFixedValueSlider,
+    kWorldCoordsBox,
+    kReferenceObjectList,
+    kTextureSizeVector,
+    kTextureCenterVector,
+    kTextureVelocityVector,
+    kTextureAxisChoice,
+    kAntialiasingBox,
+    kWidthWrapField,
+    kHeightWrapField,
+    kCopyButton,
+    kPasteButton,
+    kFlipImageHBox,
+    kFlipImageVBox,
+    kFlipAlphaHBox,
+    kFlipAlphaVBox,
+    kWarpSourcePopup,
+    kWarpHSlider,
+    kWarpVSlider,
+    kUseAlphaSpectrumBox,
+    kEditSpectrumButton,
+    // Created last, each placed as soon as it exists.
+    kOpacityEnvelopeButton,
+    kEdgeOpacityEnvelopeButton,
+    kEdgeThresholdEnvelopeButton,
+    kVelocityEnvelopeButton,
+    kWarpEnvelopeButton,
+    kColorAdjustEnvelopeButton,
+    kMorphEnvelopeButton,
+    kChannelEnvelopeButton,
+    kAlphaSizeButton,
+    kLoadPresetButton,
+    kSavePresetButton,
+    kControlCount,
+};
+
+static_assert(kControlCount == 55);
+
+}  // namespace velluto

@@ -1,0 +1,89 @@
+// The main panel's life: build on a working copy, run modally, commit on OK, release.
+#include "module/settings_panel.h"
+
+#include <cstring>
+
+#include "module/services/module_state.h"
+#include "panel/control_table.h"
+#include "panel/control_values.h"
+#include "panel/page_rules.h"
+#include "panel/page_sync.h"
+#include "panel/panel_parts.h"
+#include "panel/panel_session.h"
+#include "panel/working_copy.h"
+
+namespace velluto {
+
+namespace {
+
+constexpr const char *kPanelTitle = "Velluto";
+constexpr int kPanelWidth = 640;
+constexpr int kPanelHeight = 520;
+constexpr int kSeparatorRows[] = {30, 130, 310, 420};
+
+void drawMainPanel(host::PanelHandle panel) {
+    const host::PanelServices *services = hostServices().panels;
+    if (services == nullptr) return;
+    int width = 0;
+    services->get(panel, host::kPanelWidth, &width);
+    for (int y : kSeparatorRows) services->drawing->border(panel, 0, 0, y, width, 0);
+    refreshControl(mainControl(kTabRow));
+}
+
+void setPanelSize(host::PanelServices &services, host::PanelHandle panel) {
+    int width = kPanelWidth;
+    int height = kPanelHeight;
+    services.set(panel, host::kPanelWidth, &width);
+    services.set(panel, host::kPanelHeight, &height);
+    services.set(panel, host::kPanelDrawCallback, reinterpret_cast<void *>(&drawMainPanel));
+}
+
+// Both file buttons show the module's preset file name, which lasts from panel to panel.
+void showPresetName() {
+    setText(mainControl(kLoadPresetButton), moduleState().presetFileName);
+    setText(mainControl(kSavePresetButton), moduleState().presetFileName);
+}
+
+// Runs the built panel; answers true on OK.
+bool runPanel(host::PanelServices &services, host::PanelHandle panel, host::GlobalLookup lookup) {
+    PanelSession &session = panelSession();
+    buildMainPanelControls(panel, lookup);
+    setInteger(mainControl(kDisableButton), session.workingCopy->disabled);
+    showPresetName();
+    setPanelSize(services, panel);
+    const int c = moduleState().currentChannel;
+    loadPage(c);
+    applyIgnoreImageRule(getInteger(mainControl(kIgnoreImageBox)));
+    if (services.open(panel, host::kPanelOpenModal) == 0) return false;
+    readBackPage(moduleState().currentChannel);
+    return true;
+}
+
+}  // namespace
+
+void runMainPanel(host::GlobalLookup lookup, MapperInstance &instance) {
+    host::PanelServices &services = *hostServices().panels;
+    PanelSession &session = panelSession();
+    session.workingCopy = makeWorkingCopy(instance);
+    if (session.workingCopy == nullptr) return;
+    session.instance = &instance;
+    rememberInstanceParts(instance);
+    services.globalLookup = lookup;
+
+    session.mainPanel = services.create(kPanelTitle, &services);
+    bool committed = false;
+    if (session.mainPanel != nullptr) {
+        committed = runPanel(services, session.mainPanel, lookup);
+        services.destroy(session.mainPanel);
+    }
+    if (committed) {
+        std::memcpy(static_cast<void *>(&instance), session.workingCopy, sizeof instance);
+    } else {
+        releasePanelMadeParts();
+    }
+    forgetInstanceParts();
+    releaseWorkingCopy(session.workingCopy);
+    session = PanelSession{};
+}
+
+}  // namespace velluto

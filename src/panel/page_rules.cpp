@@ -1,0 +1,99 @@
+// The show, hide and ghost rules of the channel page.
+#include "panel/page_rules.h"
+
+#include <iterator>
+
+#include "module/services/module_state.h"
+#include "panel/control_values.h"
+#include "panel/panel_session.h"
+
+namespace velluto {
+
+namespace {
+
+constexpr int kFullEdgeOpacity = 100;
+constexpr int kObjectSeparatorY = 310;
+constexpr int kObjectSeparatorWidth = 494;
+constexpr int kAxisUnchanged = -1;
+
+struct ProjectionLayout {
+    bool axis, widthRepeat, heightRepeat, widthWrap, heightWrap, size;
+    int axisSet;  // TextureAxis the "TextureType  " handler selects
+};
+
+// Indexed by TextureType.
+constexpr ProjectionLayout kProjectionLayouts[] = {
+    {true, true, true, false, false, true, 2},                // planar: Z
+    {true, false, true, true, false, true, 1},                // cylindrical: Y
+    {true, false, false, true, true, false, 1},               // spherical: Y
+    {false, true, true, false, false, true, kAxisUnchanged},  // cubic
+    {false, true, true, false, false, true, kAxisUnchanged},  // smooth cubic
+};
+
+void showOrHide(ControlId id, bool shown) {
+    drawControl(mainControl(id), shown ? host::kDrawShow : host::kDrawHide);
+}
+
+}  // namespace
+
+void applyEdgeOpacityRule() {
+    const bool full = getInteger(mainControl(kEdgeOpacitySlider)) == kFullEdgeOpacity;
+    showOrGhost(mainControl(kInvertEdgeBox), !full);
+    showOrGhost(mainControl(kEdgeThresholdField), !full);
+}
+
+void applyProjectionRule(int textureType, bool setAxis) {
+    // A type outside the list is shown as the planar map it shades as.
+    if (textureType < 0 || textureType >= static_cast<int>(std::size(kProjectionLayouts))) {
+        textureType = 0;
+    }
+    const ProjectionLayout &layout = kProjectionLayouts[textureType];
+    showOrHide(kTextureAxisChoice, layout.axis);
+    showOrHide(kWidthRepeatBox, layout.widthRepeat);
+    showOrHide(kHeightRepeatBox, layout.heightRepeat);
+    showOrHide(kWidthWrapField, layout.widthWrap);
+    showOrHide(kHeightWrapField, layout.heightWrap);
+    showOrHide(kTextureSizeVector, layout.size);
+    if (setAxis && layout.axisSet != kAxisUnchanged) {
+        setInteger(mainControl(kTextureAxisChoice), layout.axisSet);
+    }
+}
+
+void applyChannelLayout() {
+    const MapperInstance *m = panelSession().workingCopy;
+    if (m == nullptr) return;
+    const int c = moduleState().currentChannel;
+    const bool color = c == kColor;
+    showOrHide(kFixedValueSlider, !color);
+    showOrHide(kChannelEnvelopeButton, !color);
+    showOrHide(kColorAdjustEnvelopeButton, color);
+    showOrHide(kEditColorImageButton, color);
+    showOrHide(kEditKeyColorButton, color);
+    showOrHide(kMorphEnvelopeButton, color);
+    if (color) {
+        setInteger(mainControl(kColorAdjustEnvelopeButton), m->colorAdjustEnv.envelope != nullptr);
+        setInteger(mainControl(kMorphEnvelopeButton), m->channelEnv[kColor].envelope != nullptr);
+    } else {
+        setInteger(mainControl(kChannelEnvelopeButton), m->channelEnv[c].envelope != nullptr);
+    }
+}
+
+void applyIgnoreImageRule(int ignoreImage) {
+    const bool shown = ignoreImage == 1;
+    if (moduleState().currentChannel == kColor) {
+        showOrGhost(mainControl(kEditKeyColorButton), shown);
+        showOrGhost(mainControl(kMorphEnvelopeButton), shown);
+    } else {
+        showOrGhost(mainControl(kFixedValueSlider), shown);
+        showOrGhost(mainControl(kChannelEnvelopeButton), shown);
+    }
+}
+
+void redrawObjectSeparator() {
+    const host::PanelServices *services = hostServices().panels;
+    const host::PanelHandle panel = panelSession().mainPanel;
+    if (services == nullptr || panel == nullptr) return;
+    services->drawing->border(panel, 0, 0, kObjectSeparatorY, kObjectSeparatorWidth, 0);
+}
+
+}  // namespace velluto

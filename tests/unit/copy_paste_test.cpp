@@ -1,0 +1,240 @@
+// Copy and Paste between channels, and the two sub-panels of the main panel.
+#include <gtest/gtest.h>
+
+#include "panel/control_ids.h"
+#include "panel_fixture.h"
+
+namespace velluto {
+namespace {
+
+class CopyPaste : public PanelTest {
+  protected:
+    host::EnvelopeHandle envelopeWithKeys(int keys) {
+        const host::EnvelopeHandle e = host_.envelopes().create();
+        for (int k = 0; k < keys; ++k) {
+            const double value[1] = {double(k)};
+            host_.envelopes().addKey(e, k, value);
+        }
+        return e;
+    }
+};
+
+TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
+    MapperInstance &m = *instance_;
+    m.compositeMode[kDiffuse] = 5;
+    m.negativeImage[kDiffuse] = 1;
+    m.brightness[kDiffuse][1] = 40;
+    m.brightnessTable[kDiffuse][1][10] = 99;
+    m.curSpectrumPos[kDiffuse * kKeysPerChannel + 3] = 77;
+    m.alphaTextureSize[kDiffuse][2] = 8.0;
+    m.compositeMode[kSpecular] = 2;
+    moduleState().currentChannel = kDiffuse;
+    user([](fake::Panel &p) {
+        p.controls[kCopyButton]->act();
+        p.controls[kTabRow]->choose(kSpecular);
+        p.controls[kPasteButton]->act();
+        EXPECT_EQ(p.controls[kTabRow]->integer, kSpecular);
+        EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 5);
+        EXPECT_EQ(p.controls[kTextureTypePopup]->lastMode(), host::kDrawRefresh);
+        p.controls[kTabRow]->choose(kColor);
+    });
+    open();
+    EXPECT_EQ(m.compositeMode[kSpecular], 5);
+    EXPECT_EQ(m.compositeMode[kDiffuse], 5);
+    EXPECT_EQ(m.negativeImage[kSpecular], 1);
+    EXPECT_EQ(m.brightness[kSpecular][1], 40);
+    EXPECT_EQ(m.brightnessTable[kSpecular][1][10], 99);
+    EXPECT_EQ(m.curSpectrumPos[kSpecular * kKeysPerChannel + 3], 77);
+    EXPECT_EQ(m.alphaTextureSize[kSpecular][2], 8.0);
+    EXPECT_EQ(moduleState().channelClipboard, kDiffuse);
+}
+
+TEST_F(CopyPaste, PasteIntoColorResetsHueLightnessAndSaturationAndKeepsTheMorphEnvelope) {
+    MapperInstance &m = *instance_;
+    m.hue = 30;
+    m.lightness = -20;
+    m.saturation = 10;
+    m.hueTable[5] = 200;
+    const host::EnvelopeHandle morph = envelopeWithKeys(3);
+    m.channelEnv[kColor].envelope = morph;
+    m.channelEnv[kLuminosity].envelope = envelopeWithKeys(1);
+    moduleState().currentChannel = kLuminosity;
+    user([](fake::Panel &p) {
+        p.controls[kCopyButton]->act();
+        p.controls[kTabRow]->choose(kColor);
+        p.controls[kPasteButton]->act();
+    });
+    open();
+    EXPECT_EQ(m.hue, 0);
+    EXPECT_EQ(m.lightness, 0);
+    EXPECT_EQ(m.saturation, 0);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(m.hueTable[i], i);
+        EXPECT_EQ(m.lightnessTable[i], i);
+        EXPECT_EQ(m.saturationTable[i], i);
+    }
+    EXPECT_EQ(m.channelEnv[kColor].envelope, morph);
+    EXPECT_EQ(morph->keyCount, 3);
+}
+
+TEST_F(CopyPaste, EnvelopesAreCopiedIntoTheirOwnAndAnEmptySourceKeepsTheTarget) {
+    MapperInstance &m = *instance_;
+    m.velocityEnv[kDiffuse].envelope = envelopeWithKeys(2);
+    m.channelEnv[kDiffuse].envelope = envelopeWithKeys(4);
+    const host::EnvelopeHandle kept = envelopeWithKeys(1);
+    m.opacityEnv[kSpecular].envelope = kept;
+    moduleState().currentChannel = kDiffuse;
+    user([](fake::Panel &p) {
+        p.controls[kCopyButton]->act();
+        p.controls[kTabRow]->choose(kSpecular);
+        p.controls[kPasteButton]->act();
+        EXPECT_EQ(p.controls[kVelocityEnvelopeButton]->integer, 1);
+    });
+    open();
+    ASSERT_NE(m.velocityEnv[kSpecular].envelope, nullptr);
+    EXPECT_NE(m.velocityEnv[kSpecular].envelope, m.velocityEnv[kDiffuse].envelope);
+    EXPECT_EQ(m.velocityEnv[kSpecular].envelope->keyCount, 2);
+    EXPECT_EQ(m.channelEnv[kSpecular].envelope->keyCount, 4);
+    EXPECT_EQ(m.opacityEnv[kSpecular].envelope, kept);
+    EXPECT_EQ(kept->keyCount, 1);
+}
+
+TEST_F(CopyPaste, EnvelopesPastedInACancelledPanelAreReleased) {
+    instance_->warpEnv[kColor].envelope = envelopeWithKeys(2);
+    user(
+        [](fake::Panel &p) {
+            p.controls[kCopyButton]->act();
+            p.controls[kTabRow]->choose(kReflectivity);
+            p.controls[kPasteButton]->act();
+        },
+        false);
+    open();
+    EXPECT_EQ(host_.envelopes().liveCount(), 1u);
+    EXPECT_EQ(instance_->warpEnv[kReflectivity].envelope, nullptr);
+}
+
+TEST_F(CopyPaste, APasteWithoutCopyTakesColorAndTheClipboardOutlivesThePanel) {
+    instance_->compositeMode[kColor] = 8;
+    instance_->compositeMode[kDiffuse] = 3;
+    moduleState().currentChannel = kTransparency;
+    user([](fake::Panel &p) { p.controls[kPasteButton]->act(); });
+    open();
+    EXPECT_EQ(instance_->compositeMode[kTransparency], 8);
+    moduleState().currentChannel = kDiffuse;
+    user([](fake::Panel &p) { p.controls[kCopyButton]->act(); });
+    open();
+    moduleState().currentChannel = kSpecular;
+    user([](fake::Panel &p) { p.controls[kPasteButton]->act(); });
+    open();
+    EXPECT_EQ(instance_->compositeMode[kSpecular], 3);
+}
+
+TEST_F(CopyPaste, PastingAChannelOntoItselfDropsUnreadPageChanges) {
+    instance_->compositeMode[kColor] = 4;
+    user([](fake::Panel &p) {
+        p.controls[kCompositeModePopup]->integer = 9;
+        p.controls[kPasteButton]->act();
+        EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 4);
+    });
+    open();
+    EXPECT_EQ(instance_->compositeMode[kColor], 4);
+}
+
+using SubPanels = PanelTest;
+
+TEST_F(SubPanels, AlphaImageSizeStoresOnOkAndTheButtonShowsTheStoredValue) {
+    moduleState().currentChannel = kDiffuse;
+    panels_.queueUser([](fake::Panel &p) {
+        p.controls[kAlphaSizeButton]->choose(1);
+        return 1;
+    });
+    panels_.queueUser([](fake::Panel &sub) {
+        EXPECT_EQ(sub.title, " Alpha Image Size");
+        EXPECT_EQ(sub.controls.size(), 3u);
+        fake::Control &enable = sub.find("Enable Alpha Image Size");
+        fake::Control &size = sub.find("Alpha Texture Size (m)");
+        fake::Control &centre = sub.find("Alpha Texture Center (m)");
+        EXPECT_EQ(enable.type, "BoolControl");
+        EXPECT_EQ(size.type, "FVecControl");
+        EXPECT_EQ(size.descriptor.kind, 7);
+        EXPECT_EQ(enable.x, 10);
+        EXPECT_EQ(enable.y, 10);
+        EXPECT_EQ(size.x, 160 - size.labelWidth());
+        EXPECT_EQ(size.y, 30);
+        EXPECT_EQ(centre.x, 160 - centre.labelWidth());
+        EXPECT_EQ(centre.y, 50);
+        EXPECT_EQ(size.doubles[0], 1.0);
+        enable.integer = 1;
+        size.doubles[1] = 2.5;
+        centre.doubles[2] = -1.0;
+        return 1;
+    });
+    open();
+    EXPECT_EQ(instance_->alphaSizeEnable[kDiffuse], 1);
+    EXPECT_EQ(instance_->alphaTextureSize[kDiffuse][1], 2.5);
+    EXPECT_EQ(instance_->alphaTextureCenter[kDiffuse][2], -1.0);
+    EXPECT_EQ(mainPanel().controls[kAlphaSizeButton]->integer, 1);
+    EXPECT_TRUE(panels_.panels().back()->destroyed);
+}
+
+TEST_F(SubPanels, CancellingOrFailingTheAlphaImageSizeKeepsTheValuesAndResetsTheButton) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "cannot create" : "cancel");
+        panels_.queueUser([this, fail](fake::Panel &p) {
+            if (fail) panels_.failNextCreate();
+            p.controls[kAlphaSizeButton]->choose(1);
+            EXPECT_EQ(p.controls[kAlphaSizeButton]->integer, 0);
+            return 1;
+        });
+        panels_.queueUser([](fake::Panel &sub) {
+            sub.find("Enable Alpha Image Size").integer = 1;
+            return 0;
+        });
+        open();
+        EXPECT_EQ(instance_->alphaSizeEnable[kColor], 0);
+        EXPECT_EQ(panels_.openPanels(), 0);
+    }
+}
+
+TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
+    instance_->keyColors[3][1] = 200;
+    panels_.queueUser([](fake::Panel &p) {
+        p.controls[kEditKeyColorButton]->act();
+        return 1;
+    });
+    panels_.queueUser([](fake::Panel &sub) {
+        EXPECT_EQ(sub.title, " Edit Key Color");
+        EXPECT_EQ(sub.controls.size(), 10u);
+        for (int i = 0; i < 10; ++i) {
+            const fake::Control &c = *sub.controls[i];
+            EXPECT_EQ(c.label, "   Key #" + std::to_string(i) + "   ");
+            EXPECT_EQ(c.type, "MiniRGBControl");
+            EXPECT_EQ(c.descriptor.kind, 5);
+        }
+        EXPECT_EQ(sub.controls[3]->integers[1], 200);
+        sub.controls[9]->integers[0] = 0x1ff;  // the low eight bits are kept
+        sub.controls[9]->integers[2] = 17;
+        return 1;
+    });
+    open();
+    EXPECT_EQ(instance_->keyColors[9][0], 0xff);
+    EXPECT_EQ(instance_->keyColors[9][2], 17);
+    EXPECT_EQ(instance_->keyColors[3][1], 200);
+}
+
+TEST_F(SubPanels, CancellingTheKeyColoursStoresNothing) {
+    instance_->keyColors[0][0] = 40;
+    panels_.queueUser([](fake::Panel &p) {
+        p.controls[kEditKeyColorButton]->act();
+        return 1;
+    });
+    panels_.queueUser([](fake::Panel &sub) {
+        sub.controls[0]->integers[0] = 90;
+        return 0;
+    });
+    open();
+    EXPECT_EQ(instance_->keyColors[0][0], 40);
+}
+
+}  // namespace
+}  // namespace velluto

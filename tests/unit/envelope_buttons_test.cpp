@@ -1,0 +1,182 @@
+// The envelope buttons with the three answers of the host's envelope editor, and who releases
+// the envelopes a panel makes.
+#include <gtest/gtest.h>
+
+#include "panel/control_ids.h"
+#include "panel_fixture.h"
+
+namespace velluto {
+namespace {
+
+class EnvelopeButtons : public PanelTest {
+  protected:
+    hostsim::EnvelopeService &envelopes() { return host_.envelopes(); }
+    // The editor answers `answer` after adding a key at `frame`.
+    void editorAnswers(int answer, int frame = 10) {
+        envelopes().setEditScript(
+            [this, answer, frame](host::Envelope *e, const host::EnvelopeDescriptor *d) {
+                titles_.emplace_back(d != nullptr ? d->title : "");
+                const double value[1] = {0.5};
+                envelopes().addKey(e, frame, value);
+                return answer;
+            });
+    }
+    host::EnvelopeHandle envelopeWithKeys(int keys) {
+        const host::EnvelopeHandle e = envelopes().create();
+        for (int k = 0; k < keys; ++k) {
+            const double value[1] = {double(k)};
+            envelopes().addKey(e, k, value);
+        }
+        return e;
+    }
+    std::vector<std::string> titles_;
+};
+
+struct ButtonCase {
+    ControlId button;
+    int channel;
+    EnvelopeSlot MapperInstance::*single;      // one slot, or
+    EnvelopeSlot (MapperInstance::*slots)[6];  // the slot of the channel
+    const char *title;
+};
+
+const ButtonCase kButtons[] = {
+    {kOpacityEnvelopeButton, kDiffuse, nullptr, &MapperInstance::opacityEnv,
+     "Envelope: Texture Opacity"},
+    {kEdgeOpacityEnvelopeButton, kColor, nullptr, &MapperInstance::edgeOpacityEnv,
+     "Envelope: Edge Opacity"},
+    {kEdgeThresholdEnvelopeButton, kTransparency, nullptr, &MapperInstance::edgeThresholdEnv,
+     "Envelope: Edge Threshold"},
+    {kVelocityEnvelopeButton, kSpecular, nullptr, &MapperInstance::velocityEnv,
+     "Envelope: Texture Velocity"},
+    {kWarpEnvelopeButton, kLuminosity, nullptr, &MapperInstance::warpEnv, "Envelope: Image Warp"},
+    {kMorphEnvelopeButton, kColor, nullptr, &MapperInstance::channelEnv, "Envelope: Color Morph"},
+    {kChannelEnvelopeButton, kReflectivity, nullptr, &MapperInstance::channelEnv,
+     "Envelope: Reflectivity"},
+    {kColorAdjustEnvelopeButton, kColor, &MapperInstance::colorAdjustEnv, nullptr,
+     "Envelope: Color Adjustment"},
+};
+
+class EachButton : public EnvelopeButtons, public ::testing::WithParamInterface<ButtonCase> {
+  protected:
+    EnvelopeSlot &slot(MapperInstance &m) {
+        const ButtonCase &b = GetParam();
+        return b.single != nullptr ? m.*b.single : (m.*b.slots)[b.channel];
+    }
+    void press() {
+        moduleState().currentChannel = GetParam().channel;
+        const ControlId button = GetParam().button;
+        user([button](fake::Panel &p) { p.controls[button]->act(); });
+        open();
+    }
+};
+
+TEST_P(EachButton, AnEmptySlotGetsANewEnvelopeThatTheEditorAccepts) {
+    editorAnswers(host::kEditAccepted);
+    press();
+    const host::EnvelopeHandle e = slot(*instance_).envelope;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->keyCount, 1);
+    EXPECT_EQ(envelopes().liveCount(), 1u);  // no backup was made
+    EXPECT_EQ(titles_, std::vector<std::string>{GetParam().title});
+    EXPECT_EQ(mainPanel().controls[GetParam().button]->integer, 1);
+}
+
+TEST_P(EachButton, CancelInTheEditorPutsTheBackupBack) {
+    slot(*instance_).envelope = envelopeWithKeys(2);
+    editorAnswers(host::kEditCancelled);
+    press();
+    EXPECT_EQ(slot(*instance_).envelope->keyCount, 2);
+    EXPECT_EQ(envelopes().liveCount(), 1u);  // the backup is gone
+}
+
+TEST_P(EachButton, DeletingEmptiesTheSlotAndLeavesTheInstancesEnvelopeToItsOwners) {
+    const host::EnvelopeHandle held = envelopeWithKeys(2);
+    slot(*instance_).envelope = held;
+    editorAnswers(host::kEditDeleted);
+    press();
+    EXPECT_EQ(slot(*instance_).envelope, nullptr);
+    EXPECT_EQ(mainPanel().controls[GetParam().button]->integer, 0);
+    // Host copies of the instance may still hold it.
+    EXPECT_TRUE(envelopes().owns(held));
+}
+
+TEST_P(EachButton, AnEnvelopeMadeAndDeletedInThePanelIsReleasedAtOnce) {
+    editorAnswers(host::kEditDeleted);
+    press();
+    EXPECT_EQ(slot(*instance_).envelope, nullptr);
+    EXPECT_EQ(envelopes().liveCount(), 0u);
+}
+
+TEST_P(EachButton, AnEnvelopeMadeInACancelledPanelIsReleased) {
+    editorAnswers(host::kEditAccepted);
+    moduleState().currentChannel = GetParam().channel;
+    const ControlId button = GetParam().button;
+    user([button](fake::Panel &p) { p.controls[button]->act(); }, false);
+    open();
+    EXPECT_EQ(slot(*instance_).envelope, nullptr);
+    EXPECT_EQ(envelopes().liveCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryButton, EachButton, ::testing::ValuesIn(kButtons));
+
+TEST_F(EnvelopeButtons, AFailedCreationLeavesTheSlotEmptyAndTheEditorClosed) {
+    host::EnvelopeService failing = *envelopes().record();
+    failing.create = [](int *) -> host::EnvelopeHandle { return nullptr; };
+    moduleState().services.envelopes = &failing;
+    editorAnswers(host::kEditAccepted);
+    user([](fake::Panel &p) {
+        p.controls[kOpacityEnvelopeButton]->choose(1);
+        EXPECT_EQ(p.controls[kOpacityEnvelopeButton]->integer, 0);
+    });
+    open();
+    EXPECT_EQ(instance_->opacityEnv[kColor].envelope, nullptr);
+    EXPECT_EQ(envelopes().editCount(), 0);
+}
+
+TEST_F(EnvelopeButtons, AFailedBackupLetsCancelKeepTheEdit) {
+    instance_->warpEnv[kColor].envelope = envelopeWithKeys(1);
+    host::EnvelopeService failing = *envelopes().record();
+    failing.create = [](int *) -> host::EnvelopeHandle { return nullptr; };
+    moduleState().services.envelopes = &failing;
+    editorAnswers(host::kEditCancelled);
+    user([](fake::Panel &p) { p.controls[kWarpEnvelopeButton]->act(); });
+    open();
+    EXPECT_EQ(instance_->warpEnv[kColor].envelope->keyCount, 2);
+}
+
+TEST_F(EnvelopeButtons, TheColourAdjustmentEnvelopeSwitchesColourAdjustmentWithIt) {
+    editorAnswers(host::kEditAccepted);
+    user([](fake::Panel &p) {
+        p.controls[kColorAdjustEnvelopeButton]->act();
+        EXPECT_EQ(p.controls[kAdjustColorImageBox]->integer, 1);
+    });
+    open();
+    EXPECT_EQ(instance_->adjustColor[kColor][kTargetImage], 1);
+    editorAnswers(host::kEditDeleted);
+    user([](fake::Panel &p) {
+        p.controls[kColorAdjustEnvelopeButton]->act();
+        EXPECT_EQ(p.controls[kAdjustColorImageBox]->integer, 0);
+    });
+    open();
+    EXPECT_EQ(instance_->adjustColor[kColor][kTargetImage], 0);
+    EXPECT_EQ(instance_->colorAdjustEnv.envelope, nullptr);
+}
+
+TEST_F(EnvelopeButtons, OnOtherPagesTheButtonsShowTheirChannelsSlots) {
+    instance_->velocityEnv[kDiffuse].envelope = envelopeWithKeys(1);
+    instance_->channelEnv[kDiffuse].envelope = envelopeWithKeys(1);
+    user(
+        [](fake::Panel &p) {
+            EXPECT_EQ(p.controls[kVelocityEnvelopeButton]->integer, 0);
+            p.controls[kTabRow]->choose(kDiffuse);
+            EXPECT_EQ(p.controls[kVelocityEnvelopeButton]->integer, 1);
+            EXPECT_EQ(p.controls[kChannelEnvelopeButton]->integer, 1);
+            EXPECT_EQ(p.controls[kOpacityEnvelopeButton]->integer, 0);
+        },
+        false);
+    open();
+}
+
+}  // namespace
+}  // namespace velluto

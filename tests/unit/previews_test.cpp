@@ -1,0 +1,266 @@
+// The image popups and the two previews, pixel by pixel in the panel's raster.
+#include <gtest/gtest.h>
+
+#include "instance/record/instance_lifecycle.h"
+#include "module/services/image_table.h"
+#include "panel/control_ids.h"
+#include "panel_fixture.h"
+#include "shading/colour_conversion.h"
+
+namespace velluto {
+namespace {
+
+constexpr const char *kChecker =
+    VELLUTO_SOURCE_DIR "/tools/velluto-render/tests/data/checker16.png";
+
+class Previews : public PanelTest {
+  protected:
+    // Runs a panel on `channel` whose user looks at it; Cancel.
+    void look(int channel, std::function<void(fake::Panel &)> act) {
+        moduleState().currentChannel = channel;
+        user(std::move(act), false);
+        open();
+    }
+    static int originX(fake::Panel &p, ControlId canvas) {
+        return p.controls[canvas]->x + fake::kCanvasInset;
+    }
+    static int originY(fake::Panel &p, ControlId canvas) {
+        return p.controls[canvas]->y + fake::kCanvasInset;
+    }
+    static std::uint32_t at(fake::Panel &p, ControlId canvas, int x, int y) {
+        return p.pixel(originX(p, canvas) + x, originY(p, canvas) + y);
+    }
+    // The caption written into the canvas, if any.
+    static const fake::TextDrawn *caption(fake::Panel &p, ControlId canvas) {
+        const fake::TextDrawn *found = nullptr;
+        for (const fake::TextDrawn &t : p.texts) {
+            if (t.y == originY(p, canvas) + 28 && t.x > originX(p, canvas) &&
+                t.x < originX(p, canvas) + 96) {
+                found = &t;
+            }
+        }
+        return found;
+    }
+    static void expectCaption(fake::Panel &p, ControlId canvas, const char *text, int colour) {
+        const fake::TextDrawn *t = caption(p, canvas);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, text);
+        EXPECT_EQ(t->colour, colour);
+        const int width = fake::kCharWidth * static_cast<int>(std::strlen(text));
+        EXPECT_EQ(t->x, originX(p, canvas) + 48 - width / 2);
+    }
+};
+
+TEST_F(Previews, WithoutAnImageTheColorPageShowsRedAcrossAndBlueDown) {
+    look(kColor, [](fake::Panel &p) {
+        for (int y : {0, 35, 71}) {
+            for (int x : {0, 50, 95}) {
+                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(x * 255 / 96, 0, y * 255 / 72));
+            }
+        }
+        expectCaption(p, kImagePreview, "(none)", host::kColourHighlight);
+    });
+}
+
+TEST_F(Previews, WithoutAnImageOtherPagesShowAGreyRamp) {
+    look(kDiffuse, [](fake::Panel &p) {
+        EXPECT_EQ(at(p, kImagePreview, 0, 0), fake::rgb(0, 0, 0));
+        EXPECT_EQ(at(p, kImagePreview, 95, 0), fake::rgb(0, 0, 0));
+        EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(0, 0, 0));
+        EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(248, 248, 248));
+        EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(248, 248, 248));
+        expectCaption(p, kAlphaPreview, "(none)", host::kColourHighlight);
+    });
+}
+
+TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColour) {
+    instance_->negativeAlpha[kDiffuse] = 1;
+    look(kDiffuse, [](fake::Panel &p) {
+        EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(7, 7, 7));
+        expectCaption(p, kAlphaPreview, "(none)", host::kColourText);
+        p.controls[kFlipImageHBox]->choose(1);
+        EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(248, 248, 248));
+        EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(0, 0, 0));
+        p.controls[kFlipAlphaVBox]->choose(1);
+        EXPECT_EQ(at(p, kAlphaPreview, 95, 0), fake::rgb(7, 7, 7));
+        p.controls[kNegativeImageBox]->choose(1);
+        EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(255, 255, 255));
+        expectCaption(p, kImagePreview, "(none)", host::kColourText);
+    });
+}
+
+TEST_F(Previews, PreviewSwitchesStoreAtOnceAndRefreshTheirOwnSide) {
+    look(kColor, [](fake::Panel &p) {
+        const std::size_t imageDraws = p.controls[kImagePreview]->drawModes.size();
+        const std::size_t alphaDraws = p.controls[kAlphaPreview]->drawModes.size();
+        p.controls[kNegativeAlphaBox]->choose(1);
+        // The preview reads the working copy: the value is there before any read back.
+        EXPECT_EQ(at(p, kAlphaPreview, 0, 0), fake::rgb(255, 255, 255));
+        p.controls[kAdjustColorAlphaBox]->choose(1);
+        EXPECT_EQ(p.controls[kImagePreview]->drawModes.size(), imageDraws);
+        EXPECT_EQ(p.controls[kAlphaPreview]->drawModes.size(), alphaDraws + 2);
+        EXPECT_EQ(p.controls[kAlphaPreview]->lastMode(), host::kDrawRefresh);
+        p.controls[kFlipImageVBox]->choose(1);
+        EXPECT_EQ(at(p, kImagePreview, 0, 0), fake::rgb(0, 0, 251));
+        p.controls[kAdjustColorImageBox]->choose(1);
+        EXPECT_EQ(p.controls[kImagePreview]->drawModes.size(), imageDraws + 2);
+        EXPECT_EQ(p.controls[kAlphaPreview]->drawModes.size(), alphaDraws + 2);
+    });
+}
+
+TEST_F(Previews, TheColorPageSamplesTheImagesColoursThroughItsTables) {
+    const host::ImageHandle image = host_.images.load(kChecker);
+    ASSERT_NE(image, nullptr);
+    MapperInstance &m = *instance_;
+    m.textureImage[kColor] = image;
+    m.flipImageV[kColor] = 1;
+    m.adjustColor[kColor][kTargetImage] = 1;
+    for (int i = 0; i < 256; ++i) {
+        m.brightnessTable[kColor][kTargetImage][i] = static_cast<std::uint8_t>(i / 2);
+        m.contrastTable[kColor][kTargetImage][i] = static_cast<std::uint8_t>(255 - i);
+        m.hueTable[i] = static_cast<std::uint8_t>((i + 40) & 0xff);
+        m.lightnessTable[i] = static_cast<std::uint8_t>(i);
+        m.saturationTable[i] = static_cast<std::uint8_t>(i / 3);
+    }
+    const host::ImageListService &list = *host_.images.record();
+    look(kColor, [&](fake::Panel &p) {
+        for (int y : {0, 10, 71}) {
+            for (int x : {0, 33, 95}) {
+                unsigned char px[3];
+                list.pixelRgb(image, x * 16 / 96, (71 - y) * 16 / 72, px);
+                int c[3];
+                for (int k = 0; k < 3; ++k) c[k] = 255 - px[k] / 2;
+                rgbToHsl(c[0], c[1], c[2]);
+                c[0] = (c[0] + 40) & 0xff;
+                c[2] = c[2] / 3;
+                hslToRgb(c[0], c[1], c[2]);
+                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(c[0], c[1], c[2])) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(caption(p, kImagePreview), nullptr);
+    });
+}
+
+TEST_F(Previews, OtherPagesAndTheAlphaSideSampleTheLuminance) {
+    const host::ImageHandle image = host_.images.load(kChecker);
+    ASSERT_NE(image, nullptr);
+    MapperInstance &m = *instance_;
+    m.textureImage[kSpecular] = image;
+    m.alphaImage[kSpecular] = image;
+    m.negativeImage[kSpecular] = 1;
+    m.flipAlphaH[kSpecular] = 1;
+    m.adjustColor[kSpecular][kTargetAlpha] = 1;
+    for (int i = 0; i < 256; ++i) {
+        m.brightnessTable[kSpecular][kTargetAlpha][i] = static_cast<std::uint8_t>(i | 1);
+        m.contrastTable[kSpecular][kTargetAlpha][i] = static_cast<std::uint8_t>(i / 4);
+    }
+    const host::ImageListService &list = *host_.images.record();
+    look(kSpecular, [&](fake::Panel &p) {
+        for (int y : {0, 40, 71}) {
+            for (int x : {0, 47, 95}) {
+                const int g = 255 - list.pixelLuma(image, x * 16 / 96, y * 16 / 72);
+                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(g, g, g));
+                const int a = (list.pixelLuma(image, (95 - x) * 16 / 96, y * 16 / 72) | 1) / 4;
+                EXPECT_EQ(at(p, kAlphaPreview, x, y), fake::rgb(a, a, a));
+            }
+        }
+    });
+}
+
+TEST_F(Previews, AnIgnoredImageFillsTheCanvasWithItsCaption) {
+    instance_->ignoreImage[kLuminosity] = 1;
+    look(kLuminosity, [](fake::Panel &p) {
+        for (int y : {0, 71}) {
+            for (int x : {0, 95}) EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(0, 63, 127));
+        }
+        expectCaption(p, kImagePreview, "(fixed value)", host::kColourHighlight);
+    });
+}
+
+class ImagePopups : public Previews {};
+
+TEST_F(ImagePopups, PickingAnImageStoresItAndItsSizeAndNoneKeepsTheSize) {
+    addGradient("wood", 10, 20);
+    const host::ImageHandle mask = addGradient("mask", 30, 40);
+    moduleState().currentChannel = kDiffuse;
+    user([](fake::Panel &p) {
+        EXPECT_EQ(p.controls[kTextureImagePopup]->descriptor.popup.count(), 4);
+        EXPECT_STREQ(p.controls[kTextureImagePopup]->descriptor.popup.name(nullptr, 2), "mask");
+        p.controls[kAlphaImagePopup]->choose(2);
+        p.controls[kTextureImagePopup]->choose(2);
+        p.controls[kTextureImagePopup]->choose(0);
+    });
+    open();
+    EXPECT_EQ(instance_->alphaImage[kDiffuse], mask);
+    EXPECT_EQ(instance_->alphaImageWidth[kDiffuse], 30);
+    EXPECT_EQ(instance_->alphaImageHeight[kDiffuse], 40);
+    EXPECT_EQ(instance_->textureImage[kDiffuse], nullptr);
+    EXPECT_EQ(instance_->textureImageWidth[kDiffuse], 30);
+    EXPECT_EQ(instance_->textureImageHeight[kDiffuse], 40);
+}
+
+TEST_F(ImagePopups, APageShowsItsChannelsImageEntries) {
+    addGradient("wood", 10, 20);
+    instance_->alphaImage[kColor] = addGradient("mask", 30, 40);
+    look(kColor, [](fake::Panel &p) {
+        EXPECT_EQ(p.controls[kAlphaImagePopup]->integer, 2);
+        EXPECT_EQ(p.controls[kTextureImagePopup]->integer, 0);
+    });
+}
+
+TEST_F(ImagePopups, TheLoadEntryLoadsTheChosenFileStartingInTheImageDirectory) {
+    const host::ImageHandle wood = addGradient("wood", 10, 20);
+    std::strcpy(moduleState().imageDirectory, "/scenes/images");
+    instance_->textureImage[kColor] = wood;
+    host_.messages().queueFileChoice(kChecker);
+    user([](fake::Panel &p) { p.controls[kAlphaImagePopup]->choose(2); });
+    open();
+    ASSERT_EQ(host_.messages().fileRequestTitles(), std::vector<std::string>{"Load Image"});
+    const host::ImageHandle loaded = instance_->alphaImage[kColor];
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded, wood);
+    EXPECT_EQ(instance_->alphaImageWidth[kColor], 16);
+    EXPECT_EQ(instance_->textureImage[kColor], wood);
+    EXPECT_EQ(host_.images.count(), 2u);
+    // The requester left the folder it ended in.
+    EXPECT_EQ(std::string(moduleState().imageDirectory) + "/checker16.png", kChecker);
+    EXPECT_EQ(imageTableImage(2), loaded);
+}
+
+struct FailedLoad {
+    const char *name;
+    bool cancel;
+    std::string path;
+    bool message;
+};
+
+class FailedImageLoads : public ImagePopups, public ::testing::WithParamInterface<FailedLoad> {};
+
+TEST_P(FailedImageLoads, SetThePopupBackToNoneAndClearTheImage) {
+    const FailedLoad &c = GetParam();
+    instance_->textureImage[kColor] = addGradient("wood", 10, 20);
+    if (c.cancel) {
+        host_.messages().queueFileCancel();
+    } else {
+        host_.messages().queueFileChoice(c.path);
+    }
+    user([](fake::Panel &p) {
+        p.controls[kTextureImagePopup]->choose(2);
+        EXPECT_EQ(p.controls[kTextureImagePopup]->integer, 0);
+    });
+    open();
+    EXPECT_EQ(instance_->textureImage[kColor], nullptr);
+    EXPECT_EQ(host_.images.count(), 1u);
+    EXPECT_EQ(host_.messages().errors().size(), c.message ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedImageLoads,
+    ::testing::Values(FailedLoad{"Cancelled", true, "", false},
+                      FailedLoad{"Missing", false, "/nowhere/none.png", false},
+                      // A path that fills the requester's buffer may have been cut: refused.
+                      FailedLoad{"TooLong", false, "/" + std::string(300, 'a') + ".png", true}),
+    [](const auto &test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace velluto
