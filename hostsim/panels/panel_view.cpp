@@ -126,6 +126,14 @@ int PanelView::labelWidth(int control) const {
     return labelWidthOf(at(control));
 }
 
+int PanelView::minimum(int control) const {
+    return at(control).minimum;
+}
+
+int PanelView::maximum(int control) const {
+    return at(control).maximum;
+}
+
 int PanelView::integer(int control) const {
     return at(control).integer;
 }

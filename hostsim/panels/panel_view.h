@@ -58,6 +58,9 @@ class PanelView {
     PixelRect valueRect(int control) const;
     std::vector<PixelRect> parts(int control) const;
     int labelWidth(int control) const;
+    // A slider's range.
+    int minimum(int control) const;
+    int maximum(int control) const;
 
     // Values, as the control holds them.
     int integer(int control) const;  // booleans, choices, tabs, popups, sliders

@@ -99,8 +99,9 @@ int run(const CommandLine &options) {
         return 0;
     }
     const std::vector<char> stream = instance.save();
-    const std::filesystem::path output =
-        options.output.empty() ? edit::defaultOutput(loaded) : std::filesystem::path(options.output);
+    const std::filesystem::path output = options.output.empty()
+                                             ? edit::defaultOutput(loaded)
+                                             : std::filesystem::path(options.output);
     if (const std::string problem = edit::writeBack(loaded, stream, output); !problem.empty()) {
         return fail(kExitFailure, problem);
     }
@@ -118,8 +119,9 @@ int run(const CommandLine &options) {
 int main(int argc, char **argv) {
     CommandLine options;
     CLI::App app{"Edits a Velluto instance in the plug-in's own settings panel."};
-    app.add_option("file", options.file, "Preset file (.vlt; a new name starts a new preset) or "
-                                         "scene file (JSON, with --object)");
+    app.add_option("file", options.file,
+                   "Preset file (.vlt; a new name starts a new preset) or "
+                   "scene file (JSON, with --object)");
     app.add_option("--stream", options.stream,
                    "Instance stream file instead (a new name starts a new instance)");
     app.add_option("--object", options.object, "The scene object whose instance is edited");

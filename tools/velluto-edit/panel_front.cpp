@@ -29,8 +29,8 @@ class OutcomeRecorder final : public hostsim::PanelUser {
 std::string interfaceProblem(const std::optional<int> &result, hostsim::Host &host) {
     if (!result) return "the module has no \"ShaderInterface\" server named \"Velluto\"";
     if (*result == 0) return {};
-    std::string text = "the settings panel could not be opened (result " +
-                       std::to_string(*result) + ")";
+    std::string text =
+        "the settings panel could not be opened (result " + std::to_string(*result) + ")";
     for (const hostsim::ErrorMessage &message : host.messages().errors()) {
         text += ": " + message.firstLine + " " + message.secondLine;
     }

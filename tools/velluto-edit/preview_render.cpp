@@ -72,8 +72,7 @@ bool previewOfScene(const LoadedTarget &loaded, const std::filesystem::path &str
     source.file = streamFile;
     scene.frames.last = scene.frames.first;
     if (scene.image.width > kPreviewWidth) {
-        scene.image.height =
-            std::max(1, scene.image.height * kPreviewWidth / scene.image.width);
+        scene.image.height = std::max(1, scene.image.height * kPreviewWidth / scene.image.width);
         scene.image.width = kPreviewWidth;
     }
     scene.image.samples = std::min(scene.image.samples, kPreviewSamples);

@@ -19,9 +19,12 @@ using SourceKind = render::InstanceSource::Kind;
 // Scene entries keep their form; lone files are what they are.
 SourceKind writtenForm(const LoadedTarget &loaded) {
     switch (loaded.target.kind) {
-        case EditTarget::Kind::Preset: return SourceKind::Preset;
-        case EditTarget::Kind::Stream: return SourceKind::Stream;
-        case EditTarget::Kind::SceneInstance: break;
+        case EditTarget::Kind::Preset:
+            return SourceKind::Preset;
+        case EditTarget::Kind::Stream:
+            return SourceKind::Stream;
+        case EditTarget::Kind::SceneInstance:
+            break;
     }
     return loaded.source.kind;
 }
@@ -67,10 +70,12 @@ std::filesystem::path defaultOutput(const LoadedTarget &loaded) {
 std::string writeBack(const LoadedTarget &loaded, const std::vector<char> &stream,
                       const std::filesystem::path &output) {
     switch (writtenForm(loaded)) {
-        case SourceKind::Preset: return writePreset(stream, output);
+        case SourceKind::Preset:
+            return writePreset(stream, output);
         case SourceKind::Stream:
             return writeWholeFile(output, std::string(stream.begin(), stream.end()));
-        case SourceKind::Settings: return writeScene(loaded, stream, output);
+        case SourceKind::Settings:
+            return writeScene(loaded, stream, output);
     }
     return "nothing to write";
 }

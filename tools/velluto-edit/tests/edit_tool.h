@@ -46,8 +46,8 @@ class EditToolTest : public ::testing::Test {
         for (char &c : name) {
             if (c == '/') c = '_';
         }
-        dir_ = fs::temp_directory_path() / ("velluto-edit-" + name + "-" +
-                                            std::to_string(::getpid()));
+        dir_ =
+            fs::temp_directory_path() / ("velluto-edit-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
