@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "editors/presets/preset_file.h"
+#include "json_text.h"
 #include "library_record.h"
 #include "scene_settings.h"
 #include "whole_file.h"
@@ -44,7 +45,8 @@ std::string writeScene(const LoadedTarget &loaded, const std::vector<char> &stre
     std::ifstream in(loaded.target.file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    tools::Json scene = tools::Json::parse(text.str(), nullptr, false);
+    // The scene's own order of keys is kept.
+    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(text.str(), nullptr, false);
     if (!in || scene.is_discarded()) {
         return loaded.target.file.string() + ": the scene changed while it was being edited";
     }
@@ -52,9 +54,9 @@ std::string writeScene(const LoadedTarget &loaded, const std::vector<char> &stre
     if (!record.valid() || !record.load(stream)) {
         return output.string() + ": the edited instance could not be read back";
     }
-    scene[tools::Json::json_pointer(loaded.source.place)] =
-        sceneSettings(*record, loaded.scene, output);
-    return writeWholeFile(output, scene.dump(2) + "\n");
+    scene[nlohmann::ordered_json::json_pointer(loaded.source.place)] =
+        nlohmann::ordered_json(sceneSettings(*record, loaded.scene, output));
+    return writeWholeFile(output, readableJson(scene));
 }
 
 }  // namespace
