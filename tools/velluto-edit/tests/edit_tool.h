@@ -51,7 +51,10 @@ class EditToolTest : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    // VELLUTO_KEEP_TEST_FILES keeps the folder, to look at what a run wrote.
+    void TearDown() override {
+        if (std::getenv("VELLUTO_KEEP_TEST_FILES") == nullptr) fs::remove_all(dir_);
+    }
 
     fs::path path(const std::string &name) const { return dir_ / name; }
     const fs::path &dir() const { return dir_; }

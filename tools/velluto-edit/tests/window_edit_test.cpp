@@ -1,0 +1,209 @@
+// velluto-edit in a real window on a private X server: synthetic pointer and key events do
+// what a person would, the file written holds the result, and the window shows exactly the
+// pixels of the headless snapshot of the same state. Skipped when no X server can be started.
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "edit_tool.h"
+#include "edited_instance.h"
+#include "hostsim/panels/panel_view.h"
+#include "plugin_host.h"
+#include "x_display.h"
+
+namespace {
+
+using namespace edit_test;
+using nlohmann::json;
+
+constexpr const char *kWindowTitle = "Velluto";
+constexpr double kStartSeconds = 15.0;
+constexpr double kExitSeconds = 15.0;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// Where the main panel's controls are, in window pixels, as the stand-in lays them out.
+struct MainPanelLayout {
+    Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
+        okButton;
+};
+
+Point centre(const hostsim::PanelView &view, const hostsim::PixelRect &panelRect) {
+    return {view.area().x + panelRect.x + panelRect.width / 2,
+            view.area().y + panelRect.y + panelRect.height / 2};
+}
+
+bool learnLayout(MainPanelLayout &layout, std::string &error) {
+    render::PluginHost plugin;
+    if (!plugin.start(VELLUTO_MODULE_PATH, error)) return false;
+    edit::EditedInstance instance(plugin);
+    if (!instance.create({})) return false;
+    bool found = false;
+    plugin.host().panels().setUser([&](hostsim::PanelView &view) {
+        const auto tabs = view.findAll(hostsim::ControlType::tabChoice);
+        const auto disable = view.find("Disable");
+        const auto negative = view.find("Negative Image");
+        const auto opacity = view.find("Texture Opacity (%)  ");
+        const auto edge = view.find("Edge Opacity (%)  ");
+        const auto size = view.find("Texture Size (m)");
+        found = !tabs.empty() && disable && negative && opacity && edge && size;
+        if (found) {
+            layout.disable = centre(view, view.valueRect(*disable));
+            layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
+            layout.negativeImage = centre(view, view.valueRect(*negative));
+            layout.opacityField = centre(view, view.parts(*opacity)[0]);
+            layout.sizeField = centre(view, view.parts(*size)[0]);
+            const hostsim::PixelRect track = view.parts(*edge)[1];
+            // At 100 % the knob sits at the right end of the track.
+            layout.edgeKnob = centre(view, {track.right() - 6, track.y, 6, track.height});
+            layout.edgeTrackMiddle = centre(view, track);
+            layout.okButton = {view.okButton().x + view.okButton().width / 2,
+                               view.okButton().y + view.okButton().height / 2};
+        }
+        view.cancel();
+    });
+    plugin.openInterface(instance.handle());
+    if (!found) error = "the main panel lacks a control the test uses";
+    return found;
+}
+
+class WindowEdit : public EditToolTest {
+  protected:
+    static void SetUpTestSuite() {
+        display_ = std::make_unique<XDisplay>();
+        problem_ = display_->start();
+        if (problem_.empty() && !learnLayout(layout_, problem_)) {
+            problem_ = "layout: " + problem_;
+        }
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!problem_.empty()) GTEST_SKIP() << "no window tests: " << problem_;
+        EditToolTest::SetUp();
+    }
+
+    std::unique_ptr<BackgroundRun> startTool(const fs::path &file) {
+        return std::make_unique<BackgroundRun>(
+            display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
+            path("tool").string());
+    }
+    int x(const std::string &arguments) { return xdotool(display_->name(), arguments); }
+    int clickAt(unsigned long window, Point at) {
+        return x("mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
+                 std::to_string(at.y) + " click 1");
+    }
+    std::string moveTo(unsigned long window, Point at) {
+        return "mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
+               std::to_string(at.y);
+    }
+    json presetJson(const fs::path &preset) {
+        const fs::path out = path("dump.json");
+        const std::string command = std::string("'") + VELLUTO_PRESET_EXECUTABLE + "' dump " +
+                                    quoted(preset) + " > " + quoted(out);
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return json::parse(readText(out), nullptr, false);
+    }
+
+    static std::unique_ptr<XDisplay> display_;
+    static std::string problem_;
+    static MainPanelLayout layout_;
+};
+
+std::unique_ptr<XDisplay> WindowEdit::display_;
+std::string WindowEdit::problem_;
+MainPanelLayout WindowEdit::layout_;
+
+TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
+    // A preset to start from, made by the tool itself.
+    writeText(path("ok.json"), R"(["ok"])");
+    ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("ok.json")) +
+                      " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    const std::string original = readText(path("look.vlt"));
+
+    auto tool = startTool(path("look.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.disable), 0);
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(x(moveTo(window, layout_.edgeKnob) + " mousedown 1 " +
+                moveTo(window, layout_.edgeTrackMiddle) + " mouseup 1"),
+              0);
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 42"), 0);
+    EXPECT_EQ(x("key Return"), 0);  // the typed number goes in; the next Return is OK
+    // Tab takes the typed number in and goes on to the next field.
+    EXPECT_EQ(clickAt(window, layout_.sizeField), 0);
+    EXPECT_EQ(x("type --delay 30 2.5"), 0);
+    EXPECT_EQ(x("key Tab"), 0);
+    EXPECT_EQ(x("type --delay 30 3"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    cairo_surface_t *shown = display_->captureSettled(window);
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_write_to_png(shown, path("window.png").c_str());
+    EXPECT_EQ(x("key Return"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+
+    const json diffuse = presetJson(path("look.vlt"))["channels"]["Diffuse"];
+    EXPECT_EQ(diffuse["negativeImage"], true);
+    EXPECT_EQ(diffuse["textureOpacity"], 42);
+    EXPECT_EQ(diffuse["textureSize"], json::array({2.5, 3.0, 1.0}));
+    const int edgeOpacity = diffuse.value("edgeOpacity", -1);
+    EXPECT_NEAR(edgeOpacity, 50, 2) << "the middle of the track";
+
+    // The same state reached by a script on the same preset: the same pixels.
+    writeText(path("look.vlt"), original);
+    writeText(path("same.json"),
+              json({{"steps",
+                     {{{"click", "Disable"}},
+                      {{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                      {{"click", "Negative Image"}},
+                      {{"drag", "Edge Opacity (%)  "}, {"value", edgeOpacity}},
+                      {{"enter", "Texture Opacity (%)  "}, {"text", "42"}},
+                      {{"enter", "Texture Size (m)"}, {"text", "2.5"}},
+                      {{"enter", "Texture Size (m)"}, {"text", "3"}, {"component", 1}},
+                      {{"snapshot", "expected.png"}},
+                      "cancel"}}})
+                  .dump());
+    ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("same.json")) +
+                      " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    cairo_surface_t *expected = cairo_image_surface_create_from_png(path("expected.png").c_str());
+    ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(differingPixels(shown, expected), 0)
+        << "compare " << path("window.png") << " with " << path("expected.png");
+    cairo_surface_destroy(expected);
+    cairo_surface_destroy(shown);
+}
+
+TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {
+    auto tool = startTool(path("untouched.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(x("key Escape"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_NE(readText(path("tool.out")).find("Cancelled"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("untouched.vlt")));
+}
+
+TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
+    auto tool = startTool(path("fresh.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_EQ(presetJson(path("fresh.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+}  // namespace
