@@ -113,6 +113,16 @@ void onCellEdited(GtkCellRendererText *, gchar *path, gchar *text, gpointer data
     }
 }
 
+// Values as a person writes them ("75", "0.25"), not GTK's six fixed decimals.
+void showNumber(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeModel *model, GtkTreeIter *iter,
+                gpointer column) {
+    double value = 0.0;
+    gtk_tree_model_get(model, iter, GPOINTER_TO_INT(column), &value, -1);
+    char text[32];
+    g_ascii_formatd(text, sizeof text, "%.6g", value);
+    g_object_set(cell, "text", text, nullptr);
+}
+
 GtkWidget *keyView(EnvelopeList &list, const host::EnvelopeDescriptor *descriptor,
                    std::vector<CellTarget> &targets) {
     GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(list.store));
@@ -123,9 +133,13 @@ GtkWidget *keyView(EnvelopeList &list, const host::EnvelopeDescriptor *descripto
         g_object_set(cell, "editable", TRUE, nullptr);
         g_signal_connect(cell, "edited", G_CALLBACK(onCellEdited), &targets.back());
         const std::string title = column == 0 ? "Frame" : valueName(descriptor, column - 1);
-        gtk_tree_view_append_column(
-            GTK_TREE_VIEW(view),
-            gtk_tree_view_column_new_with_attributes(title.c_str(), cell, "text", column, nullptr));
+        GtkTreeViewColumn *shown =
+            gtk_tree_view_column_new_with_attributes(title.c_str(), cell, "text", column, nullptr);
+        if (column != kFrameColumn) {
+            gtk_tree_view_column_set_cell_data_func(shown, cell, showNumber,
+                                                    GINT_TO_POINTER(column), nullptr);
+        }
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), shown);
     }
     return view;
 }

@@ -101,6 +101,14 @@ PanelWindow::~PanelWindow() {
 void PanelWindow::run() {
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(area_);
+    // A sub-panel opens from inside an event of the window below; its first exposure can come
+    // before GTK is ready to paint it, so it is asked for once more from the loop itself.
+    g_idle_add(
+        [](gpointer area) {
+            gtk_widget_queue_draw(GTK_WIDGET(area));
+            return G_SOURCE_REMOVE;
+        },
+        area_);
     if (view_.isOpen()) g_main_loop_run(loop_);
 }
 
