@@ -169,9 +169,9 @@ int editEnvelopeInWindow(host::Envelope &envelope, const host::EnvelopeDescripto
         descriptor != nullptr && descriptor->title != nullptr ? descriptor->title : "Envelope";
     GtkWidget *dialog = gtk_dialog_new_with_buttons(
         title, parent,
-        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), "Add Key",
-        kResponseAddKey, "Delete Key", kResponseDeleteKey, "Delete Envelope",
-        kResponseDeleteEnvelope, "Cancel", GTK_RESPONSE_CANCEL, "OK", GTK_RESPONSE_OK, nullptr);
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), "_Add Key",
+        kResponseAddKey, "_Delete Key", kResponseDeleteKey, "Delete _Envelope",
+        kResponseDeleteEnvelope, "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
     std::vector<CellTarget> targets;
     GtkWidget *view = keyView(list, descriptor, targets);
     GtkWidget *scroller = gtk_scrolled_window_new(nullptr, nullptr);

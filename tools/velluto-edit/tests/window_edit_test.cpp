@@ -31,6 +31,9 @@ struct Point {
 struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
+    Point alphaSize, opacityEnvelope;
+    // The "Alpha Size" sub-panel.
+    Point enableAlphaSize, subPanelOk;
 };
 
 Point centre(const hostsim::PanelView &view, const hostsim::PixelRect &panelRect) {
@@ -45,13 +48,24 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
     if (!instance.create({})) return false;
     bool found = false;
     plugin.host().panels().setUser([&](hostsim::PanelView &view) {
+        if (view.depth() == 1) {
+            const auto enable = view.find("Enable Alpha Image Size");
+            if (enable) layout.enableAlphaSize = centre(view, view.valueRect(*enable));
+            layout.subPanelOk = {view.okButton().x + view.okButton().width / 2,
+                                 view.okButton().y + view.okButton().height / 2};
+            view.cancel();
+            return;
+        }
         const auto tabs = view.findAll(hostsim::ControlType::tabChoice);
         const auto disable = view.find("Disable");
         const auto negative = view.find("Negative Image");
         const auto opacity = view.find("Texture Opacity (%)  ");
         const auto edge = view.find("Edge Opacity (%)  ");
         const auto size = view.find("Texture Size (m)");
-        found = !tabs.empty() && disable && negative && opacity && edge && size;
+        const auto alphaSize = view.find("Alpha Size");
+        const auto envelope = view.find("E");  // the first is Texture Opacity's
+        found = !tabs.empty() && disable && negative && opacity && edge && size && alphaSize &&
+                envelope;
         if (found) {
             layout.disable = centre(view, view.valueRect(*disable));
             layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
@@ -64,10 +78,14 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
             layout.edgeTrackMiddle = centre(view, track);
             layout.okButton = {view.okButton().x + view.okButton().width / 2,
                                view.okButton().y + view.okButton().height / 2};
+            layout.alphaSize = centre(view, view.valueRect(*alphaSize));
+            layout.opacityEnvelope = centre(view, view.valueRect(*envelope));
+            view.click(*alphaSize);
         }
         view.cancel();
     });
     plugin.openInterface(instance.handle());
+    found = found && layout.enableAlphaSize.x != 0;
     if (!found) error = "the main panel lacks a control the test uses";
     return found;
 }
@@ -77,14 +95,13 @@ class WindowEdit : public EditToolTest {
     static void SetUpTestSuite() {
         display_ = std::make_unique<XDisplay>();
         problem_ = display_->start();
-        if (problem_.empty() && !learnLayout(layout_, problem_)) {
-            problem_ = "layout: " + problem_;
-        }
+        if (problem_.empty()) learnLayout(layout_, layoutError_);
     }
     static void TearDownTestSuite() { display_.reset(); }
 
     void SetUp() override {
         if (!problem_.empty()) GTEST_SKIP() << "no window tests: " << problem_;
+        ASSERT_EQ(layoutError_, "");
         EditToolTest::SetUp();
     }
 
@@ -111,12 +128,14 @@ class WindowEdit : public EditToolTest {
     }
 
     static std::unique_ptr<XDisplay> display_;
-    static std::string problem_;
+    static std::string problem_;      // no X server: the tests are skipped
+    static std::string layoutError_;  // the panel is not as the tests expect: they fail
     static MainPanelLayout layout_;
 };
 
 std::unique_ptr<XDisplay> WindowEdit::display_;
 std::string WindowEdit::problem_;
+std::string WindowEdit::layoutError_;
 MainPanelLayout WindowEdit::layout_;
 
 TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
@@ -183,6 +202,61 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
         << "compare " << path("window.png") << " with " << path("expected.png");
     cairo_surface_destroy(expected);
     cairo_surface_destroy(shown);
+}
+
+// A sub-panel is a modal window of its own over the main one, painted as the snapshot is.
+TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
+    auto tool = startTool(path("sized.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.alphaSize), 0);
+    const unsigned long sub = display_->findWindow("Alpha Image Size", kStartSeconds);
+    ASSERT_NE(sub, 0u);
+    EXPECT_EQ(clickAt(sub, layout_.enableAlphaSize), 0);
+    cairo_surface_t *shown = display_->captureSettled(sub);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(clickAt(sub, layout_.subPanelOk), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_EQ(presetJson(path("sized.vlt"))["channels"]["Color"]["alphaSizeEnable"], true);
+
+    writeText(path("same.json"), json({{"steps",
+                                        {{{"click", "Alpha Size"}},
+                                         {{"click", "Enable Alpha Image Size"}},
+                                         {{"snapshot", "expected.png"}},
+                                         "cancel",
+                                         "cancel"}}})
+                                     .dump());
+    ASSERT_EQ(runTool(quoted(path("other.vlt")) + " --script " + quoted(path("same.json")) +
+                      " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    cairo_surface_t *expected = cairo_image_surface_create_from_png(path("expected.png").c_str());
+    EXPECT_EQ(differingPixels(shown, expected), 0);
+    cairo_surface_destroy(expected);
+    cairo_surface_destroy(shown);
+}
+
+// The envelope editor's window: a key added and accepted is the envelope the file carries.
+TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
+    auto tool = startTool(path("animated.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.opacityEnvelope), 0);
+    const unsigned long editor = display_->findWindow("Envelope: Texture Opacity", kStartSeconds);
+    ASSERT_NE(editor, 0u);
+    cairo_surface_destroy(display_->captureSettled(editor));  // drawn: ready for keys
+    // Keys go to the window under the pointer; the dialog's buttons have mnemonics.
+    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
+    cairo_surface_destroy(display_->captureSettled(editor));  // the key is in the list
+    EXPECT_EQ(x("key alt+o"), 0);
+    // The main window takes input again once the editor has gone.
+    EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Opacity", kStartSeconds));
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json keys = presetJson(path("animated.vlt"))["channels"]["Color"]["opacityEnv"]["keys"];
+    ASSERT_EQ(keys.size(), 1u) << keys;
+    EXPECT_EQ(keys[0]["frame"], 0);
 }
 
 TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {

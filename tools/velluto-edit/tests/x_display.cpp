@@ -20,6 +20,8 @@ namespace {
 constexpr int kServerStartMilliseconds = 10000;
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 constexpr int kSettleAttempts = 40;
+// Longer than GTK shows a button pressed from the keyboard (a quarter second) before it acts.
+constexpr int kSettledCaptures = 3;
 
 bool readDisplayNumber(int fd, std::string &number) {
     const auto deadline =
@@ -72,8 +74,9 @@ std::string XDisplay::start() {
 unsigned long XDisplay::findWindow(const std::string &title, double seconds) const {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    const std::string command = "DISPLAY=" + name_ + " xdotool search --name '^" + title + "$'";
-    while (std::chrono::steady_clock::now() < deadline) {
+    const std::string command =
+        "DISPLAY=" + name_ + " xdotool search --onlyvisible --name '^" + title + "$'";
+    do {
         if (FILE *found = popen(command.c_str(), "r")) {
             unsigned long window = 0;
             const int read = std::fscanf(found, "%lu", &window);
@@ -81,8 +84,18 @@ unsigned long XDisplay::findWindow(const std::string &title, double seconds) con
             if (read == 1 && window != 0) return window;
         }
         std::this_thread::sleep_for(kPollInterval);
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return 0;
+}
+
+bool XDisplay::waitUntilGone(const std::string &title, double seconds) const {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (findWindow(title, 0.0) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
 }
 
 cairo_surface_t *XDisplay::capture(unsigned long window) const {
@@ -105,14 +118,14 @@ cairo_surface_t *XDisplay::capture(unsigned long window) const {
 
 cairo_surface_t *XDisplay::captureSettled(unsigned long window) const {
     cairo_surface_t *last = capture(window);
-    for (int i = 0; i < kSettleAttempts && last != nullptr; ++i) {
+    int unchanged = 0;
+    for (int i = 0; i < kSettleAttempts && last != nullptr && unchanged < kSettledCaptures; ++i) {
         std::this_thread::sleep_for(kPollInterval * 2);
         cairo_surface_t *next = capture(window);
         if (next == nullptr) break;
-        const bool same = differingPixels(last, next) == 0;
+        unchanged = differingPixels(last, next) == 0 ? unchanged + 1 : 0;
         cairo_surface_destroy(last);
         last = next;
-        if (same) break;
     }
     return last;
 }

@@ -23,6 +23,8 @@ class XDisplay {
 
     // The first top-level window with exactly this title, waited for up to `seconds`; 0: none.
     unsigned long findWindow(const std::string &title, double seconds) const;
+    // Whether no window with this title is on the screen any more, within `seconds`.
+    bool waitUntilGone(const std::string &title, double seconds) const;
     // The window's pixels as an ARGB32 surface (to be destroyed by the caller); null on failure.
     cairo_surface_t *capture(unsigned long window) const;
     // Captures until two captures in a row agree: the program has caught up with its input.
