@@ -212,21 +212,20 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     EXPECT_EQ(clickAt(window, layout_.alphaSize), 0);
     const unsigned long sub = display_->findWindow("Alpha Image Size", kStartSeconds);
     ASSERT_NE(sub, 0u);
-    EXPECT_EQ(clickAt(sub, layout_.enableAlphaSize), 0);
+    // As it opens, before any input could make it paint again.
     cairo_surface_t *shown = display_->captureSettled(sub);
     ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(clickAt(sub, layout_.enableAlphaSize), 0);
     EXPECT_EQ(clickAt(sub, layout_.subPanelOk), 0);
     EXPECT_EQ(clickAt(window, layout_.okButton), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(presetJson(path("sized.vlt"))["channels"]["Color"]["alphaSizeEnable"], true);
 
-    writeText(path("same.json"), json({{"steps",
-                                        {{{"click", "Alpha Size"}},
-                                         {{"click", "Enable Alpha Image Size"}},
-                                         {{"snapshot", "expected.png"}},
-                                         "cancel",
-                                         "cancel"}}})
-                                     .dump());
+    writeText(
+        path("same.json"),
+        json({{"steps",
+               {{{"click", "Alpha Size"}}, {{"snapshot", "expected.png"}}, "cancel", "cancel"}}})
+            .dump());
     ASSERT_EQ(runTool(quoted(path("other.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
