@@ -57,7 +57,9 @@ class ScriptEdit : public EditToolTest {
     }
     RunResult edit(const std::string &target, const std::string &script = "edit.json",
                    const std::string &more = "") {
-        return runTool(target + " --script " + quoted(path(script)) + " --snapshots " +
+        const fs::path scriptFile =
+            fs::path(script).is_absolute() ? fs::path(script) : path(script);
+        return runTool(target + " --script " + quoted(scriptFile) + " --snapshots " +
                            quoted(path("shots")) + " " + more,
                        "env -u DISPLAY -u WAYLAND_DISPLAY");
     }
@@ -161,6 +163,27 @@ TEST_F(ScriptEdit, ScriptThatFailsWritesNothingAndSaysWhichStep) {
     EXPECT_EQ(result.status, kBadInput);
     EXPECT_NE(result.err.find("step 1"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(path("never.vlt")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace edit_test;
+
+// The README's pictures come from these scripts; a panel that changes under them shows here.
+TEST_F(ScriptEdit, PanelPictureScriptsDrawEveryPictureAndChangeNothing) {
+    const fs::path scene = fs::path(VELLUTO_EXAMPLES_DIR) / "scenes/basic.json";
+    const std::string before = readText(scene);
+    const RunResult result =
+        edit(quoted(scene) + " --object Ball",
+             (fs::path(VELLUTO_DOCS_DIR) / "panel-pictures/ball.json").string());
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char *picture :
+         {"panel-color.png", "panel-reflectivity.png", "panel-alpha-size.png"}) {
+        EXPECT_TRUE(fs::exists(path("shots") / picture)) << picture;
+    }
+    EXPECT_EQ(readText(scene), before);
 }
 
 }  // namespace
