@@ -19,6 +19,12 @@ using namespace edit_test;
 using nlohmann::json;
 
 constexpr const char *kWindowTitle = "Velluto";
+
+// Surfaces released on every way out of a test, failed assertions too.
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+Surface own(cairo_surface_t *surface) {
+    return Surface(surface, &cairo_surface_destroy);
+}
 constexpr double kStartSeconds = 15.0;
 constexpr double kExitSeconds = 15.0;
 
@@ -165,9 +171,9 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
     EXPECT_EQ(x("key Tab"), 0);
     EXPECT_EQ(x("type --delay 30 3"), 0);
     EXPECT_EQ(x("key Return"), 0);
-    cairo_surface_t *shown = display_->captureSettled(window);
+    const Surface shown = own(display_->captureSettled(window));
     ASSERT_NE(shown, nullptr);
-    cairo_surface_write_to_png(shown, path("window.png").c_str());
+    cairo_surface_write_to_png(shown.get(), path("window.png").c_str());
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
 
@@ -196,12 +202,10 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
                       " --snapshots " + quoted(dir()))
                   .status,
               0);
-    cairo_surface_t *expected = cairo_image_surface_create_from_png(path("expected.png").c_str());
-    ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(differingPixels(shown, expected), 0)
+    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0)
         << "compare " << path("window.png") << " with " << path("expected.png");
-    cairo_surface_destroy(expected);
-    cairo_surface_destroy(shown);
 }
 
 // A sub-panel is a modal window of its own over the main one, painted as the snapshot is.
@@ -213,7 +217,7 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     const unsigned long sub = display_->findWindow("Alpha Image Size", kStartSeconds);
     ASSERT_NE(sub, 0u);
     // As it opens, before any input could make it paint again.
-    cairo_surface_t *shown = display_->captureSettled(sub);
+    const Surface shown = own(display_->captureSettled(sub));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(clickAt(sub, layout_.enableAlphaSize), 0);
     EXPECT_EQ(clickAt(sub, layout_.subPanelOk), 0);
@@ -230,10 +234,8 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
                       " --snapshots " + quoted(dir()))
                   .status,
               0);
-    cairo_surface_t *expected = cairo_image_surface_create_from_png(path("expected.png").c_str());
-    EXPECT_EQ(differingPixels(shown, expected), 0);
-    cairo_surface_destroy(expected);
-    cairo_surface_destroy(shown);
+    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0);
 }
 
 // The envelope editor's window: a key added and accepted is the envelope the file carries.
@@ -244,10 +246,10 @@ TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
     EXPECT_EQ(clickAt(window, layout_.opacityEnvelope), 0);
     const unsigned long editor = display_->findWindow("Envelope: Texture Opacity", kStartSeconds);
     ASSERT_NE(editor, 0u);
-    cairo_surface_destroy(display_->captureSettled(editor));  // drawn: ready for keys
+    own(display_->captureSettled(editor));  // drawn: ready for keys
     // Keys go to the window under the pointer; the dialog's buttons have mnemonics.
     EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
-    cairo_surface_destroy(display_->captureSettled(editor));  // the key is in the list
+    own(display_->captureSettled(editor));  // the key is in the list
     EXPECT_EQ(x("key alt+o"), 0);
     // The main window takes input again once the editor has gone.
     EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Opacity", kStartSeconds));
