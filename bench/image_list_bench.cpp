@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostsim/image_list.h"
+#include "hostsim/usable_cpus.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void BM_Spot(benchmark::State &state) {
 
 void threadCounts(benchmark::internal::Benchmark *b) {
     b->Threads(1);
-    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    const int all = hostsim::usableCpuCount();
     if (all > 1) b->Threads(all);
     b->UseRealTime();
 }

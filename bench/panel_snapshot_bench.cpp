@@ -50,10 +50,12 @@ void drawSeparators(host::PanelHandle panel) {
     for (int y : {30, 130, 310, 420}) services()->drawing->border(panel, 0, 0, y, kPanelWidth, 0);
 }
 
+// Places the value field at x, as the settings panel places most of its controls.
 host::ControlHandle add(const char *type, host::ControlDescriptor descriptor, const char *label,
-                        int x, int y) {
+                        int x, int y, bool starred = true) {
     host::ControlHandle control = services()->addControl(benchPanel, type, &descriptor, label);
-    setInteger(control, host::kControlX, x - getInteger(control, host::kControlLabelWidth));
+    const int labelWidth = starred ? getInteger(control, host::kControlLabelWidth) : 0;
+    setInteger(control, host::kControlX, x - labelWidth);
     setInteger(control, host::kControlY, y);
     return control;
 }
@@ -73,17 +75,17 @@ void buildPanel() {
     for (int y : {80, 100, 440, 460}) add("MiniSliderControl", d, "Texture Opacity (%)  ", 220, y);
     d.kind = host::kDescribeBoolean;
     for (int y = 180; y <= 220; y += 20) {
-        add("BoolControl", d, "Pixel Blending  ", 8, y);
-        add("BoolControl", d, "Negative Image", 250, y);
-        add("BoolControl", d, "Negative Alpha", 490, y);
+        add("BoolControl", d, "Pixel Blending  ", 8, y, false);
+        add("BoolControl", d, "Negative Image", 250, y, false);
+        add("BoolControl", d, "Negative Alpha", 490, y, false);
     }
     d.kind = host::kDescribeDistanceTriple;
     for (int y : {330, 350, 370}) add("FVecControl", d, "Texture Size (m)", 300, y);
     d.kind = host::kDescribeFloat;
     add("FloatControl", d, "Edge Threshold  ", 450, 100);
     d.area = {host::kDescribeArea, 96, 0};
-    add("ButtonControl", d, "Edit Color", 142, 260);
-    add("ButtonControl", d, "Edit Spectrum", 382, 280);
+    add("ButtonControl", d, "Edit Color", 142, 260, false);
+    add("ButtonControl", d, "Edit Spectrum", 382, 280, false);
     d.area = {host::kDescribeArea, kCanvasWidth, kCanvasHeight};
     for (int x : {140, 380}) {
         host::ControlHandle canvas = add("CanvasControl", d, "", x, 179);

@@ -163,21 +163,21 @@ void layoutUnplacedControls(Panel &panel) {
 }
 
 int panelWidth(const Panel &panel) {
-    if (panel.width) return std::max(*panel.width, 1);
+    if (panel.width) return std::clamp(*panel.width, 1, kMaximumExtent);
     int right = 0;
     for (const auto &control : panel.controls) {
         right = std::max(right, controlGeometry(*control).whole.right());
     }
-    return std::max(right + kPanelMargin, kMinimumPanelWidth);
+    return std::clamp(right + kPanelMargin, kMinimumPanelWidth, kMaximumExtent);
 }
 
 int panelHeight(const Panel &panel) {
-    if (panel.height) return std::max(*panel.height, 1);
+    if (panel.height) return std::clamp(*panel.height, 1, kMaximumExtent);
     int bottom = 0;
     for (const auto &control : panel.controls) {
         bottom = std::max(bottom, controlGeometry(*control).whole.bottom());
     }
-    return bottom + kPanelMargin;
+    return std::min(bottom + kPanelMargin, kMaximumExtent);
 }
 
 }  // namespace hostsim

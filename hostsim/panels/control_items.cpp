@@ -1,6 +1,8 @@
 // Entries of choosing controls.
 #include "hostsim/panels/control_items.h"
 
+#include <algorithm>
+
 #include "host/item_info.h"
 
 namespace hostsim {
@@ -20,6 +22,11 @@ std::string itemName(const host::ItemInfoService *info, void *item) {
     if (info == nullptr || info->name == nullptr) return {};
     const char *name = info->name(static_cast<host::ItemHandle>(item));
     return name == nullptr ? std::string() : std::string(name);
+}
+
+int popupCount(const Control &control) {
+    const int count = control.popupCount == nullptr ? 0 : control.popupCount();
+    return std::clamp(count, 0, kMaximumListedItems);
 }
 
 }  // namespace
@@ -61,7 +68,7 @@ std::vector<std::string> controlItems(const Control &control) {
             return control.choices;
         case ControlType::customPopup: {
             std::vector<std::string> names;
-            const int count = control.popupCount == nullptr ? 0 : control.popupCount();
+            const int count = popupCount(control);
             for (int i = 0; i < count; ++i) {
                 const char *name =
                     control.popupName == nullptr ? nullptr : control.popupName(nullptr, i);
@@ -87,7 +94,7 @@ std::string selectedItemName(const Control &control) {
         return control.item == nullptr ? kNoItemName : itemName(itemInfo(control), control.item);
     }
     if (control.type == ControlType::customPopup) {
-        const int count = control.popupCount == nullptr ? 0 : control.popupCount();
+        const int count = popupCount(control);
         if (control.integer < 0 || control.integer >= count || control.popupName == nullptr) {
             return {};
         }

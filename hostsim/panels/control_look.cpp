@@ -93,7 +93,7 @@ void paintSlider(PanelCanvas &canvas, const Control &control, Ink ink) {
     canvas.fill(groove, kTrack);
     canvas.bevel(groove, false);
     const int span = control.maximum - control.minimum;
-    const int knobWidth = 6;
+    const int knobWidth = kSliderKnobWidth;
     int offset = 0;
     if (span > 0 && track.width > knobWidth) {
         const int clamped = std::min(std::max(control.integer, control.minimum), control.maximum);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hostsim/panels/panel_look.h"
+
 namespace hostsim {
 
 namespace {
@@ -12,10 +14,14 @@ namespace {
 constexpr int kMaximumChoices = 4096;
 constexpr int kMaximumListCount = 100000;
 
+// Widths and heights beyond any screen are brought back, so that sizes never overflow.
+int extent(int pixels) {
+    return std::clamp(pixels, 0, look::kMaximumExtent);
+}
+
 std::string kindProblem(const Control &control, int kind, const char *what) {
-    return std::string(controlTypeInfo(control.type).typeName) + " \"" + control.label +
-           "\": " + what + " of kind " + std::to_string(kind) + ", expected kind " +
-           std::to_string(controlTypeInfo(control.type).valueKind);
+    return describe(control) + ": " + what + " of kind " + std::to_string(kind) +
+           ", expected kind " + std::to_string(controlTypeInfo(control.type).valueKind);
 }
 
 void copyChoices(Control &control, const char *const *items) {
@@ -31,20 +37,19 @@ std::string adoptDescriptor(Control &control, const host::ControlDescriptor *des
     const ControlTypeInfo &info = controlTypeInfo(control.type);
     if (descriptor == nullptr) return std::string(info.typeName) + ": no descriptor";
     if (descriptor->kind != info.descriptorKind) {
-        return std::string(info.typeName) + " \"" + control.label + "\": descriptor kind " +
-               std::to_string(descriptor->kind) + ", expected " +
-               std::to_string(info.descriptorKind);
+        return describe(control) + ": descriptor kind " + std::to_string(descriptor->kind) +
+               ", expected " + std::to_string(info.descriptorKind);
     }
     switch (descriptor->kind) {
         case host::kDescribeText:
-            control.width = std::max(descriptor->text.width, 0);
+            control.width = extent(descriptor->text.width);
             break;
         case host::kDescribeChoice:
             copyChoices(control, descriptor->choice.items);
-            control.width = std::max(descriptor->choice.popupWidth, 0);
+            control.width = extent(descriptor->choice.popupWidth);
             break;
         case host::kDescribeRange:
-            control.width = std::max(descriptor->range.width, 0);
+            control.width = extent(descriptor->range.width);
             control.minimum = descriptor->range.minimum;
             control.maximum = std::max(descriptor->range.maximum, descriptor->range.minimum);
             control.integer = clampToRange(control, 0);
@@ -53,7 +58,7 @@ std::string adoptDescriptor(Control &control, const host::ControlDescriptor *des
             const host::ItemDescriptor &item = descriptor->item;
             control.itemLookup = item.lookup;
             control.itemType = item.itemType;
-            control.width = std::max(item.width, 0);
+            control.width = extent(item.width);
             if (item.list != nullptr) {
                 const int count = std::clamp(item.count, 0, kMaximumListCount);
                 control.itemList.emplace(item.list, item.list + count);
@@ -61,13 +66,13 @@ std::string adoptDescriptor(Control &control, const host::ControlDescriptor *des
             break;
         }
         case host::kDescribeCustomPopup:
-            control.width = std::max(descriptor->popup.width, 0);
+            control.width = extent(descriptor->popup.width);
             control.popupCount = descriptor->popup.count;
             control.popupName = descriptor->popup.name;
             break;
         case host::kDescribeArea:
-            control.width = std::max(descriptor->area.width, 0);
-            control.height = std::max(descriptor->area.height, 0);
+            control.width = extent(descriptor->area.width);
+            control.height = extent(descriptor->area.height);
             break;
         default:  // float, triples and booleans describe nothing more
             break;

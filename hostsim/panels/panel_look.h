@@ -30,6 +30,7 @@ inline constexpr int kChoicePadding = 6;
 inline constexpr int kDefaultPopupWidth = 120;
 inline constexpr int kMinimumSliderWidth = 56;
 inline constexpr int kSliderFieldWidth = 34;
+inline constexpr int kSliderKnobWidth = 6;
 inline constexpr int kFloatFieldWidth = 64;
 inline constexpr int kVectorFieldWidth = 60;
 inline constexpr int kRgbFieldWidth = 32;
@@ -42,6 +43,8 @@ inline constexpr int kCanvasBorder = 1;
 inline constexpr int kPanelMargin = 10;
 inline constexpr int kRowGap = 4;
 inline constexpr int kMinimumPanelWidth = 200;
+// No control, panel or descriptor width or height is larger.
+inline constexpr int kMaximumExtent = 4096;
 
 // The frame around the plug-in's area: a title bar above, OK and Cancel below.
 inline constexpr int kTitleBarHeight = 20;

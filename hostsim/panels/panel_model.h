@@ -57,6 +57,11 @@ struct Control {
     host::ControlHandle handle() { return &record; }
 };
 
+// The control as messages name it: its type name and label.
+inline std::string describe(const Control &control) {
+    return std::string(controlTypeInfo(control.type).typeName) + " \"" + control.label + "\"";
+}
+
 struct Panel {
     std::string title;
     int depth = 0;             // 0 for a panel opened from no other, 1 inside it, ...

@@ -1,10 +1,13 @@
 // The stand-in panel services: the records' entries, panels and controls, and opening.
 #include "hostsim/panels/panel_services.h"
 
+#include <algorithm>
+
 #include "hostsim/panels/control_geometry.h"
 #include "hostsim/panels/control_look.h"
 #include "hostsim/panels/control_values.h"
 #include "hostsim/panels/drawing_table.h"
+#include "hostsim/panels/panel_look.h"
 #include "hostsim/panels/panel_painter.h"
 
 namespace hostsim {
@@ -274,7 +277,9 @@ void PanelServices::setControl(Control &control, int tag, host::ControlValue *va
                 PanelCanvas canvas(*control.panel);
                 eraseControl(canvas, control);
             }
-            (tag == host::kControlX ? control.x : control.y) = value->integer.value;
+            // Beyond any panel either way, so that places never overflow.
+            (tag == host::kControlX ? control.x : control.y) =
+                std::clamp(value->integer.value, -look::kMaximumExtent, look::kMaximumExtent);
             control.placed = true;
             paintControl(control);
             return;

@@ -11,6 +11,7 @@
 #include "hostsim/panels/control_look.h"
 #include "hostsim/panels/control_values.h"
 #include "hostsim/panels/panel_canvas.h"
+#include "hostsim/panels/panel_look.h"
 #include "hostsim/panels/panel_painter.h"
 #include "hostsim/panels/panel_services.h"
 
@@ -126,14 +127,6 @@ int PanelView::labelWidth(int control) const {
     return labelWidthOf(at(control));
 }
 
-int PanelView::minimum(int control) const {
-    return at(control).minimum;
-}
-
-int PanelView::maximum(int control) const {
-    return at(control).maximum;
-}
-
 int PanelView::integer(int control) const {
     return at(control).integer;
 }
@@ -205,8 +198,7 @@ Control *PanelView::actionTarget(int control, const char *action) {
         return nullptr;
     }
     Control &target = *panel_.controls[static_cast<std::size_t>(control)];
-    const std::string name =
-        std::string(controlTypeInfo(target.type).typeName) + " \"" + target.label + "\"";
+    const std::string name = describe(target);
     if (target.state == ControlState::hidden) {
         refuse(std::string(action) + ": " + name + " is hidden");
         return nullptr;
@@ -251,8 +243,7 @@ bool PanelView::click(int control) {
             return changed(*target);
         }
         default:
-            return refuse(std::string("click: ") + controlTypeInfo(target->type).typeName + " \"" +
-                          target->label + "\" takes pick, enter or drag");
+            return refuse("click: " + describe(*target) + " takes pick, enter or drag");
     }
 }
 
@@ -260,8 +251,7 @@ bool PanelView::pick(int control, int index) {
     Control *target = actionTarget(control, "pick");
     if (target == nullptr) return false;
     if (!offersItems(*target)) {
-        return refuse(std::string("pick: ") + controlTypeInfo(target->type).typeName + " \"" +
-                      target->label + "\" offers no entries");
+        return refuse("pick: " + describe(*target) + " offers no entries");
     }
     if (target->type == ControlType::itemList) {
         const std::vector<void *> entries = listedItems(*target);
@@ -325,8 +315,7 @@ bool PanelView::enter(int control, const std::string &text, int component) {
             return changed(*target);
         }
         default:
-            return refuse(std::string("enter: ") + controlTypeInfo(target->type).typeName + " \"" +
-                          target->label + "\" has no field to type into");
+            return refuse("enter: " + describe(*target) + " has no field to type into");
     }
 }
 
@@ -334,8 +323,7 @@ bool PanelView::drag(int control, int value) {
     Control *target = actionTarget(control, "drag");
     if (target == nullptr) return false;
     if (target->type != ControlType::miniSlider) {
-        return refuse(std::string("drag: ") + controlTypeInfo(target->type).typeName + " \"" +
-                      target->label + "\" is not a slider");
+        return refuse("drag: " + describe(*target) + " is not a slider");
     }
     target->integer = clampToRange(*target, value);
     return changed(*target);
@@ -345,8 +333,7 @@ bool PanelView::chooseFile(int control, const std::string &path) {
     Control *target = actionTarget(control, "chooseFile");
     if (target == nullptr) return false;
     if (target->type != ControlType::fileButton) {
-        return refuse(std::string("chooseFile: ") + controlTypeInfo(target->type).typeName + " \"" +
-                      target->label + "\" is not a file button");
+        return refuse("chooseFile: " + describe(*target) + " is not a file button");
     }
     queueFileChoice(path);
     return click(control);
@@ -431,6 +418,19 @@ Hit PanelView::hitTest(int rasterX, int rasterY) const {
         return hit;
     }
     return {};
+}
+
+int PanelView::sliderValueAt(int control, int panelX) const {
+    const Control &slider = at(control);
+    const std::vector<PixelRect> sliderParts = valueParts(slider);
+    if (slider.type != ControlType::miniSlider || sliderParts.size() < 2) return slider.integer;
+    const PixelRect &track = sliderParts[1];
+    const int travel = track.width - look::kSliderKnobWidth;
+    const int span = slider.maximum - slider.minimum;
+    if (travel <= 0 || span <= 0) return slider.minimum;
+    const int offset = std::clamp(panelX - track.x, 0, travel);
+    // Rounded to the nearest value, the inverse of where the knob is drawn.
+    return slider.minimum + (offset * span + travel / 2) / travel;
 }
 
 void PanelView::redraw() {

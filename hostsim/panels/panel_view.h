@@ -58,9 +58,6 @@ class PanelView {
     PixelRect valueRect(int control) const;
     std::vector<PixelRect> parts(int control) const;
     int labelWidth(int control) const;
-    // A slider's range.
-    int minimum(int control) const;
-    int maximum(int control) const;
 
     // Values, as the control holds them.
     int integer(int control) const;  // booleans, choices, tabs, popups, sliders
@@ -102,6 +99,8 @@ class PanelView {
     PixelRect cancelButton() const;
     Rgb pixel(int panelX, int panelY);  // a pixel of the plug-in's area
     Hit hitTest(int rasterX, int rasterY) const;
+    // The value a slider takes when dragged to panel pixel x (its knob's left edge there).
+    int sliderValueAt(int control, int panelX) const;
     // Draws the whole panel again, as the host does when it is uncovered.
     void redraw();
     bool snapshot(const std::string &pngPath);

@@ -2,6 +2,7 @@
 // events, draw modes, placement, failure switches and the plug-in's misuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "hostsim/host.h"
@@ -69,6 +70,23 @@ host::ControlValue doubleTriple(double a, double b, double c) {
     return value;
 }
 
+// Field by field: padding inside the union may hold anything.
+bool sameValue(const host::ControlValue &a, const host::ControlValue &b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case host::kValueInteger:
+            return a.integer.value == b.integer.value;
+        case host::kValueDouble:
+            return a.number.value == b.number.value;
+        case host::kValueIntegerTriple:
+            return std::equal(a.integers.values, a.integers.values + 3, b.integers.values);
+        case host::kValueDoubleTriple:
+            return std::equal(a.doubles.values, a.doubles.values + 3, b.doubles.values);
+        default:
+            return false;
+    }
+}
+
 TEST_F(PanelServicesTest, ValuesRoundTripThroughEveryValueKind) {
     TestPanel panel;
     host::ItemHandle object = host.scene().addObject("Cube");
@@ -91,7 +109,7 @@ TEST_F(PanelServicesTest, ValuesRoundTripThroughEveryValueKind) {
         host::ControlValue out{};
         out.kind = c.value.kind;
         control->get(control, host::kControlValue, &out);
-        EXPECT_EQ(std::memcmp(&out, &c.value, sizeof out), 0) << "control " << c.control;
+        EXPECT_TRUE(sameValue(out, c.value)) << "control " << c.control;
     }
     setPointer(panel.controls[kObject], host::kControlValue, object);
     EXPECT_EQ(getPointer(panel.controls[kObject], host::kControlValue), object);
@@ -295,6 +313,55 @@ TEST_F(PanelServicesTest, MisuseIsReportedAndRefused) {
     EXPECT_EQ(services->open(panel, host::kPanelOpenModal), 0);  // a stale handle
     EXPECT_EQ(host.panels().interfaceProblems().size(), 5u);
     host.panels().clearDiagnostics();
+}
+
+TEST_F(PanelServicesTest, ItemListsOfferNoneThenTheirItems) {
+    host::ItemHandle cube = host.scene().addObject("Cube");
+    host::ItemHandle ball = host.scene().addObject("Ball");
+    host::PanelServices *services = panelServices();
+    host::PanelHandle panel = services->create("items", services);
+    host::ControlDescriptor scene{};
+    scene.item = {
+        host::kDescribeItem, hostsim::Host::globalLookup(), host::kItemTypeObject, nullptr, 0, 120};
+    void *given[] = {ball};
+    host::ControlDescriptor listed = scene;
+    listed.item.list = given;
+    listed.item.count = 1;
+    services->addControl(panel, "LWListControl", &scene, "Scene  ");
+    host::ControlHandle fromList = services->addControl(panel, "LWListControl", &listed, "List  ");
+    host.panels().setUser([&](PanelView &view) {
+        EXPECT_EQ(view.items(0), (std::vector<std::string>{"(none)", "Cube", "Ball"}));
+        EXPECT_EQ(view.items(1), (std::vector<std::string>{"(none)", "Ball"}));
+        EXPECT_EQ(view.shownText(1), "(none)");
+        EXPECT_TRUE(view.pick(0, "Cube"));
+        EXPECT_EQ(view.item(0), cube);
+        EXPECT_TRUE(view.pick(1, 1));
+        EXPECT_EQ(getPointer(fromList, host::kControlValue), ball);
+        EXPECT_TRUE(view.pick(1, 0));
+        EXPECT_EQ(getPointer(fromList, host::kControlValue), nullptr);
+        view.ok();
+    });
+    services->open(panel, host::kPanelOpenModal);
+    services->destroy(panel);
+}
+
+TEST_F(PanelServicesTest, WildSizesAndPlacesStayWithinAScreen) {
+    host::PanelServices *services = panelServices();
+    host::PanelHandle panel = services->create("wild", services);
+    host::ControlDescriptor text{};
+    text.text = {host::kDescribeText, 2000000000};  // characters
+    host::ControlHandle info = services->addControl(panel, "InfoControl", &text, "Info");
+    setInteger(info, host::kControlX, 2000000000);
+    int huge = 1 << 30;
+    services->set(panel, host::kPanelHeight, &huge);
+    host.panels().setUser([&](PanelView &view) {
+        EXPECT_LE(view.width(), 4096);
+        EXPECT_LE(view.height(), 4096);
+        EXPECT_GT(view.rect(0).right(), view.rect(0).x);  // no overflow
+        view.ok();
+    });
+    EXPECT_EQ(services->open(panel, host::kPanelOpenModal), 1);
+    services->destroy(panel);
 }
 
 }  // namespace

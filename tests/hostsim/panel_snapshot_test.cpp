@@ -42,7 +42,11 @@ TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
         view.enter(kColour, "120", 1);
         view.enter(kColour, "40", 2);
         view.pick(kObject, "Cube");
-        panel.controls[kInfo]->draw(panel.controls[kInfo], host::kDrawGhost);
+        char keyNumber[] = "1 / 3";
+        host::ControlValue text{};
+        text.text = {host::kValueText, keyNumber, sizeof keyNumber};
+        panel.controls[kInfo]->set(panel.controls[kInfo], host::kControlValue, &text);
+        panel.controls[kFloat]->draw(panel.controls[kFloat], host::kDrawGhost);
         ASSERT_TRUE(view.snapshot(written.string()));
         if (std::getenv("VELLUTO_UPDATE_GOLDENS") != nullptr) {
             view.snapshot(kGolden.string());

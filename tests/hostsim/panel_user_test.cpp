@@ -196,6 +196,12 @@ TEST_F(PanelUserTest, HitTestFindsControlsPartsAndClosingButtons) {
         const hostsim::PixelRect cancel = view.cancelButton();
         EXPECT_EQ(view.hitTest(cancel.x + 3, cancel.y + 3).kind, hostsim::HitKind::cancelButton);
         EXPECT_EQ(view.hitTest(area.x + 400, area.y + 60).kind, hostsim::HitKind::nothing);
+        // The slider's track runs from its minimum to its maximum (0..100).
+        const hostsim::PixelRect track = view.parts(kSlider)[1];
+        EXPECT_EQ(view.sliderValueAt(kSlider, track.x - 5), 0);
+        EXPECT_EQ(view.sliderValueAt(kSlider, track.right()), 100);
+        const int middle = view.sliderValueAt(kSlider, track.x + (track.width - 6) / 2);
+        EXPECT_NEAR(middle, 50, 3);
         view.ok();
     });
     panel.open();

@@ -52,6 +52,64 @@ std::pair<std::size_t, std::size_t> lineAndColumn(const std::string &text, std::
     return {line, column};
 }
 
+// The library's own words without its "[json.exception...] " prefix.
+std::string libraryReason(const Json::exception &error) {
+    std::string what = error.what();
+    const auto bracket = what.find("] ");
+    if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos) {
+        what = what.substr(bracket + 2);
+    }
+    const auto syntax = what.find("syntax error");
+    return syntax != std::string::npos ? what.substr(syntax) : what;
+}
+
+// The offset of the first bracket that opens a level beyond kMaxJsonNesting, counting only
+// brackets outside strings; none when the text stays within it.
+std::optional<std::size_t> tooDeepAt(const std::string &text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonNesting) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// A SAX reader that builds nothing and keeps the place of the first error.
+struct ErrorLocator : Json::json_sax_t {
+    std::size_t offset = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t &) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    // `position` is just past the token at fault; the place given is its first character.
+    bool parse_error(std::size_t position, const std::string &token,
+                     const nlohmann::detail::exception &) override {
+        offset = position >= token.size() ? position - token.size() : 0;
+        return false;
+    }
+};
+
 }  // namespace
 
 void Diagnostics::fail(const std::string &pointer, const std::string &text) {
@@ -80,18 +138,38 @@ std::string childPointer(const std::string &parent, std::size_t index) {
 }
 
 std::optional<Json> parseJson(const std::string &text, Diagnostics &diagnostics) {
-    // The library reports syntax errors only by exception; it stops here.
+    auto failAt = [&](std::size_t offset, const std::string &what) {
+        const auto [line, column] = lineAndColumn(text, offset);
+        // Parse errors have no pointer; their place is the line and column.
+        diagnostics.fail("line " + std::to_string(line) + ", column " + std::to_string(column),
+                         what);
+        return std::nullopt;
+    };
+    if (const std::optional<std::size_t> deep = tooDeepAt(text)) {
+        return failAt(*deep, "invalid JSON (nested deeper than " + std::to_string(kMaxJsonNesting) +
+                                 " levels)");
+    }
+    // The library reports its errors only by exception.
     try {
         return Json::parse(text);
     } catch (const Json::parse_error &error) {
-        const auto [line, column] = lineAndColumn(text, error.byte > 0 ? error.byte - 1 : 0);
-        std::string what = error.what();
-        const auto detail = what.find("syntax error");
-        if (detail != std::string::npos) what = what.substr(detail);
-        // Syntax errors have no pointer; their place is the line and column.
-        diagnostics.fail("line " + std::to_string(line) + ", column " + std::to_string(column),
-                         "invalid JSON (" + what + ")");
-        return std::nullopt;
+        return failAt(error.byte > 0 ? error.byte - 1 : 0,
+                      "invalid JSON (" + libraryReason(error) + ")");
+    } catch (const Json::exception &error) {
+        // A number that does not fit, say: the library gives no place, its SAX interface does.
+        ErrorLocator locator;
+        Json::sax_parse(text, &locator);
+        return failAt(locator.offset, "invalid JSON (" + libraryReason(error) + ")");
+    }
+}
+
+bool readGuarded(Diagnostics &diagnostics, const std::string &pointer,
+                 const std::function<bool()> &read) {
+    try {
+        return read();
+    } catch (const Json::exception &error) {
+        diagnostics.fail(pointer, "unexpected JSON value (" + libraryReason(error) + ")");
+        return false;
     }
 }
 

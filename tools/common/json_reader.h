@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,19 @@ class Diagnostics {
 std::string childPointer(const std::string &parent, std::string_view key);
 std::string childPointer(const std::string &parent, std::size_t index);
 
-// Parses `text`; on a syntax error records "line L, column C: <what>" and answers null.
+// Far deeper than any document the tools read (a scene's instance settings reach about a
+// dozen levels). The library builds, copies and walks values recursively, so deeper nesting is
+// refused before any value is built.
+inline constexpr int kMaxJsonNesting = 100;
+
+// Parses `text`; on any error of the JSON library (syntax, a number that does not fit, ...)
+// or nesting deeper than kMaxJsonNesting, records "line L, column C: <what>" and answers null.
 std::optional<Json> parseJson(const std::string &text, Diagnostics &diagnostics);
+
+// Runs `read`; an error the JSON library throws from it (a type error, say) becomes a problem
+// recorded at `pointer` instead of ending the program. Answers whether `read` succeeded.
+bool readGuarded(Diagnostics &diagnostics, const std::string &pointer,
+                 const std::function<bool()> &read);
 
 // Single values. Each answers false (and records the problem) when the value does not fit.
 bool readNumber(const Json &value, const std::string &pointer, Diagnostics &d, double &out,

@@ -2,6 +2,8 @@
 // actions, so a window and a script change a panel in exactly the same ways.
 #include "panel_window.h"
 
+#include "hostsim/panels/panel_look.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +18,7 @@ using hostsim::ControlType;
 using hostsim::HitKind;
 using hostsim::PixelRect;
 
-constexpr double kWheelStep = 0.1;   // float and vector fields; sliders and colours step by 1
-constexpr int kSliderKnobWidth = 6;  // the stand-in's knob: the track less it is the travel
+constexpr double kWheelStep = 0.1;  // float and vector fields; sliders and colours step by 1
 
 // The typed text sits where the panel draws the value, in the panel's own size of type.
 constexpr const char *kEntryStyle =
@@ -292,18 +293,10 @@ void PanelWindow::pressControl(int control, int part, int x, const GdkEvent *eve
 }
 
 void PanelWindow::slideTo(int control, int x) {
-    const std::vector<PixelRect> parts = view_.parts(control);
-    if (parts.size() < 2) return;
-    const PixelRect track = parts[1];
-    const int travel = track.width - kSliderKnobWidth;
-    if (travel <= 0) return;
-    const int minimum = view_.minimum(control);
-    const int span = view_.maximum(control) - minimum;
     // The knob's centre follows the pointer.
-    const double along = x - view_.area().x - track.x - kSliderKnobWidth / 2.0;
-    const int value = minimum + static_cast<int>(std::lround(along * span / travel));
-    const int clamped = std::clamp(value, minimum, minimum + span);
-    if (clamped != view_.integer(control)) view_.drag(control, clamped);
+    const int knobLeft = x - view_.area().x - hostsim::look::kSliderKnobWidth / 2;
+    const int value = view_.sliderValueAt(control, knobLeft);
+    if (value != view_.integer(control)) view_.drag(control, value);
 }
 
 void PanelWindow::scroll(int x, int y, int steps) {

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "interruption.h"
 #include "preset_commands.h"
 
 int main(int argc, char **argv) {
@@ -22,6 +23,8 @@ int main(int argc, char **argv) {
     info->add_option("FILE", presetPath, "Preset file (*.vlt)")->required();
 
     CLI11_PARSE(app, argc, argv);
+    // A signal removes the file being written under its temporary name before the tool ends.
+    tools::installInterruptionHandlers(tools::OnInterrupt::Stop);
 
     if (dump->parsed()) return preset_tool::dumpPreset(presetPath, std::cout, std::cerr);
     if (build->parsed()) return preset_tool::buildPreset(jsonPath, outputPath, std::cerr);

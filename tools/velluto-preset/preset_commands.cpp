@@ -51,7 +51,8 @@ int buildPreset(const std::string &jsonPath, const std::string &presetPath, std:
     Diagnostics diagnostics;
     velluto::PresetData preset;
     const auto json = tools::parseJson(std::string(text.begin(), text.end()), diagnostics);
-    if (!json || !presetFromJson(*json, preset, diagnostics)) {
+    if (!json || !tools::readGuarded(diagnostics, "",
+                                     [&] { return presetFromJson(*json, preset, diagnostics); })) {
         return fail(err, jsonPath, diagnostics.message(), kExitBadInput);
     }
     const std::vector<unsigned char> bytes = velluto::serializePreset(preset);

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "interruption.h"
+
 namespace preset_tool {
 
 namespace fs = std::filesystem;
@@ -16,6 +18,7 @@ std::string readWholeFile(const std::string &path, std::size_t maximum,
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) return "cannot be opened (no such file)";
+    if (fs::is_directory(status)) return "is a folder, not a file";
     if (!fs::is_regular_file(status)) return "is not a regular file";
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) return "cannot be read (" + error.message() + ")";
@@ -34,6 +37,7 @@ std::string readWholeFile(const std::string &path, std::size_t maximum,
 std::string writeFileWhole(const std::string &path, const std::vector<unsigned char> &bytes) {
     // Beside the target, so that the rename stays on one file system.
     const std::string temporary = path + ".partial-" + std::to_string(::getpid());
+    const tools::PartialFileScope partial(temporary.c_str());
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file) return "cannot be created";

@@ -9,11 +9,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "interruption.h"
+
 namespace render {
 
 namespace {
 
 constexpr int kDefaultFrameDigits = 4;
+constexpr int kPngChannels = 3;
+constexpr int kExrChannels = 4;
+// Frames are written on their own thread beside the render threads; the file format's own
+// worker threads would only compete with those.
+constexpr int kWriterThreads = 1;
 
 std::string lowerExtension(const std::filesystem::path &file) {
     std::string ext = file.extension().string();
@@ -22,11 +29,43 @@ std::string lowerExtension(const std::filesystem::path &file) {
     return ext;
 }
 
+// Wide enough for any int's magnitude, so the most negative frame has one too.
 std::string paddedNumber(int frame, std::size_t digits) {
-    std::string number = std::to_string(std::abs(frame));
+    const long long magnitude = std::llabs(static_cast<long long>(frame));
+    std::string number = std::to_string(magnitude);
     if (number.size() < digits) number.insert(0, digits - number.size(), '0');
     return frame < 0 ? "-" + number : number;
 }
+
+// Clamped to 0..1 and rounded, as the image library converts; NaN is black.
+std::uint8_t toByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
+    return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
+}
+
+// Removes the temporary file unless the write was completed.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::filesystem::path path)
+        : path_(std::move(path)), text_(path_.string()), scope_(text_.c_str()) {}
+    ~TemporaryFile() {
+        if (!kept_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    void keep() { kept_ = true; }
+
+  private:
+    std::filesystem::path path_;
+    std::string text_;
+    tools::PartialFileScope scope_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -51,47 +90,71 @@ std::filesystem::path framePath(const std::filesystem::path &pattern, int frame,
     return pattern.parent_path() / name;
 }
 
+EncodedFrame encodeFrame(FrameImage &&image, OutputFormat format) {
+    EncodedFrame frame;
+    frame.format = format;
+    frame.width = image.width;
+    frame.height = image.height;
+    if (format == OutputFormat::Exr) {
+        frame.rgba = std::move(image.rgba);
+        return frame;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    frame.rgb8.resize(pixels * kPngChannels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < kPngChannels; ++c) {
+            frame.rgb8[i * kPngChannels + c] = toByte(image.rgba[i * 4 + c]);
+        }
+    }
+    std::vector<float>().swap(image.rgba);
+    return frame;
+}
+
+std::uint64_t frameBytesPerPixel(OutputFormat format) {
+    const std::uint64_t rendering = 4 * sizeof(float);
+    return rendering + (format == OutputFormat::Png ? kPngChannels : kExrChannels * sizeof(float));
+}
+
+bool writeEncoded(const EncodedFrame &frame, const std::filesystem::path &file,
+                  std::string &error) {
+    // Same folder and extension, so the rename cannot cross file systems and OpenImageIO
+    // still picks the format from the name.
+    TemporaryFile temporary(file.parent_path() /
+                            ("." + file.stem().string() + ".partial" + file.extension().string()));
+    const bool png = frame.format == OutputFormat::Png;
+    const OIIO::TypeDesc type = png ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
+    const void *pixels = png ? static_cast<const void *>(frame.rgb8.data())
+                             : static_cast<const void *>(frame.rgba.data());
+    const OIIO::ImageSpec layout(frame.width, frame.height, png ? kPngChannels : kExrChannels,
+                                 type);
+    auto out = OIIO::ImageOutput::create(temporary.path().string());
+    if (out) out->threads(kWriterThreads);
+    bool written =
+        out && out->open(temporary.path().string(), layout) && out->write_image(type, pixels);
+    if (out) written = out->close() && written;
+    if (!written) {
+        error = file.string() + ": cannot write the image (" +
+                (out ? out->geterror() : OIIO::geterror()) + ")";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary.path(), file, ec);
+    if (ec) {
+        error =
+            file.string() + ": cannot move the finished image into place (" + ec.message() + ")";
+        return false;
+    }
+    temporary.keep();
+    return true;
+}
+
 bool writeImage(const FrameImage &image, const std::filesystem::path &file, std::string &error) {
     OutputFormat format;
     if (!outputFormatOf(file, format)) {
         error = file.string() + ": expected an output name ending in .png or .exr";
         return false;
     }
-    // Same folder and extension, so the rename cannot cross file systems and OpenImageIO
-    // still picks the format from the name.
-    const std::filesystem::path temporary =
-        file.parent_path() / ("." + file.stem().string() + ".partial" + file.extension().string());
-
-    const int channels = format == OutputFormat::Png ? 3 : 4;
-    std::vector<float> pixels(static_cast<std::size_t>(image.width) * image.height * channels);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(image.width) * image.height; i < n; ++i) {
-        for (int c = 0; c < channels; ++c) {
-            pixels[i * channels + c] = image.rgba[i * 4 + c];
-        }
-    }
-    OIIO::ImageSpec layout(
-        image.width, image.height, channels,
-        format == OutputFormat::Png ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT);
-    auto out = OIIO::ImageOutput::create(temporary.string());
-    bool written = out && out->open(temporary.string(), layout) &&
-                   out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
-    if (out) written = out->close() && written;
-    if (!written) {
-        error = file.string() + ": cannot write the image (" +
-                (out ? out->geterror() : OIIO::geterror()) + ")";
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error =
-            file.string() + ": cannot move the finished image into place (" + ec.message() + ")";
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return writeEncoded(encodeFrame(FrameImage(image), format), file, error);
 }
 
 }  // namespace render

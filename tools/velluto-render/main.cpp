@@ -3,18 +3,24 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "command_line_values.h"
 #include "demo_scene.h"
+#include "hostsim/usable_cpus.h"
 #include "image_output.h"
 #include "image_service_timer.h"
+#include "interruption.h"
 #include "plugin_host.h"
 #include "render_job.h"
 #include "scene_file.h"
+#include "scene_images.h"
 #include "scene_publish.h"
 #include "scene_world.h"
 #include "tile_renderer.h"
@@ -24,6 +30,9 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitInterrupted = 130;  // as a shell reports a run ended by Ctrl-C
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::size_t kPartialNameExtra = 9;  // "." and ".partial" around the frame's name
 
 struct CommandLine {
     std::string scene;
@@ -31,7 +40,9 @@ struct CommandLine {
     std::string frames;
     std::string module = VELLUTO_DEFAULT_MODULE;
     std::string writeDemo;
-    int threads = 0;
+    std::string threads = "0";
+    std::string memoryBudget;
+    bool framesGiven = false;  // even as an empty value, which is refused
     bool demo = false;
     bool noPlugin = false;
     bool profile = false;
@@ -42,16 +53,57 @@ int fail(int status, const std::string &message) {
     return status;
 }
 
-// "N" or "A-B" (A may be negative).
-bool parseFrames(const std::string &text, int &first, int &last) {
-    const char *begin = text.data();
-    const char *end = text.data() + text.size();
-    auto [afterFirst, firstError] = std::from_chars(begin, end, first);
-    if (firstError != std::errc{}) return false;
-    if (afterFirst == end) return last = first, true;
-    if (*afterFirst != '-') return false;
-    auto [afterLast, lastError] = std::from_chars(afterFirst + 1, end, last);
-    return lastError == std::errc{} && afterLast == end && first <= last;
+// The budget the option gives, else the scene's, else the image list's default.
+bool memoryBudgetOf(const CommandLine &options, const render::Scene &scene, std::uint64_t &budget,
+                    std::string &error) {
+    budget = scene.memoryBudget.value_or(hostsim::ImageList::kDefaultMemoryBudget);
+    if (options.memoryBudget.empty()) return true;
+    error = render::parseByteSize(options.memoryBudget, budget);
+    if (!error.empty()) error = "--memory-budget: " + error;
+    return error.empty();
+}
+
+// The output folder must exist, and no folder may stand where a frame's file would go (the
+// first frame's name stands for the rest).
+bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene &scene,
+                       std::string &error) {
+    const std::filesystem::path folder = output.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = output.string() + ": expected an existing output folder, \"" + folder.string() +
+                "\" is not one";
+        return false;
+    }
+    const std::filesystem::path firstFile =
+        render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
+    // The temporary name adds a dot and ".partial"; longer names no file system takes.
+    if (firstFile.filename().string().size() + kPartialNameExtra > kMaxFileNameBytes) {
+        error = firstFile.string() + ": expected a file name of at most " +
+                std::to_string(kMaxFileNameBytes - kPartialNameExtra) + " bytes";
+        return false;
+    }
+    if (std::filesystem::is_directory(firstFile, ec)) {
+        error = firstFile.string() + ": is a folder, not an image file name";
+        return false;
+    }
+    return true;
+}
+
+// Refuses a frame larger than the budget before any of it is allocated.
+bool frameFitsBudget(const render::Scene &scene, render::OutputFormat format, std::uint64_t budget,
+                     std::string &error) {
+    const std::uint64_t perPixel = render::frameBytesPerPixel(format);
+    const std::uint64_t need =
+        static_cast<std::uint64_t>(scene.image.width) * scene.image.height * perPixel;
+    if (need <= budget) return true;
+    error = "a frame of " + std::to_string(scene.image.width) + " x " +
+            std::to_string(scene.image.height) + " needs " + render::byteSizeText(need) + " (" +
+            std::to_string(perPixel) +
+            " bytes per pixel: the frame being rendered and the one being written), more than "
+            "the memory budget of " +
+            render::byteSizeText(budget) +
+            "; raise it with --memory-budget or the scene's \"memoryBudget\"";
+    return false;
 }
 
 // The demo's files live in a private folder for the length of the run.
@@ -83,9 +135,12 @@ int run(const CommandLine &options) {
         return fail(kExitBadInput, "expected a scene file or --demo (one of them)");
     }
 
+    int threads = 1;
+    std::string error =
+        render::parseThreadCount(options.threads, hostsim::usableCpuCount(), threads);
+    if (!error.empty()) return fail(kExitBadInput, error);
     std::unique_ptr<TemporaryFolder> demoFolder;
     std::filesystem::path sceneFile = options.scene;
-    std::string error;
     if (options.demo) {
         demoFolder = std::make_unique<TemporaryFolder>();
         if (!render::writeDemo(demoFolder->path(), sceneFile, error))
@@ -93,12 +148,12 @@ int run(const CommandLine &options) {
     }
     render::Scene scene;
     if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
-    if (!options.frames.empty() &&
-        !parseFrames(options.frames, scene.frames.first, scene.frames.last)) {
-        return fail(kExitBadInput,
-                    "--frames: expected a frame N or a range A-B with A <= B, got \"" +
-                        options.frames + "\"");
+    if (options.framesGiven) {
+        error = render::parseFrameRange(options.frames, scene.frames.first, scene.frames.last);
+        if (!error.empty()) return fail(kExitBadInput, error);
     }
+    std::uint64_t memoryBudget = 0;
+    if (!memoryBudgetOf(options, scene, memoryBudget, error)) return fail(kExitBadInput, error);
     std::filesystem::path output = options.output;
     if (output.empty()) output = options.demo ? "velluto-demo_####.png" : "render_####.png";
     render::OutputFormat format;
@@ -106,18 +161,14 @@ int run(const CommandLine &options) {
         return fail(kExitBadInput,
                     output.string() + ": expected an output name ending in .png or .exr");
     }
-    const std::filesystem::path outputFolder = output.parent_path();
-    std::error_code ec;
-    if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, ec)) {
-        return fail(kExitBadInput, output.string() + ": expected an existing output folder, \"" +
-                                       outputFolder.string() + "\" is not one");
-    }
+    if (!outputPlaceUsable(output, scene, error)) return fail(kExitBadInput, error);
+    if (!frameFitsBudget(scene, format, memoryBudget, error)) return fail(kExitBadInput, error);
     render::SceneShapes shapes;
     if (!shapes.build(scene, error)) return fail(kExitBadInput, error);
 
     render::RenderOptions renderOptions;
     renderOptions.output = output;
-    renderOptions.threads = options.threads > 0 ? options.threads : render::hardwareThreads();
+    renderOptions.threads = threads;
     renderOptions.progress = render::ProgressBar::stderrIsTerminal();
     render::RenderSummary summary;
 
@@ -127,8 +178,12 @@ int run(const CommandLine &options) {
     render::ShadeHook *hook = &plain;
     if (!options.noPlugin) {
         plugin = std::make_unique<render::PluginHost>();
-        if (!plugin->start(options.module, error)) return fail(kExitFailure, error);
-        if (options.profile) plugin->reactivate(&render::timedImageLookup);
+        // Images named anywhere (presets and streams too) are found as the scene's own are.
+        render::setSceneImageFolder(std::filesystem::absolute(sceneFile).parent_path());
+        const host::GlobalLookup lookup =
+            options.profile ? &render::timedImageLookup : &render::sceneImageLookup;
+        if (!plugin->start(options.module, error, lookup)) return fail(kExitFailure, error);
+        plugin->host().images.setMemoryBudget(memoryBudget);
         if (!render::publishScene(scene, plugin->host(), error)) return fail(kExitBadInput, error);
         surfaces = std::make_unique<render::VellutoSurfaces>(*plugin);
         if (!surfaces->build(scene, error)) return fail(kExitBadInput, error);
@@ -136,6 +191,7 @@ int run(const CommandLine &options) {
         hook = surfaces.get();
     }
     const bool ok = render::renderScene(scene, shapes, *hook, renderOptions, summary, error);
+    if (!ok && tools::interruptionSignal() != 0) return fail(kExitInterrupted, error);
     if (!ok) return fail(kExitFailure, error);
 
     const double rate = summary.seconds > 0.0 ? summary.samples / summary.seconds : 0.0;
@@ -174,9 +230,14 @@ int main(int argc, char **argv) {
     app.add_flag("--demo", options.demo, "Render the built-in demo scene");
     app.add_option("--write-demo", options.writeDemo,
                    "Write the demo scene and its images into a folder, and stop");
-    app.add_option("--threads", options.threads, "Render threads (0: all cores)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
+    app.add_option("--threads", options.threads,
+                   "Render threads (0: one per usable CPU; at most " +
+                       std::to_string(render::kThreadsPerCpu) + " per usable CPU)");
+    app.add_option("--memory-budget", options.memoryBudget,
+                   "Memory for images, and for a frame, e.g. 4G (default: the scene's "
+                   "\"memoryBudget\", else 2G)");
+    const CLI::Option *frames =
+        app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
     app.add_flag("--profile", options.profile,
@@ -188,5 +249,17 @@ int main(int argc, char **argv) {
         const int status = app.exit(e);
         return status == 0 ? 0 : kExitBadInput;
     }
-    return run(options);
+    options.framesGiven = frames->count() > 0;
+    // Ctrl-C stops the render between tiles; the run then cleans up as after an error.
+    tools::installInterruptionHandlers(tools::OnInterrupt::AskToStop);
+    int status = kExitFailure;
+    try {
+        status = run(options);
+    } catch (const std::bad_alloc &) {
+        status = fail(kExitFailure, "out of memory");
+    } catch (const std::exception &e) {
+        status = fail(kExitFailure, e.what());
+    }
+    tools::endByInterruption();
+    return status;
 }

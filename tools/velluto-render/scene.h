@@ -1,7 +1,9 @@
 // The description of a scene as the scene file gives it, with paths already resolved.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,7 @@ struct Scene {
     std::vector<SceneImage> images;
     Track<6> chromavale;  // the shared block's six values per frame; no keys: not written
     std::vector<SceneObject> objects;
+    std::optional<std::uint64_t> memoryBudget;  // bytes for images and for a frame
 };
 
 }  // namespace render

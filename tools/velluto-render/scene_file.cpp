@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
+#include "command_line_values.h"
 #include "json_reader.h"
 
 namespace render {
@@ -20,7 +20,9 @@ constexpr double kHuge = HUGE_VAL;
 constexpr int kMaxImageSide = 16384;
 constexpr int kMaxSamples = 4096;
 constexpr int kMaxDepth = 32;
-constexpr long kMaxFrame = 1000000;
+constexpr long kMaxFrame = kMaxFrameNumber;
+// Far above any scene written by hand or by a script (instance settings included).
+constexpr std::size_t kMaxSceneBytes = std::size_t{64} << 20;
 
 // Values that are either one vector (held for every frame) or keys {"frame", "value"}.
 void readVectorTrack(ObjectReader &owner, std::string_view key, VectorTrack &track, double minimum,
@@ -93,10 +95,13 @@ std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
     }
     const std::filesystem::path path = std::filesystem::absolute(folder / name).lexically_normal();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        owner.diagnostics().fail(
-            owner.pointerOf(key),
-            "expected an existing " + what + " file, \"" + path.string() + "\" not found");
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        const char *found = std::filesystem::is_directory(status) ? "\" is a folder"
+                            : std::filesystem::exists(status)     ? "\" is not a regular file"
+                                                                  : "\" not found";
+        owner.diagnostics().fail(owner.pointerOf(key), "expected an existing " + what +
+                                                           " file, \"" + path.string() + found);
     }
     return path;
 }
@@ -125,6 +130,24 @@ void readImageSettings(ObjectReader &top, Scene &scene) {
     r.integer("samples", scene.image.samples, 1, kMaxSamples);
     r.integer("depth", scene.image.maxDepth, 0, kMaxDepth);
     r.finish();
+}
+
+// Bytes as a whole number, or a size with a unit ("4G").
+void readMemoryBudget(ObjectReader &top, Scene &scene) {
+    const Json *value = top.find("memoryBudget");
+    if (value == nullptr || !top.valid()) return;
+    std::uint64_t bytes = 0;
+    if (value->is_string()) {
+        const std::string problem = parseByteSize(value->get<std::string>(), bytes);
+        if (!problem.empty()) top.diagnostics().fail(top.pointerOf("memoryBudget"), problem);
+    } else {
+        long whole = 0;
+        if (tools::readInteger(*value, top.pointerOf("memoryBudget"), top.diagnostics(), whole, 1,
+                               static_cast<long>(kMaxMemoryBudget))) {
+            bytes = static_cast<std::uint64_t>(whole);
+        }
+    }
+    if (!top.diagnostics().failed()) scene.memoryBudget = bytes;
 }
 
 void readCamera(ObjectReader &top, Scene &scene) {
@@ -354,16 +377,19 @@ bool parseScene(const std::string &text, const std::filesystem::path &file, Scen
         const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
         scene = Scene{};
         scene.file = file;
-        ObjectReader top(*document, "", d);
-        readFrames(top, scene);
-        readImageSettings(top, scene);
-        readCamera(top, scene);
-        readEnvironment(top, scene);
-        readLights(top, scene);
-        readImages(top, scene, folder);
-        readChromavale(top, scene);
-        readObjects(top, scene, folder);
-        top.finish();
+        tools::readGuarded(d, "", [&] {
+            ObjectReader top(*document, "", d);
+            readFrames(top, scene);
+            readImageSettings(top, scene);
+            readCamera(top, scene);
+            readEnvironment(top, scene);
+            readLights(top, scene);
+            readImages(top, scene, folder);
+            readChromavale(top, scene);
+            readObjects(top, scene, folder);
+            readMemoryBudget(top, scene);
+            return top.finish();
+        });
     }
     if (d.failed()) {
         error = file.string() + ": " + d.message();
@@ -373,14 +399,28 @@ bool parseScene(const std::string &text, const std::filesystem::path &file, Scen
 }
 
 bool loadScene(const std::filesystem::path &file, Scene &scene, std::string &error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file.string() + ": is a folder, not a scene file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot open the scene file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScene(text.str(), file, scene, error);
+    // Read in blocks up to a bound, so that an endless file (a device, a pipe) cannot fill memory.
+    std::string text;
+    char block[64 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxSceneBytes) {
+            error = file.string() + ": is larger than a scene file may be (" +
+                    std::to_string(kMaxSceneBytes >> 20) + " MiB)";
+            return false;
+        }
+    }
+    return parseScene(text, file, scene, error);
 }
 
 }  // namespace render

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
+
+#include "hostsim/usable_cpus.h"
+#include "interruption.h"
 
 namespace render {
 
 int hardwareThreads() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return hostsim::usableCpuCount();
 }
 
 void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
@@ -20,7 +24,9 @@ void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
     std::atomic<int> doneTiles{0};
 
     auto work = [&] {
-        for (int tile = nextTile++; tile < tileCount; tile = nextTile++) {
+        // An interrupted frame is abandoned, so its remaining tiles need not be rendered.
+        for (int tile = nextTile++; tile < tileCount && tools::interruptionSignal() == 0;
+             tile = nextTile++) {
             const int x0 = (tile % tilesX) * kTileSize, y0 = (tile / tilesX) * kTileSize;
             const int x1 = std::min(x0 + kTileSize, image.width);
             const int y1 = std::min(y0 + kTileSize, image.height);
@@ -30,12 +36,22 @@ void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
             ++doneTiles;
             doneTiles.notify_one();
         }
+        // Tiles left untaken count as done, so that the progress loop ends.
+        if (tools::interruptionSignal() != 0) {
+            doneTiles = tileCount;
+            doneTiles.notify_one();
+        }
     };
 
     const int count = std::clamp(threads, 1, std::max(1, tileCount));
     std::vector<std::jthread> workers;
     workers.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) workers.emplace_back(work);
+    try {
+        for (int i = 0; i < count; ++i) workers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // The system gave fewer threads than asked for: the ones running share the tiles.
+    }
+    if (workers.empty()) work();
     if (progress != nullptr) {
         for (int done = doneTiles.load(); done < tileCount; done = doneTiles.load()) {
             progress->update(static_cast<double>(done) / tileCount);

@@ -31,7 +31,7 @@ using PixelFunction = std::function<void(int x, int y, float rgba[4])>;
 // out in order so the result does not depend on the thread count. `progress` may be null.
 void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel, ProgressBar *progress);
 
-// The threads `--threads 0` stands for: all cores.
+// The threads `--threads 0` stands for: one per CPU the process may run on.
 int hardwareThreads();
 
 }  // namespace render

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/image_list.h"
-#include "hostsim/host.h"
+#include "scene_images.h"
 
 namespace render {
 
@@ -56,7 +56,7 @@ void spotRgb(host::ImageHandle image, double x, double y, double width, int blen
 }  // namespace
 
 void *timedImageLookup(const char *serviceName, int useType) {
-    void *service = hostsim::Host::lookup(serviceName, useType);
+    void *service = sceneImageLookup(serviceName, useType);
     if (service == nullptr || serviceName == nullptr ||
         std::strcmp(serviceName, host::kImageListName) != 0) {
         return service;

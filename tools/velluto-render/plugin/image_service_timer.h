@@ -8,8 +8,8 @@
 
 namespace render {
 
-// The current stand-in host's lookup, except that the image list's four sampling slots
-// count their calls and time.
+// sceneImageLookup, except that the image list's four sampling slots count their calls and
+// time.
 void *timedImageLookup(const char *serviceName, int useType);
 
 struct ImageServiceTime {

@@ -17,7 +17,8 @@ PluginHost::~PluginHost() {
     loader_.unload();
 }
 
-bool PluginHost::start(const std::string &modulePath, std::string &error) {
+bool PluginHost::start(const std::string &modulePath, std::string &error,
+                       host::GlobalLookup lookup) {
     // The module stays mapped until the process ends, as with the host's own plug-ins: its
     // spectrum blocks are shared by record copies and never released, and leak reports at
     // exit can still name the code that made them.
@@ -45,10 +46,14 @@ bool PluginHost::start(const std::string &modulePath, std::string &error) {
         error = modulePath + ": the shader server left its callback table incomplete";
         return false;
     }
+    if (lookup != &hostsim::Host::lookup && reactivate(lookup) != host::kServerOk) {
+        error = modulePath + ": the shader server refused the tool's services";
+        return false;
+    }
     // The static library writes instance streams with envelopes through the same services.
     host::ShaderHandler scratchTable{};
-    if (velluto::activateShader(host::kServerInterfaceVersion, &hostsim::Host::lookup,
-                                &scratchTable, nullptr) != host::kServerOk) {
+    if (velluto::activateShader(host::kServerInterfaceVersion, lookup, &scratchTable, nullptr) !=
+        host::kServerOk) {
         error = "the settings library could not reach the stand-in host's services";
         return false;
     }

@@ -17,9 +17,10 @@ class PluginHost {
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 
-    // Loads the module, activates its "ShaderHandler" server, and gives the plug-in's own
-    // library (used to write settings as instance streams) the same host services.
-    bool start(const std::string &modulePath, std::string &error);
+    // Loads the module, activates its "ShaderHandler" server with `lookup`, and gives the
+    // plug-in's own library (used to write settings as instance streams) the same services.
+    bool start(const std::string &modulePath, std::string &error,
+               host::GlobalLookup lookup = &hostsim::Host::lookup);
 
     // Runs the module's "ShaderHandler" entry again with another global lookup (the module
     // then keeps the services that lookup gives); answers the entry's result.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/item_info.h"
+#include "scene_images.h"
 
 namespace render {
 
@@ -29,9 +30,9 @@ void publishTrack(hostsim::Scene &scene, host::ItemHandle item, int code, const 
 bool publishScene(const Scene &scene, hostsim::Host &host, std::string &error) {
     host.setFramesPerSecond(scene.frames.rate);
     for (const SceneImage &image : scene.images) {
-        if (host.images.load(image.path.string()) == nullptr) {
-            error =
-                scene.file.string() + ": /images/" + image.name + ": " + host.images.lastError();
+        std::string reason;
+        if (loadSceneImage(image.path.string(), reason) == nullptr) {
+            error = scene.file.string() + ": /images/" + image.name + ": " + reason;
             return false;
         }
     }

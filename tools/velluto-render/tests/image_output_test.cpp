@@ -6,6 +6,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <vector>
 
@@ -34,14 +35,15 @@ TEST_P(FrameNames, NumberTheFilesOfASequence) {
     EXPECT_EQ(framePath(c.pattern, c.frame, c.sequence).string(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrameNames,
-                         testing::Values(FrameNameCase{"out/shot_####.png", 7, true,
-                                                       "out/shot_0007.png"},
-                                         FrameNameCase{"shot_##.exr", 123, true, "shot_123.exr"},
-                                         FrameNameCase{"shot_####.png", 7, false, "shot_0007.png"},
-                                         FrameNameCase{"still.png", 7, false, "still.png"},
-                                         FrameNameCase{"anim.png", 12, true, "anim_0012.png"},
-                                         FrameNameCase{"anim.png", -3, true, "anim_-0003.png"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameNames,
+    testing::Values(FrameNameCase{"out/shot_####.png", 7, true, "out/shot_0007.png"},
+                    FrameNameCase{"shot_##.exr", 123, true, "shot_123.exr"},
+                    FrameNameCase{"shot_####.png", 7, false, "shot_0007.png"},
+                    FrameNameCase{"still.png", 7, false, "still.png"},
+                    FrameNameCase{"anim.png", 12, true, "anim_0012.png"},
+                    FrameNameCase{"anim.png", -3, true, "anim_-0003.png"},
+                    FrameNameCase{"f_#.png", INT_MIN, true, "f_-2147483648.png"}));
 
 class ImageFiles : public testing::Test {
   protected:

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"unknown key", R"({"frame": {}})",
                  "bad.json: /frame: unknown key; expected one of \"frames\", \"image\", "
                  "\"camera\", \"environment\", \"lights\", \"images\", \"chromavale\", "
-                 "\"objects\""},
+                 "\"objects\", \"memoryBudget\""},
         BadScene{"wrong type", R"({"image": {"width": "wide"}})",
                  "bad.json: /image/width: expected a whole number in 1..16384, got a string"},
         BadScene{"fractional count", R"({"image": {"samples": 2.5}})",

@@ -1,0 +1,32 @@
+// Images as a scene names them, whoever names them (the scene's "images", inline settings,
+// presets, instance streams): relative names are taken from the scene's folder, a file that
+// is not a sound image is refused in the tool's own words, and each refusal is kept so that
+// the instance that asked can be named with it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/handles.h"
+#include "hostsim/host.h"
+
+namespace render {
+
+// Where relative image names are looked up from now on (the scene file's folder).
+void setSceneImageFolder(const std::filesystem::path &folder);
+
+// `name` as a file: relative names below the scene image folder.
+std::filesystem::path sceneImagePath(const std::string &name);
+
+// Loads `name` into the current host's image list; null with `reason` (naming the file)
+// when it cannot be had.
+host::ImageHandle loadSceneImage(const std::string &name, std::string &reason);
+
+// Why the last load of `name` failed; empty when it did not fail.
+std::string sceneImageRefusal(const std::string &name);
+
+// The current host's global lookup, except that the "LW Image List" load slot goes through
+// loadSceneImage: the lookup the module and the settings library are given.
+void *sceneImageLookup(const char *serviceName, int useType);
+
+}  // namespace render
