@@ -7,6 +7,8 @@ namespace velluto {
 
 namespace {
 
+constexpr int kLongestWholeText = 1023;
+
 host::ControlValue fetch(host::ControlHandle control, int tag, int kind) {
     host::ControlValue value{};
     value.kind = kind;
@@ -82,20 +84,15 @@ void getText(host::ControlHandle control, char *buffer, int size) {
 }
 
 bool getTextWhole(host::ControlHandle control, char *buffer, int size) {
-    if (size <= 1) return false;
     // One byte more than the caller's buffer tells a text that fits from one that was cut.
-    char probe[1024];
-    const int probeSize = size < static_cast<int>(sizeof probe) ? size + 1 : 0;
-    if (probeSize == 0) {
-        getText(control, buffer, size);
-        return true;
-    }
-    getText(control, probe, probeSize);
-    if (std::strlen(probe) >= static_cast<std::size_t>(size)) {
-        buffer[0] = '\0';
-        return false;
-    }
-    std::memcpy(buffer, probe, std::strlen(probe) + 1);
+    char probe[kLongestWholeText + 2];
+    if (size <= 0) return false;
+    buffer[0] = '\0';
+    if (size > kLongestWholeText + 1) return false;
+    getText(control, probe, size + 1);
+    const std::size_t length = std::strlen(probe);
+    if (length >= static_cast<std::size_t>(size)) return false;
+    std::memcpy(buffer, probe, length + 1);
     return true;
 }
 

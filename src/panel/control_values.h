@@ -22,7 +22,8 @@ void setPointer(host::ControlHandle control, void *pointer, int tag = host::kCon
 // Reads the control's text into `buffer` of `size` bytes; the result always ends with a zero,
 // whatever the host writes.
 void getText(host::ControlHandle control, char *buffer, int size);
-// Answers false, leaving `buffer` empty, when the text would not fit with its terminator.
+// Answers false, leaving `buffer` empty, when the text would not fit with its terminator
+// (`size` up to 1024).
 bool getTextWhole(host::ControlHandle control, char *buffer, int size);
 void setText(host::ControlHandle control, const char *text);
 

@@ -12,7 +12,7 @@ class CopyPaste : public PanelTest {
     host::EnvelopeHandle envelopeWithKeys(int keys) {
         const host::EnvelopeHandle e = host_.envelopes().create();
         for (int k = 0; k < keys; ++k) {
-            const double value[1] = {double(k)};
+            const double value[host::kMaxEnvelopeValues] = {double(k)};
             host_.envelopes().addKey(e, k, value);
         }
         return e;

@@ -16,7 +16,7 @@ class EnvelopeButtons : public PanelTest {
         envelopes().setEditScript(
             [this, answer, frame](host::Envelope *e, const host::EnvelopeDescriptor *d) {
                 titles_.emplace_back(d != nullptr ? d->title : "");
-                const double value[1] = {0.5};
+                const double value[host::kMaxEnvelopeValues] = {0.5};
                 envelopes().addKey(e, frame, value);
                 return answer;
             });
@@ -24,8 +24,8 @@ class EnvelopeButtons : public PanelTest {
     host::EnvelopeHandle envelopeWithKeys(int keys) {
         const host::EnvelopeHandle e = envelopes().create();
         for (int k = 0; k < keys; ++k) {
-            const double value[1] = {double(k)};
-            envelopes().addKey(e, k, value);
+            const double values[host::kMaxEnvelopeValues] = {double(k)};
+            envelopes().addKey(e, k, values);
         }
         return e;
     }

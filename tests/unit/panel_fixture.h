@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fake_panels.h"
+#include "main_panel_fake.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "instance_ptr.h"

@@ -124,7 +124,7 @@ class PresetLoad : public PresetButtons {
         source->compositeMode[kDiffuse] = 4;
         source->keyColors[2][1] = 99;
         source->opacityEnv[kDiffuse].envelope = host_.envelopes().create();
-        const double value[1] = {40.0};
+        const double value[host::kMaxEnvelopeValues] = {40.0};
         host_.envelopes().addKey(source->opacityEnv[kDiffuse].envelope, 0, value);
         source->spectra[1] = allocateSpectrumBlock();
         source->spectra[1]->alpha[3] = 17;

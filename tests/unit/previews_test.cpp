@@ -208,13 +208,31 @@ TEST_F(ImagePopups, APageShowsItsChannelsImageEntries) {
     });
 }
 
+// What the file requester was handed, before the stand-in's requester answers.
+struct RequestSeen {
+    static inline std::string name, directory, fullPath;
+    static inline int length = 0;
+    static int request(const char *title, char *n, char *d, char *f, int l) {
+        name = n;
+        directory = d;
+        fullPath = f;
+        length = l;
+        return hostsim::Messages::fileRequestFunction()(title, n, d, f, l);
+    }
+};
+
 TEST_F(ImagePopups, TheLoadEntryLoadsTheChosenFileStartingInTheImageDirectory) {
     const host::ImageHandle wood = addGradient("wood", 10, 20);
     std::strcpy(moduleState().imageDirectory, "/scenes/images");
+    moduleState().services.fileRequest = &RequestSeen::request;
     instance_->textureImage[kColor] = wood;
     host_.messages().queueFileChoice(kChecker);
     user([](fake::Panel &p) { p.controls[kAlphaImagePopup]->choose(2); });
     open();
+    EXPECT_EQ(RequestSeen::directory, "/scenes/images");
+    EXPECT_EQ(RequestSeen::name, "");
+    EXPECT_EQ(RequestSeen::fullPath, "");
+    EXPECT_EQ(RequestSeen::length, 256);
     ASSERT_EQ(host_.messages().fileRequestTitles(), std::vector<std::string>{"Load Image"});
     const host::ImageHandle loaded = instance_->alphaImage[kColor];
     ASSERT_NE(loaded, nullptr);
