@@ -65,7 +65,8 @@ int rasterHeight(hostsim::PanelView &view) {
 
 }  // namespace
 
-PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent) : view_(view) {
+PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown)
+    : view_(view), messagesShown_(messagesShown) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), trimmed(view.title()).c_str());
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
@@ -460,7 +461,23 @@ void PanelWindow::editNext(int direction) {
     beginEditing(list[static_cast<std::size_t>(next)]);
 }
 
+void PanelWindow::showNewMessages() {
+    const std::vector<hostsim::ErrorMessage> &messages = view_.messages();
+    for (; messagesShown_ < messages.size(); ++messagesShown_) {
+        const hostsim::ErrorMessage &message = messages[messagesShown_];
+        GtkWidget *dialog = gtk_message_dialog_new(window(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                                   GTK_BUTTONS_OK, "%s", message.firstLine.c_str());
+        if (!message.secondLine.empty()) {
+            gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                                     message.secondLine.c_str());
+        }
+        gtk_dialog_run(GTK_DIALOG(dialog));
+        gtk_widget_destroy(dialog);
+    }
+}
+
 void PanelWindow::afterAction() {
+    showNewMessages();
     if (!view_.isOpen()) {
         if (editing_) endEditing();
         g_main_loop_quit(loop_);

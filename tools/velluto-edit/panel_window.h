@@ -13,8 +13,9 @@ namespace edit {
 
 class PanelWindow {
   public:
-    // `parent` is the window of the panel that opened this one, or null.
-    PanelWindow(hostsim::PanelView &view, GtkWindow *parent);
+    // `parent` is the window of the panel that opened this one, or null. `messagesShown`
+    // counts the host's "Info Messages" already shown, over every window.
+    PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown);
     ~PanelWindow();
     PanelWindow(const PanelWindow &) = delete;
     PanelWindow &operator=(const PanelWindow &) = delete;
@@ -56,8 +57,10 @@ class PanelWindow {
     void endEditing();
     void editNext(int direction);
 
-    // After every action: the raster is shown again, and a closed panel ends the loop.
+    // After every action: messages the plug-in gave are shown, the raster is shown again, and
+    // a closed panel ends the loop.
     void afterAction();
+    void showNewMessages();
 
     hostsim::PanelView &view_;
     GtkWidget *window_ = nullptr;
@@ -67,6 +70,7 @@ class PanelWindow {
     std::optional<Field> editing_;
     int sliding_ = -1;  // the slider being dragged
     GMainLoop *loop_ = nullptr;
+    std::size_t &messagesShown_;
 };
 
 }  // namespace edit

@@ -1,5 +1,5 @@
 // Panels nest as the plug-in opens them: each window is modal over the one below it, and the
-// file and envelope dialogs go over whichever panel is on top.
+// file and envelope dialogs and the plug-in's error messages go over whichever panel is on top.
 #include "window_user.h"
 
 #include <gtk/gtk.h>
@@ -27,7 +27,7 @@ class WindowUser final : public hostsim::PanelUser {
     }
 
     void run(hostsim::PanelView &view) override {
-        PanelWindow window(view, top());
+        PanelWindow window(view, top(), messagesShown_);
         windows_.push_back(window.window());
         window.run();
         windows_.pop_back();
@@ -64,6 +64,7 @@ class WindowUser final : public hostsim::PanelUser {
     }
 
     std::vector<GtkWindow *> windows_;
+    std::size_t messagesShown_ = 0;
 };
 
 }  // namespace
