@@ -37,7 +37,7 @@ struct Point {
 struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
-    Point alphaSize, opacityEnvelope;
+    Point alphaSize, opacityEnvelope, textureTypePopup;
     // The "Alpha Size" sub-panel.
     Point enableAlphaSize, subPanelOk;
 };
@@ -70,8 +70,9 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
         const auto size = view.find("Texture Size (m)");
         const auto alphaSize = view.find("Alpha Size");
         const auto envelope = view.find("E");  // the first is Texture Opacity's
+        const auto textureType = view.find("TextureType  ");
         found = !tabs.empty() && disable && negative && opacity && edge && size && alphaSize &&
-                envelope;
+                envelope && textureType;
         if (found) {
             layout.disable = centre(view, view.valueRect(*disable));
             layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
@@ -86,6 +87,7 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
                                view.okButton().y + view.okButton().height / 2};
             layout.alphaSize = centre(view, view.valueRect(*alphaSize));
             layout.opacityEnvelope = centre(view, view.valueRect(*envelope));
+            layout.textureTypePopup = centre(view, view.valueRect(*textureType));
             view.click(*alphaSize);
         }
         view.cancel();
@@ -258,6 +260,22 @@ TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
     const json keys = presetJson(path("animated.vlt"))["channels"]["Color"]["opacityEnv"]["keys"];
     ASSERT_EQ(keys.size(), 1u) << keys;
     EXPECT_EQ(keys[0]["frame"], 0);
+}
+
+// The wheel: down moves a popup to the entry below and a number down by one.
+TEST_F(WindowEdit, WheelStepsPopupsAndNumbers) {
+    auto tool = startTool(path("wheeled.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    constexpr int kWheelDown = 5;
+    const std::string down = " click " + std::to_string(kWheelDown);
+    EXPECT_EQ(x(moveTo(window, layout_.textureTypePopup) + down + down), 0);
+    EXPECT_EQ(x(moveTo(window, layout_.opacityField) + down + down + down), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json color = presetJson(path("wheeled.vlt"))["channels"]["Color"];
+    EXPECT_EQ(color["textureType"], "Spherical Image Map");  // two below "Planer Image Map"
+    EXPECT_EQ(color["textureOpacity"], 97);
 }
 
 TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {
