@@ -1,6 +1,7 @@
 // velluto-edit driven by JSON scripts, without a display: what OK writes for each kind of
 // target (preset, stream, a scene's inline, preset and stream entries), -o, Cancel, the
 // snapshots and the preview render.
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -114,9 +115,16 @@ TEST_F(ScriptEdit, CancelWritesNothing) {
     EXPECT_EQ(contents(), before);
 }
 
-TEST_F(ScriptEdit, StreamIsWrittenThroughTheShadersSave) {
-    const RunResult result = edit("--stream " + quoted(path("new.stream")));
+TEST_F(ScriptEdit, StreamIsWrittenThroughTheShadersSaveAndPreviewed) {
+    const RunResult result =
+        edit("--stream " + quoted(path("new.stream")), "edit.json", "--render " + quoted(path("look.png")));
     ASSERT_EQ(result.status, 0) << result.err;
+    // The preview scene: a sphere on a floor at 320 x 240.
+    cairo_surface_t *preview = cairo_image_surface_create_from_png(path("look.png").c_str());
+    EXPECT_EQ(cairo_surface_status(preview), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(preview), 320);
+    EXPECT_EQ(cairo_image_surface_get_height(preview), 240);
+    cairo_surface_destroy(preview);
     const std::string bytes = readText(path("new.stream"));
     edit::LibraryRecord record;
     ASSERT_TRUE(record.load(std::vector<char>(bytes.begin(), bytes.end())));
