@@ -1,180 +1,295 @@
-// Spot lookups of the stand-in image list through its service record, beside a plain
-// bilinear fetch from a flat float array (the floor), in scanline order and at random.
+// Spot lookups of the stand-in image list through its service record, beside the floor (the
+// fastest plain bilinear fetch of the same texels in the same layout, four lanes at a time,
+// power-of-two wrap, no checks) and OpenImageIO's TextureSystem on the same image and points,
+// in scanline order and at random, on 8-bit and float images of 1024² and 4096².
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <OpenImageIO/imageio.h>
+#include <OpenImageIO/texture.h>
+
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <random>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "hostsim/image_level.h"
 #include "hostsim/image_list.h"
+#include "hostsim/image_texels.h"
 #include "hostsim/usable_cpus.h"
 
 namespace {
 
-constexpr int kSide = 1024;  // the image is kSide x kSide
-constexpr int kMask = kSide - 1;
+constexpr int kSides[] = {1024, 4096};
 constexpr int kRandomPositions = 1 << 16;
 constexpr int kRandomStride = 4099;  // where each thread starts in the random table
-constexpr double kWideWidth = 7.0;
+constexpr double kWideWidth = 7.0;   // trilinear between levels 2 and 3
+constexpr int kRowLength = 1024;     // lookups per benchmark iteration
 
+using hostsim::Lanes;
+
+enum class Format { Bytes, Floats };
+
+// One noise image, held by the service and, for the floor, as the same texels in the same
+// 4-component layout: bytes (r, g, b, 0) or floats (r, g, b, 0).
 struct BenchImage {
+    int side = 0;
     hostsim::ImageList list;
     host::ImageHandle image = nullptr;
     const host::ImageListService *service = nullptr;
-    std::vector<float> flatRgb;  // the floor's own copy, interleaved RGB
-    std::vector<float> flatLuma;
+    std::vector<std::uint8_t> texels8;  // side * side * 4
+    std::vector<float> texelsFloat;     // side * side * 4
     std::vector<double> randomX, randomY;
+    std::string tiffFile;  // the 8-bit image for OpenImageIO's texture system
 };
 
-const BenchImage &benchImage() {
-    static BenchImage *data = [] {
-        auto *d = new BenchImage;
-        std::mt19937 random(12345);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        d->flatRgb.resize(3 * kSide * kSide);
-        for (float &v : d->flatRgb) v = unit(random);
-        d->flatLuma.resize(kSide * kSide);
-        for (int i = 0; i < kSide * kSide; ++i) {
-            d->flatLuma[i] = 0.2126f * d->flatRgb[3 * i] + 0.7152f * d->flatRgb[3 * i + 1] +
-                             0.0722f * d->flatRgb[3 * i + 2];
-        }
-        d->image = d->list.add("noise", "noise", kSide, kSide, d->flatRgb.data());
-        d->service = d->list.record();
-        d->service->prepareAntialiasing(d->image);
-        std::uniform_real_distribution<double> position(0.0, kSide);
-        for (int i = 0; i < kRandomPositions; ++i) {
-            d->randomX.push_back(position(random));
-            d->randomY.push_back(position(random));
-        }
-        return d;
-    }();
-    return *data;
+std::string writeTiff(int side, const std::vector<std::uint8_t> &rgb) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() /
+         ("image_list_bench_" + std::to_string(::getpid()) + "_" + std::to_string(side) + ".tif"))
+            .string();
+    auto out = OIIO::ImageOutput::create(file);
+    OIIO::ImageSpec spec(side, side, 3, OIIO::TypeDesc::UINT8);
+    spec.tile_width = spec.tile_height = 64;  // what the texture system reads best
+    if (!out || !out->open(file, spec) || !out->write_image(OIIO::TypeDesc::UINT8, rgb.data())) {
+        return {};
+    }
+    out->close();
+    return file;
 }
 
-// The floor: bilinear with power-of-two wrap, straight from interleaved floats.
-[[gnu::noinline]] void floorBilinearRgb(const float *pixels, double x, double y, double rgb[3]) {
-    const float sx = static_cast<float>(x) - 0.5f;
-    const float sy = static_cast<float>(y) - 0.5f;
-    const float x0f = std::floor(sx);
-    const float y0f = std::floor(sy);
-    const float fx = sx - x0f;
-    const float fy = sy - y0f;
-    const int x0 = static_cast<int>(x0f) & kMask;
-    const int y0 = static_cast<int>(y0f) & kMask;
-    const int x1 = (x0 + 1) & kMask;
-    const int y1 = (y0 + 1) & kMask;
-    const float *p00 = pixels + 3 * (y0 * kSide + x0);
-    const float *p10 = pixels + 3 * (y0 * kSide + x1);
-    const float *p01 = pixels + 3 * (y1 * kSide + x0);
-    const float *p11 = pixels + 3 * (y1 * kSide + x1);
-    for (int i = 0; i < 3; ++i) {
-        const float top = p00[i] + (p10[i] - p00[i]) * fx;
-        const float bottom = p01[i] + (p11[i] - p01[i]) * fx;
-        rgb[i] = top + (bottom - top) * fy;
+BenchImage *makeImage(int side, Format format) {
+    auto *d = new BenchImage;
+    d->side = side;
+    const std::size_t count = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    std::mt19937 random(12345);
+    std::vector<std::uint8_t> rgb(3 * count);
+    for (std::uint8_t &v : rgb) v = static_cast<std::uint8_t>(random() & 0xff);
+    d->list.setMemoryBudget(std::uint64_t{8} << 30);
+    if (format == Format::Bytes) {
+        d->texels8.resize(4 * count);
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(&d->texels8[4 * i], &rgb[3 * i], 3);
+        d->image = d->list.addBytes("noise", "noise", side, side, rgb.data());
+        d->tiffFile = writeTiff(side, rgb);
+    } else {
+        std::vector<float> rgbFloat(3 * count);
+        d->texelsFloat.resize(4 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                rgbFloat[3 * i + c] = d->texelsFloat[4 * i + c] = rgb[3 * i + c] / 255.0f;
+            }
+        }
+        d->image = d->list.add("noise", "noise", side, side, rgbFloat.data());
+    }
+    d->service = d->list.record();
+    d->service->prepareAntialiasing(d->image);
+    std::uniform_real_distribution<double> position(0.0, side);
+    for (int i = 0; i < kRandomPositions; ++i) {
+        d->randomX.push_back(position(random));
+        d->randomY.push_back(position(random));
+    }
+    return d;
+}
+
+// Made on first use and kept: threads of one benchmark share them.
+const BenchImage &benchImage(int side, Format format) {
+    static std::mutex mutex;
+    static std::map<std::pair<int, Format>, std::unique_ptr<BenchImage>> images;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto &slot = images[{side, format}];
+    if (!slot) slot.reset(makeImage(side, format));
+    return *slot;
+}
+
+// The floor: the same texels, four lanes at a time (widened as the service widens them),
+// float coordinates, power-of-two wrap.
+template <Format kFormat>
+[[gnu::always_inline]] inline Lanes texelLanes(const BenchImage &d, std::size_t i) {
+    if constexpr (kFormat == Format::Bytes) {
+        hostsim::Texel8 t;
+        std::memcpy(&t, &d.texels8[4 * i], sizeof t);
+        return hostsim::TexelTraits<hostsim::Texel8>::lanes(t);
+    } else {
+        Lanes v;
+        std::memcpy(&v, &d.texelsFloat[4 * i], sizeof v);
+        return v;
     }
 }
 
-[[gnu::noinline]] double floorBilinearLuma(const float *pixels, double x, double y) {
-    const float sx = static_cast<float>(x) - 0.5f;
+template <Format kFormat>
+[[gnu::noinline]] Lanes floorBilinear(const BenchImage &d, double x, double y) {
+    constexpr float kScale = kFormat == Format::Bytes ? 1.0f / 255.0f : 1.0f;
+    const int mask = d.side - 1;
+    const float sx = static_cast<float>(x) - 0.5f;  // >= -0.5: truncating after +1 is floor
     const float sy = static_cast<float>(y) - 0.5f;
-    const float x0f = std::floor(sx);
-    const float y0f = std::floor(sy);
-    const float fx = sx - x0f;
-    const float fy = sy - y0f;
-    const int x0 = static_cast<int>(x0f) & kMask;
-    const int y0 = static_cast<int>(y0f) & kMask;
-    const int x1 = (x0 + 1) & kMask;
-    const int y1 = (y0 + 1) & kMask;
-    const float top =
-        pixels[y0 * kSide + x0] + (pixels[y0 * kSide + x1] - pixels[y0 * kSide + x0]) * fx;
-    const float bottom =
-        pixels[y1 * kSide + x0] + (pixels[y1 * kSide + x1] - pixels[y1 * kSide + x0]) * fx;
-    return top + (bottom - top) * fy;
+    const int ix = static_cast<int>(sx + 1.0f) - 1;
+    const int iy = static_cast<int>(sy + 1.0f) - 1;
+    const float fx = sx - static_cast<float>(ix);
+    const float fy = sy - static_cast<float>(iy);
+    const std::size_t x0 = static_cast<std::size_t>(ix & mask);
+    const std::size_t x1 = static_cast<std::size_t>((ix + 1) & mask);
+    const std::size_t row0 = static_cast<std::size_t>(iy & mask) * d.side;
+    const std::size_t row1 = static_cast<std::size_t>((iy + 1) & mask) * d.side;
+    const float wy1 = fy * kScale;
+    const float wy0 = (1.0f - fy) * kScale;
+    return texelLanes<kFormat>(d, row0 + x0) * ((1.0f - fx) * wy0) +
+           texelLanes<kFormat>(d, row0 + x1) * (fx * wy0) +
+           texelLanes<kFormat>(d, row1 + x0) * ((1.0f - fx) * wy1) +
+           texelLanes<kFormat>(d, row1 + x1) * (fx * wy1);
 }
 
-enum class Lookup { FloorRgb, NearestRgb, BilinearRgb, WideRgb, FloorLuma, BilinearLuma, WideLuma };
+enum class Lookup {
+    FloorRgb,
+    NearestRgb,
+    BilinearRgb,
+    TrilinearRgb,
+    FloorLuma,
+    BilinearLuma,
+    TrilinearLuma,
+    TextureSystemRgb,
+};
 enum class Walk { Scanline, Random };
 
-template <Lookup kLookup>
+// OpenImageIO's texture system, bilinear and periodic like the service's one-pixel lookups.
+struct TextureSystemLookup {
+    OIIO::TextureSystem *system = nullptr;
+    OIIO::TextureSystem::TextureHandle *handle = nullptr;
+    OIIO::TextureSystem::Perthread *perThread = nullptr;
+    OIIO::TextureOpt options;
+    float invSide = 0.0f;
+
+    TextureSystemLookup(const BenchImage &d) {
+        static OIIO::TextureSystem *shared = OIIO::TextureSystem::create(true);
+        system = shared;
+        perThread = system->get_perthread_info();
+        handle = system->get_texture_handle(OIIO::ustring(d.tiffFile), perThread);
+        options.interpmode = OIIO::TextureOpt::InterpBilinear;
+        options.mipmode = OIIO::TextureOpt::MipModeNoMIP;
+        options.swrap = options.twrap = OIIO::TextureOpt::WrapPeriodic;
+        invSide = 1.0f / static_cast<float>(d.side);
+    }
+    double at(double x, double y) {
+        float rgb[3] = {0.0f, 0.0f, 0.0f};
+        system->texture(handle, perThread, options, static_cast<float>(x) * invSide,
+                        static_cast<float>(y) * invSide, 0, 0, 0, 0, 3, rgb);
+        return rgb[0] + rgb[1] + rgb[2];
+    }
+};
+
+template <Lookup kLookup, Format kFormat>
 double lookupAt(const BenchImage &d, double x, double y) {
     double rgb[3] = {0.0, 0.0, 0.0};
     switch (kLookup) {
-        case Lookup::FloorRgb:
-            floorBilinearRgb(d.flatRgb.data(), x, y, rgb);
+        case Lookup::FloorRgb: {
+            const Lanes p = floorBilinear<kFormat>(d, x, y);
+            rgb[0] = p[0];
+            rgb[1] = p[1];
+            rgb[2] = p[2];
             break;
+        }
         case Lookup::NearestRgb:
             d.service->spotRgb(d.image, x, y, 1.0, 0, rgb);
             break;
         case Lookup::BilinearRgb:
             d.service->spotRgb(d.image, x, y, 1.0, 1, rgb);
             break;
-        case Lookup::WideRgb:
+        case Lookup::TrilinearRgb:
             d.service->spotRgb(d.image, x, y, kWideWidth, 1, rgb);
             break;
-        case Lookup::FloorLuma:
-            return floorBilinearLuma(d.flatLuma.data(), x, y);
+        case Lookup::FloorLuma: {
+            const Lanes p = floorBilinear<kFormat>(d, x, y);
+            return hostsim::kLumaRed * p[0] + hostsim::kLumaGreen * p[1] +
+                   hostsim::kLumaBlue * p[2];
+        }
         case Lookup::BilinearLuma:
             return d.service->spotLuma(d.image, x, y, 1.0, 1);
-        case Lookup::WideLuma:
+        case Lookup::TrilinearLuma:
             return d.service->spotLuma(d.image, x, y, kWideWidth, 1);
+        case Lookup::TextureSystemRgb:
+            break;  // see BM_Spot
     }
     return rgb[0] + rgb[1] + rgb[2];
 }
 
-// One iteration is one row of kSide lookups. In scanline order each thread walks its own rows
+// One iteration is kRowLength lookups. In scanline order each thread walks its own rows
 // (thread k takes rows k, k + n, ...); at random, its own stretch of the position table.
-template <Lookup kLookup, Walk kWalk>
+template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_Spot(benchmark::State &state) {
-    const BenchImage &d = benchImage();
+    const int side = static_cast<int>(state.range(0));
+    const BenchImage &d = benchImage(side, kFormat);
+    std::unique_ptr<TextureSystemLookup> textureSystem;
+    if constexpr (kLookup == Lookup::TextureSystemRgb) {
+        if (d.tiffFile.empty()) {
+            state.SkipWithError("no texture file for OpenImageIO");
+            return;
+        }
+        textureSystem = std::make_unique<TextureSystemLookup>(d);
+    }
+    auto lookup = [&](double x, double y) {
+        if constexpr (kLookup == Lookup::TextureSystemRgb) {
+            return textureSystem->at(x, y);
+        } else {
+            return lookupAt<kLookup, kFormat>(d, x, y);
+        }
+    };
     const int thread = state.thread_index();
     const int threads = state.threads();
     int row = thread;
+    int column = 0;
     int next = (thread * kRandomStride) % kRandomPositions;
     double sum = 0.0;
     for (auto _ : state) {
         if constexpr (kWalk == Walk::Scanline) {
             const double y = row + 0.7;
-            for (int column = 0; column < kSide; ++column) {
-                sum += lookupAt<kLookup>(d, column + 0.3, y);
+            for (int i = 0; i < kRowLength; ++i) sum += lookup(column + i + 0.3, y);
+            column += kRowLength;
+            if (column >= side) {
+                column = 0;
+                row = (row + threads) % side;
             }
-            row = (row + threads) % kSide;
         } else {
-            for (int i = 0; i < kSide; ++i) {
-                sum += lookupAt<kLookup>(d, d.randomX[next], d.randomY[next]);
+            for (int i = 0; i < kRowLength; ++i) {
+                sum += lookup(d.randomX[next], d.randomY[next]);
                 next = (next + 1) & (kRandomPositions - 1);
             }
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kSide);
+    state.SetItemsProcessed(state.iterations() * kRowLength);
 }
 
-void threadCounts(benchmark::internal::Benchmark *b) {
+void sizesAndThreads(benchmark::internal::Benchmark *b) {
+    for (int side : kSides) b->Arg(side);
     b->Threads(1);
     const int all = hostsim::usableCpuCount();
     if (all > 1) b->Threads(all);
     b->UseRealTime();
 }
 
-#define SPOT_BENCHMARK(lookup, walk) \
-    BENCHMARK_TEMPLATE(BM_Spot, Lookup::lookup, Walk::walk)->Apply(threadCounts)
+#define SPOT_BENCHMARK(lookup, walk, format) \
+    BENCHMARK_TEMPLATE(BM_Spot, Lookup::lookup, Walk::walk, Format::format)->Apply(sizesAndThreads)
 
-SPOT_BENCHMARK(FloorRgb, Scanline);
-SPOT_BENCHMARK(NearestRgb, Scanline);
-SPOT_BENCHMARK(BilinearRgb, Scanline);
-SPOT_BENCHMARK(WideRgb, Scanline);
-SPOT_BENCHMARK(FloorLuma, Scanline);
-SPOT_BENCHMARK(BilinearLuma, Scanline);
-SPOT_BENCHMARK(WideLuma, Scanline);
-SPOT_BENCHMARK(FloorRgb, Random);
-SPOT_BENCHMARK(NearestRgb, Random);
-SPOT_BENCHMARK(BilinearRgb, Random);
-SPOT_BENCHMARK(WideRgb, Random);
-SPOT_BENCHMARK(FloorLuma, Random);
-SPOT_BENCHMARK(BilinearLuma, Random);
-SPOT_BENCHMARK(WideLuma, Random);
+#define SPOT_BENCHMARKS(walk, format)           \
+    SPOT_BENCHMARK(FloorRgb, walk, format);     \
+    SPOT_BENCHMARK(NearestRgb, walk, format);   \
+    SPOT_BENCHMARK(BilinearRgb, walk, format);  \
+    SPOT_BENCHMARK(TrilinearRgb, walk, format); \
+    SPOT_BENCHMARK(FloorLuma, walk, format);    \
+    SPOT_BENCHMARK(BilinearLuma, walk, format); \
+    SPOT_BENCHMARK(TrilinearLuma, walk, format)
+
+SPOT_BENCHMARKS(Scanline, Bytes);
+SPOT_BENCHMARKS(Random, Bytes);
+SPOT_BENCHMARKS(Scanline, Floats);
+SPOT_BENCHMARKS(Random, Floats);
+SPOT_BENCHMARK(TextureSystemRgb, Scanline, Bytes);
+SPOT_BENCHMARK(TextureSystemRgb, Random, Bytes);
 
 }  // namespace
 

@@ -1,60 +1,120 @@
-// Decoding image files with OpenImageIO into the flat RGB layout the image list samples.
+// Reading image files with OpenImageIO into the image list's texel layouts.
 #include "hostsim/image_decode.h"
 
-#include <OpenImageIO/imageio.h>
-
+#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <new>
-#include <utility>
+#include <vector>
+
+#include "hostsim/quiet_stderr.h"
 
 namespace hostsim {
 namespace {
 
-// Keeps an image's float copy (and the pyramid built from it) well inside memory.
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+// 8-bit files stay bytes and 16-bit files 16-bit words; anything else (half, float, other
+// integer widths, or channels of mixed formats) is kept as floats.
+TexelFormat storageFor(const OIIO::ImageSpec &spec) {
+    if (!spec.channelformats.empty()) return TexelFormat::Float;
+    if (spec.format == OIIO::TypeDesc::UINT8) return TexelFormat::Unorm8;
+    if (spec.format == OIIO::TypeDesc::UINT16) return TexelFormat::Unorm16;
+    return TexelFormat::Float;
+}
 
-bool fail(std::string &error, const std::string &fileName, std::string reason) {
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    error =
-        "Cannot read image \"" + fileName + "\": " + (reason.empty() ? "unknown error" : reason);
-    return false;
+// Decodes `channels` channels into the first components of each texel. A fourth channel
+// (alpha) lands in the pad and is cleared after: reading all of a file's four channels lets
+// the decoder write straight into the level instead of through a copy of its own.
+template <class T>
+bool readTexels(OIIO::ImageInput &input, int channels, OIIO::TypeDesc type, ImageLevel &level) {
+    T *texels = level.texels<T>();
+    if (!input.read_image(0, 0, 0, channels, type, texels, sizeof(T))) return false;
+    for (std::size_t i = 0; i < level.texelCount(); ++i) {
+        if (channels == 1) texels[i].g = texels[i].b = texels[i].r;
+        texels[i].pad = 0;
+    }
+    return true;
+}
+
+// OpenImageIO gathers a decoder's complaints one per line, often the same one twice; the
+// message keeps each once, on one line.
+std::string oneLine(const std::string &reason) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= reason.size()) {
+        std::size_t end = reason.find('\n', start);
+        if (end == std::string::npos) end = reason.size();
+        std::string line = reason.substr(start, end - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) {
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string &line : lines) joined += (joined.empty() ? "" : "; ") + line;
+    return joined;
 }
 
 }  // namespace
 
-bool decodeImageFile(const std::string &fileName, DecodedImage &image, std::string &error) {
-    auto input = OIIO::ImageInput::open(fileName);
-    if (!input) return fail(error, fileName, OIIO::geterror());
-    const OIIO::ImageSpec &spec = input->spec();
-    const std::int64_t pixels = std::int64_t{spec.width} * std::int64_t{spec.height};
+bool ImageFileReader::fail(std::string &error, const std::string &reason) const {
+    const std::string said = oneLine(reason);
+    error = "Cannot read image \"" + fileName_ + "\": " + (said.empty() ? "unknown error" : said);
+    return false;
+}
+
+bool ImageFileReader::open(const std::string &fileName, std::string &error) {
+    fileName_ = fileName;
+    // Errors are taken through the API at once, so that none is left for the library to print.
+    const QuietStderr quiet;
+    input_ = OIIO::ImageInput::open(fileName);
+    if (!input_) return fail(error, OIIO::geterror());
+    const OIIO::ImageSpec &spec = input_->spec();
     if (spec.width <= 0 || spec.height <= 0 || spec.depth > 1 || spec.nchannels <= 0) {
-        return fail(error, fileName, "not a two-dimensional image with pixels");
+        return fail(error, "not a two-dimensional image with pixels");
     }
-    if (pixels > kMaxPixels) return fail(error, fileName, "image too large");
+    width_ = spec.width;
+    height_ = spec.height;
+    channels_ = spec.nchannels >= 4 ? 4 : (spec.nchannels == 3 ? 3 : 1);
+    storage_ = storageFor(spec);
+    // Reading only some of the file's channels goes through a second copy in the file's
+    // layout.
+    const std::uint64_t copies = channels_ == spec.nchannels ? 1 : 2;
+    decoderBytes_ = copies * static_cast<std::uint64_t>(width_) *
+                    static_cast<std::uint64_t>(height_) *
+                    static_cast<std::uint64_t>(spec.pixel_bytes(true));
+    return true;
+}
 
-    const int channels = spec.nchannels >= 3 ? 3 : 1;
-    std::vector<float> data;
+bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
+    if (!input_) return fail(error, "not open");
     try {
-        data.resize(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(channels));
+        level = allocateLevel(width_, height_, storage_);
     } catch (const std::bad_alloc &) {
-        return fail(error, fileName, "out of memory");
+        return fail(error, "out of memory");
     }
-    if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, data.data())) {
-        return fail(error, fileName, input->geterror());
+    const QuietStderr quiet;
+    bool read = false;
+    switch (storage_) {
+        case TexelFormat::Unorm8:
+            read = readTexels<Texel8>(*input_, channels_, OIIO::TypeDesc::UINT8, level);
+            break;
+        case TexelFormat::Unorm16:
+            read = readTexels<Texel16>(*input_, channels_, OIIO::TypeDesc::UINT16, level);
+            break;
+        case TexelFormat::Float:
+            read = readTexels<TexelFloat>(*input_, channels_, OIIO::TypeDesc::FLOAT, level);
+            break;
     }
-    input->close();
-
-    image.width = spec.width;
-    image.height = spec.height;
-    if (channels == 3) {
-        image.rgb = std::move(data);
-        return true;
+    if (!read) {
+        const std::string reason = input_->geterror();
+        input_->close();
+        input_->geterror();  // anything close adds, so that nothing is left to print
+        level = ImageLevel{};
+        return fail(error, reason);
     }
-    image.rgb.resize(static_cast<std::size_t>(pixels) * 3);
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        image.rgb[3 * i] = image.rgb[3 * i + 1] = image.rgb[3 * i + 2] = data[i];
-    }
+    input_->close();
+    input_.reset();
+    if (storage_ == TexelFormat::Float) finishFloatLevel(level);
     return true;
 }
 

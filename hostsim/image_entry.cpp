@@ -4,17 +4,42 @@
 #include <utility>
 
 namespace hostsim {
+namespace {
+
+const void *texelsOf(const ImageLevel &level) {
+    switch (level.format) {
+        case TexelFormat::Unorm8:
+            return level.unorm8.data();
+        case TexelFormat::Unorm16:
+            return level.unorm16.data();
+        case TexelFormat::Float:
+            break;
+    }
+    return level.floats.data();
+}
+
+LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
+    return {texelsOf(level), level.luma.empty() ? nullptr : level.luma.data(),
+            Int2{level.width, level.height},
+            Double2{level.width / entry.size[0], level.height / entry.size[1]}};
+}
+
+}  // namespace
+
+std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
+    return pyramidTexelCount(width, height) * storedBytesPerTexel(format);
+}
 
 void initImageEntry(ImageEntry &entry, ImageLevel base) {
     entry.base = std::move(base);
-    entry.width = static_cast<double>(entry.base.width);
-    entry.height = static_cast<double>(entry.base.height);
-    entry.invWidth = entry.width > 0.0 ? 1.0 / entry.width : 0.0;
-    entry.invHeight = entry.height > 0.0 ? 1.0 / entry.height : 0.0;
-    entry.levels.fill(nullptr);
-    entry.levels[0] = &entry.base;
-    entry.levelScaleX[0] = 1.0;
-    entry.levelScaleY[0] = 1.0;
+    entry.format = entry.base.format;
+    const double width = static_cast<double>(entry.base.width);
+    const double height = static_cast<double>(entry.base.height);
+    entry.size = Double2{width, height};
+    entry.invSize = Double2{width > 0.0 ? 1.0 / width : 0.0, height > 0.0 ? 1.0 / height : 0.0};
+    entry.bytes = steadyImageBytes(entry.base.width, entry.base.height, entry.format);
+    entry.levels.fill(LevelView{});
+    if (width > 0.0 && height > 0.0) entry.levels[0] = viewOf(entry.base, entry);
     entry.levelCount = 1;
 }
 
@@ -28,9 +53,7 @@ void prepareMipLevels(ImageEntry &entry) {
     while ((finer->width > 1 || finer->height > 1) && count < kMaxMipLevels) {
         entry.pyramid.push_back(halveLevel(*finer));
         finer = &entry.pyramid.back();
-        entry.levels[count] = finer;
-        entry.levelScaleX[count] = finer->width / entry.width;
-        entry.levelScaleY[count] = finer->height / entry.height;
+        entry.levels[count] = viewOf(*finer, entry);
         ++count;
     }
     entry.levelCount = count;

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,27 +18,38 @@ class ImageList;
 // Enough levels for any image whose sides fit an int.
 inline constexpr int kMaxMipLevels = 32;
 
+// What a lookup needs of one level, kept together so that a lookup reads one small record.
+struct LevelView {
+    const void *texels = nullptr;  // of the entry's format
+    const float *luma = nullptr;   // float images only
+    Int2 size{};                   // width, height
+    Double2 scale{};               // level width / base width, level height / base height
+    int width() const { return size[0]; }
+    int height() const { return size[1]; }
+};
+
 struct ImageEntry {
     std::string name;      // the file's base name
     std::string fileName;  // as given to load
+    TexelFormat format = TexelFormat::Float;
     ImageLevel base;
-    double width = 0.0;  // base size as doubles, and their reciprocals, for the wrap
-    double height = 0.0;
-    double invWidth = 0.0;
-    double invHeight = 0.0;
+    Double2 size{};  // base width and height as doubles, and their reciprocals, for the wrap
+    Double2 invSize{};
+    std::uint64_t bytes = 0;  // what the image takes once its pyramid is built
 
-    // Filled once by prepareMipLevels; `levels[0]` is always `&base`. Lookups read the
+    // Filled once by prepareMipLevels; `levels[0]` is always the base. Lookups read the
     // pyramid only after `prepared` says it is complete.
     std::vector<ImageLevel> pyramid;
-    std::array<const ImageLevel *, kMaxMipLevels> levels{};
-    std::array<double, kMaxMipLevels> levelScaleX{};  // level width / base width
-    std::array<double, kMaxMipLevels> levelScaleY{};
+    std::array<LevelView, kMaxMipLevels> levels{};
     int levelCount = 1;
     std::atomic<bool> prepared{false};
 
     const ImageList *owner = nullptr;
     std::size_t index = 0;  // position in load order
 };
+
+// The bytes an image of this size and format takes with its whole pyramid.
+std::uint64_t steadyImageBytes(int width, int height, TexelFormat format);
 
 // Takes the decoded base level and fills the sizes; the entry starts unprepared.
 void initImageEntry(ImageEntry &entry, ImageLevel base);

@@ -1,12 +1,14 @@
 // Per-lookup filters over one image level: periodic wrap, nearest, bilinear and box average.
 // Header-only so that the lookup slots inline them; they allocate nothing and only read.
+// Every filter answers four lanes (r, g, b, pad) as fractions 0..1 of full scale.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "hostsim/image_level.h"
+#include "hostsim/image_entry.h"
+#include "hostsim/image_texels.h"
 
 namespace hostsim {
 
@@ -16,15 +18,11 @@ inline constexpr double kMaxWrapQuotient = 4503599627370496.0;  // 2^52
 
 // The per-lookup helpers are small and called from several places in one lookup; inlining
 // them keeps a lookup a single straight run.
-#if defined(__GNUC__)
 #define HOSTSIM_HOT_INLINE [[gnu::always_inline]] inline
-#else
-#define HOSTSIM_HOT_INLINE inline
-#endif
 
 // Periodic addressing: folds x into [0, period), so that repeated textures tile seamlessly.
 HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeriod) {
-    if (x >= 0.0 && x < period) return x;  // the common case: already inside
+    if (x >= 0.0 && x < period) return x;
     const double q = x * invPeriod;
     if (!(std::fabs(q) < kMaxWrapQuotient)) return 0.0;
     double whole = static_cast<double>(static_cast<std::int64_t>(q));
@@ -34,71 +32,162 @@ HOSTSIM_HOT_INLINE double wrapCoordinate(double x, double period, double invPeri
     return (r >= 0.0 && r < period) ? r : 0.0;
 }
 
-// How a filter reads one plane (luminance or RGB) of a level.
-struct LumaPlane {
-    using Value = float;
-    static const float *data(const ImageLevel &level) { return level.luma.data(); }
-};
-struct RgbPlane {
-    using Value = Texel;
-    static const Texel *data(const ImageLevel &level) { return level.rgb.data(); }
-};
-
-// x, y already wrapped into [0, width) x [0, height).
-template <class Plane>
-HOSTSIM_HOT_INLINE typename Plane::Value sampleNearest(const ImageLevel &level, double x,
-                                                       double y) {
-    const std::size_t column = static_cast<std::size_t>(x);
-    const std::size_t row = static_cast<std::size_t>(y);
-    return Plane::data(level)[row * static_cast<std::size_t>(level.width) + column];
+// Both axes at once: whether a position is inside [0, width) x [0, height) already (NaN is
+// not).
+HOSTSIM_HOT_INLINE bool isInside(Double2 p, Double2 size) {
+#if defined(__SSE2__)
+    const __m128d v = reinterpret_cast<__m128d>(p);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_setzero_pd()),
+                                      _mm_cmplt_pd(v, reinterpret_cast<__m128d>(size)));
+    return _mm_movemask_pd(inside) == 3;
+#else
+    return p[0] >= 0.0 && p[0] < size[0] && p[1] >= 0.0 && p[1] < size[1];
+#endif
 }
 
-// Lower neighbour index and weight of the upper one, for a wrapped position in [0, n]
-// (texel centres at i + 0.5); the upper neighbour wraps to 0 past the last texel.
+HOSTSIM_HOT_INLINE Double2 wrapPosition(Double2 p, Double2 size, Double2 invSize) {
+    if (isInside(p, size)) [[likely]]
+        return p;
+    return Double2{wrapCoordinate(p[0], size[0], invSize[0]),
+                   wrapCoordinate(p[1], size[1], invSize[1])};
+}
+
+HOSTSIM_HOT_INLINE float lumaOf(Lanes v) {
+    return kLumaRed * v[0] + kLumaGreen * v[1] + kLumaBlue * v[2];
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE const T *texelsOf(const LevelView &level) {
+    return static_cast<const T *>(level.texels);
+}
+
+// x, y already wrapped into [0, width) x [0, height).
+template <class T>
+HOSTSIM_HOT_INLINE Lanes sampleNearest(const LevelView &level, double x, double y) {
+    const std::size_t column = static_cast<std::size_t>(x);
+    const std::size_t row = static_cast<std::size_t>(y);
+    const T &t = texelsOf<T>(level)[row * static_cast<std::size_t>(level.width()) + column];
+    return TexelTraits<T>::lanes(t) * TexelTraits<T>::kUnitScale;
+}
+
+// The neighbours of a position along one axis: lower and upper texel index and the weight
+// of the upper one.
 struct Neighbours {
     int lower;
     int upper;
     float weight;
 };
 
-HOSTSIM_HOT_INLINE Neighbours neighboursAt(double position, int n) {
-    const double shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
-    int lower = static_cast<int>(shifted + 1.0) - 1;
-    const float weight = static_cast<float>(shifted - static_cast<double>(lower));
-    if (lower >= n) lower = n - 1;  // position == n after rounding
-    int upper = lower + 1;
-    if (lower < 0) lower += n;
-    if (upper >= n) upper -= n;
-    return {lower, upper, weight};
+// For a wrapped position in [0, n] (texel centres at i + 0.5); the lower neighbour wraps to
+// n - 1 before the first texel, the upper one to 0 past the last. A position a rounding past
+// n still truncates to n - 1, so no clamp is needed.
+HOSTSIM_HOT_INLINE Neighbours wrapNeighbours(int lower, float weight, int n) {
+    // lower is at least -1 and upper at most n: each wraps by one select.
+    const int upper = lower + 1;
+    return {lower < 0 ? n - 1 : lower, upper == n ? 0 : upper, weight};
 }
 
-// x, y wrapped into [0, width] x [0, height].
-template <class Plane>
-HOSTSIM_HOT_INLINE typename Plane::Value sampleBilinear(const ImageLevel &level, double x,
-                                                        double y) {
-    const Neighbours nx = neighboursAt(x, level.width);
-    const Neighbours ny = neighboursAt(y, level.height);
-    const auto *p = Plane::data(level);
-    const std::size_t stride = static_cast<std::size_t>(level.width);
-    const auto *row0 = p + static_cast<std::size_t>(ny.lower) * stride;
-    const auto *row1 = p + static_cast<std::size_t>(ny.upper) * stride;
-    const float wx1 = nx.weight;
-    const float wx0 = 1.0f - wx1;
-    const float wy1 = ny.weight;
-    const float wy0 = 1.0f - wy1;
-    return row0[nx.lower] * (wx0 * wy0) + row0[nx.upper] * (wx1 * wy0) +
-           row1[nx.lower] * (wx0 * wy1) + row1[nx.upper] * (wx1 * wy1);
+// The four texels around a position: the two rows, the two columns, and the weights, with a
+// scale (to 0..1 from the texels' own units) riding on the row weights, one multiply fewer
+// per texel.
+template <class T>
+struct Footprint {
+    const T *row0;
+    const T *row1;
+    int column0;
+    int column1;
+    float wx0, wx1, wy0, wy1;
+};
+
+// x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
+// both axes are worked side by side.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const T *plane, const LevelView &level,
+                                            Double2 position, float scale) {
+    const Double2 shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
+    const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
+    const Float2 weight =
+        __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2);
+    const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
+    const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
+    const std::size_t stride = static_cast<std::size_t>(level.width());
+    return {plane + static_cast<std::size_t>(ny.lower) * stride,
+            plane + static_cast<std::size_t>(ny.upper) * stride,
+            nx.lower,
+            nx.upper,
+            1.0f - nx.weight,
+            nx.weight,
+            (1.0f - ny.weight) * scale,
+            ny.weight * scale};
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
+    using Traits = TexelTraits<T>;
+    const Footprint<T> f = footprintAt(texelsOf<T>(level), level, position, Traits::kUnitScale);
+    return Traits::lanes(f.row0[f.column0]) * (f.wx0 * f.wy0) +
+           Traits::lanes(f.row0[f.column1]) * (f.wx1 * f.wy0) +
+           Traits::lanes(f.row1[f.column0]) * (f.wx0 * f.wy1) +
+           Traits::lanes(f.row1[f.column1]) * (f.wx1 * f.wy1);
+}
+
+// Luminance only, bilinear, for byte texels: each texel's luminance is taken in exact integer
+// arithmetic (weights times 10000 on the bytes), four texels side by side, and only the four
+// luminances are blended; a quarter of the conversions the colour filter needs.
+#if defined(__SSE2__)
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const Texel8 *) {
+    const Footprint<Texel8> f =
+        footprintAt(texelsOf<Texel8>(level), level, position, kUnitPerByte / kLumaWeightScale);
+    auto load = [](const Texel8 *t) {
+        std::int32_t word;
+        std::memcpy(&word, t, sizeof word);
+        return _mm_cvtsi32_si128(word);
+    };
+    const __m128i top = _mm_unpacklo_epi32(load(f.row0 + f.column0), load(f.row0 + f.column1));
+    const __m128i bottom = _mm_unpacklo_epi32(load(f.row1 + f.column0), load(f.row1 + f.column1));
+    const __m128i four = _mm_unpacklo_epi64(top, bottom);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(kLumaRed16, kLumaGreen16, kLumaBlue16, 0, kLumaRed16,
+                                           kLumaGreen16, kLumaBlue16, 0);
+    // Per texel: red and green weighted in one 32-bit lane, blue in the next.
+    const __m128 firstTwo =
+        _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
+    const __m128 lastTwo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
+    const __m128i sums =
+        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(2, 0, 2, 0))),
+                      _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1))));
+    const __m128 blend = _mm_mul_ps(_mm_setr_ps(f.wx0, f.wx1, f.wx0, f.wx1),
+                                    _mm_setr_ps(f.wy0, f.wy0, f.wy1, f.wy1));
+    const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(sums), blend);
+    const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+}
+#endif
+
+// Luminance only, bilinear, for float texels: from the level's luminance plane.
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelFloat *) {
+    const Footprint<float> f = footprintAt(level.luma, level, position, 1.0f);
+    return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
+           f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+}
+
+// Luminance only, bilinear: of the blended colour.
+template <class T>
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
+    return lumaOf(sampleBilinear<T>(level, position));
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y
 // wrapped. Along an axis the footprint is capped at the image's size: a wider footprint
 // averages the whole period there. Cost grows with the footprint; used only before the
 // image's pyramid exists.
-template <class Plane>
-typename Plane::Value sampleBoxAverage(const ImageLevel &level, double x, double y, double width) {
-    using Value = typename Plane::Value;
-    const double spanX = std::fmin(width, static_cast<double>(level.width));
-    const double spanY = std::fmin(width, static_cast<double>(level.height));
+template <class T>
+Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width) {
+    using Traits = TexelTraits<T>;
+    const double spanX = std::fmin(width, static_cast<double>(level.width()));
+    const double spanY = std::fmin(width, static_cast<double>(level.height()));
     const double left = x - 0.5 * spanX;
     const double right = x + 0.5 * spanX;
     const double top = y - 0.5 * spanY;
@@ -107,8 +196,8 @@ typename Plane::Value sampleBoxAverage(const ImageLevel &level, double x, double
     const int lastColumn = static_cast<int>(std::ceil(right)) - 1;
     const int firstRow = static_cast<int>(std::floor(top));
     const int lastRow = static_cast<int>(std::ceil(bottom)) - 1;
-    const auto *p = Plane::data(level);
-    const std::size_t stride = static_cast<std::size_t>(level.width);
+    const T *p = texelsOf<T>(level);
+    const std::size_t stride = static_cast<std::size_t>(level.width());
 
     // Footprint ends lie within one period of the image, so one fold brings an index back.
     auto fold = [](int i, int n) { return i < 0 ? i + n : (i >= n ? i - n : i); };
@@ -116,17 +205,17 @@ typename Plane::Value sampleBoxAverage(const ImageLevel &level, double x, double
         return std::fmin(b, i + 1.0) - std::fmax(a, static_cast<double>(i));
     };
 
-    Value sum{};
+    Lanes sum{};
     for (int row = firstRow; row <= lastRow; ++row) {
-        const auto *line = p + static_cast<std::size_t>(fold(row, level.height)) * stride;
-        Value rowSum{};
+        const T *line = p + static_cast<std::size_t>(fold(row, level.height())) * stride;
+        Lanes rowSum{};
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const float wx = static_cast<float>(overlap(column, left, right));
-            rowSum = rowSum + line[fold(column, level.width)] * wx;
+            rowSum += Traits::lanes(line[fold(column, level.width())]) * wx;
         }
-        sum = sum + rowSum * static_cast<float>(overlap(row, top, bottom));
+        sum += rowSum * static_cast<float>(overlap(row, top, bottom));
     }
-    return sum * static_cast<float>(1.0 / (spanX * spanY));
+    return sum * static_cast<float>(Traits::kUnitScale / (spanX * spanY));
 }
 
 }  // namespace hostsim

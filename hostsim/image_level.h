@@ -1,9 +1,11 @@
-// One resolution level of a decoded image: flat, read-only RGBA and luminance arrays.
+// One resolution level of an image: a flat, read-only array of texels at the source's precision.
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <vector>
+
+#include "hostsim/image_texels.h"
 
 namespace hostsim {
 
@@ -11,65 +13,65 @@ namespace hostsim {
 inline constexpr float kLumaRed = 0.2126f;
 inline constexpr float kLumaGreen = 0.7152f;
 inline constexpr float kLumaBlue = 0.0722f;
-
-// RGB padded to four floats so that a texel is one aligned 16-byte load.
-struct alignas(16) Texel {
-    float r;
-    float g;
-    float b;
-    float pad;  // kept at 0
-};
-
-// Texel arithmetic works on all four lanes alike; with GCC or Clang one texel is one vector
-// register (the lookups are mostly this arithmetic).
-#if defined(__GNUC__)
-using TexelLanes = float __attribute__((vector_size(16)));
-inline TexelLanes lanesOf(const Texel &p) {
-    TexelLanes v;
-    std::memcpy(&v, &p, sizeof v);
-    return v;
-}
-inline Texel texelOf(TexelLanes v) {
-    Texel p{};
-    std::memcpy(&p, &v, sizeof p);
-    return p;
-}
-inline Texel operator+(const Texel &p, const Texel &q) {
-    return texelOf(lanesOf(p) + lanesOf(q));
-}
-inline Texel operator*(const Texel &p, float w) {
-    return texelOf(lanesOf(p) * w);
-}
-#else
-inline Texel operator+(const Texel &p, const Texel &q) {
-    return {p.r + q.r, p.g + q.g, p.b + q.b, p.pad + q.pad};
-}
-inline Texel operator*(const Texel &p, float w) {
-    return {p.r * w, p.g * w, p.b * w, p.pad * w};
-}
-#endif
+// The same weights as integers, for exact sums over integer texels.
+inline constexpr float kLumaWeightScale = 10000.0f;
+inline constexpr short kLumaRed16 = 2126;
+inline constexpr short kLumaGreen16 = 7152;
+inline constexpr short kLumaBlue16 = 722;
 
 struct ImageLevel {
     int width = 0;
     int height = 0;
-    std::vector<Texel> rgb;   // row-major, row 0 at the top
-    std::vector<float> luma;  // same layout, from the Rec. 709 weights
+    TexelFormat format = TexelFormat::Float;
+    // Row-major, row 0 at the top; only the vector of `format` holds texels.
+    std::vector<Texel8> unorm8;
+    std::vector<Texel16> unorm16;
+    std::vector<TexelFloat> floats;
+    // Float levels only: the luminance of each texel. Luminance lookups read it instead of
+    // the 16-byte colour; integer texels derive luminance as fast as reading such a plane.
+    std::vector<float> luma;
 
-    const Texel &texel(int column, int row) const {
-        return rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(column)];
+    std::size_t texelCount() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     }
-    float lumaAt(int column, int row) const {
-        return luma[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                    static_cast<std::size_t>(column)];
+    std::size_t indexOf(int column, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(column);
+    }
+    template <class T>
+    const T *texels() const {
+        if constexpr (TexelTraits<T>::kFormat == TexelFormat::Unorm8) return unorm8.data();
+        if constexpr (TexelTraits<T>::kFormat == TexelFormat::Unorm16) return unorm16.data();
+        if constexpr (TexelTraits<T>::kFormat == TexelFormat::Float) return floats.data();
+    }
+    template <class T>
+    T *texels() {
+        return const_cast<T *>(static_cast<const ImageLevel *>(this)->texels<T>());
     }
 };
 
-// Builds a level from interleaved RGB floats; values are clamped into 0..1 (NaN reads as 0).
-ImageLevel makeLevel(int width, int height, const float *interleavedRgb);
+// A level of the given size and format with every texel 0, ready to be decoded into.
+// Throws std::bad_alloc when memory runs out.
+ImageLevel allocateLevel(int width, int height, TexelFormat format);
 
-// The next-coarser level: 2x2 box averages. An odd last column or row is paired with itself,
-// so a level of size n has ceil(n / 2) texels along that axis.
+// Levels from interleaved RGB in memory: floats are clamped into 0..1 (NaN reads as 0).
+ImageLevel makeLevel(int width, int height, const float *interleavedRgb);
+ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb);
+
+// Float levels decoded from a file are clamped afterwards, in place, and given their
+// luminance plane.
+void finishFloatLevel(ImageLevel &level);
+
+// A texel's colour as fractions 0..1, and its luminance clamped into 0..1.
+TexelFloat unitTexel(const ImageLevel &level, int column, int row);
+float unitLuma(const TexelFloat &texel);
+
+// The next-coarser level: 2x2 box averages at the same precision (integer texels rounded to
+// the nearest, ties to even). An odd last column or row is paired with itself, so a level of
+// size n has ceil(n / 2) texels along that axis.
 ImageLevel halveLevel(const ImageLevel &finer);
+
+// Texels of a level and of all its coarser levels down to 1x1.
+std::uint64_t pyramidTexelCount(int width, int height);
 
 }  // namespace hostsim

@@ -1,7 +1,9 @@
 // The stand-in image list: load order, decoding, and the slots of its service record.
 #include "hostsim/image_list.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -23,6 +25,22 @@ std::string baseNameOf(const std::string &fileName) {
 int wrapIndex(int i, int n) {
     const int r = i % n;
     return r < 0 ? r + n : r;
+}
+
+// "1.5 GiB", "12.0 MiB", "300 bytes": enough to compare a need with a budget.
+std::string describeBytes(std::uint64_t bytes) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    constexpr double kGiB = 1024.0 * kMiB;
+    char text[64];
+    const double b = static_cast<double>(bytes);
+    if (b >= kGiB) {
+        std::snprintf(text, sizeof text, "%.1f GiB", b / kGiB);
+    } else if (b >= kMiB) {
+        std::snprintf(text, sizeof text, "%.1f MiB", b / kMiB);
+    } else {
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    }
+    return text;
 }
 
 // Rounded, so that an 8-bit image answers its own bytes.
@@ -73,20 +91,23 @@ void sizeSlot(host::ImageHandle image, int *width, int *height) {
 
 int pixelLumaSlot(host::ImageHandle image, int column, int row) {
     const ImageEntry *entry = entryOf(image);
-    if (entry == nullptr) return 0;
+    if (entry == nullptr || entry->base.texelCount() == 0) return 0;
     const ImageLevel &level = entry->base;
-    return toByte(level.lumaAt(wrapIndex(column, level.width), wrapIndex(row, level.height)));
+    const TexelFloat p =
+        unitTexel(level, wrapIndex(column, level.width), wrapIndex(row, level.height));
+    return toByte(unitLuma(p));
 }
 
 void pixelRgbSlot(host::ImageHandle image, int column, int row, unsigned char rgb[3]) {
     if (rgb == nullptr) return;
     const ImageEntry *entry = entryOf(image);
-    if (entry == nullptr) {
+    if (entry == nullptr || entry->base.texelCount() == 0) {
         rgb[0] = rgb[1] = rgb[2] = 0;
         return;
     }
     const ImageLevel &level = entry->base;
-    const Texel &p = level.texel(wrapIndex(column, level.width), wrapIndex(row, level.height));
+    const TexelFloat p =
+        unitTexel(level, wrapIndex(column, level.width), wrapIndex(row, level.height));
     rgb[0] = static_cast<unsigned char>(toByte(p.r));
     rgb[1] = static_cast<unsigned char>(toByte(p.g));
     rgb[2] = static_cast<unsigned char>(toByte(p.b));
@@ -131,13 +152,20 @@ host::ImageHandle ImageList::load(const std::string &fileName) {
         if (listed->fileName == fileName) return handleOf(listed.get());
     }
     try {
-        DecodedImage decoded;
-        if (!decodeImageFile(fileName, decoded, lastError_)) return nullptr;
-        auto entry = std::make_unique<ImageEntry>();
-        entry->name = baseNameOf(fileName);
-        entry->fileName = fileName;
-        initImageEntry(*entry, makeLevel(decoded.width, decoded.height, decoded.rgb.data()));
-        return append(std::move(entry));
+        ImageFileReader reader;
+        if (!reader.open(fileName, lastError_)) return nullptr;
+        const int width = reader.width();
+        const int height = reader.height();
+        const std::uint64_t baseBytes = static_cast<std::uint64_t>(width) *
+                                        static_cast<std::uint64_t>(height) *
+                                        storedBytesPerTexel(reader.storageFormat());
+        // Decoding holds the first level and the decoder's own copy; the pyramid comes later.
+        const std::uint64_t peak = std::max(steadyImageBytes(width, height, reader.storageFormat()),
+                                            baseBytes + reader.decoderBytes());
+        if (!fitsBudget("load image \"" + fileName + "\"", width, height, peak)) return nullptr;
+        ImageLevel base;
+        if (!reader.decodeInto(base, lastError_)) return nullptr;
+        return addLevel(baseNameOf(fileName), fileName, std::move(base));
     } catch (const std::exception &e) {
         lastError_ = "Cannot read image \"" + fileName + "\": " + e.what();
         return nullptr;
@@ -146,14 +174,44 @@ host::ImageHandle ImageList::load(const std::string &fileName) {
 
 host::ImageHandle ImageList::add(const std::string &name, const std::string &fileName, int width,
                                  int height, const float *rgb) {
-    if (width <= 0 || height <= 0 || rgb == nullptr) {
+    const std::uint64_t bytes = steadyImageBytes(width, height, TexelFormat::Float);
+    if (!mayAdd(name, width, height, rgb != nullptr, bytes)) return nullptr;
+    return addLevel(name, fileName, makeLevel(width, height, rgb));
+}
+
+host::ImageHandle ImageList::addBytes(const std::string &name, const std::string &fileName,
+                                      int width, int height, const std::uint8_t *rgb) {
+    const std::uint64_t bytes = steadyImageBytes(width, height, TexelFormat::Unorm8);
+    if (!mayAdd(name, width, height, rgb != nullptr, bytes)) return nullptr;
+    return addLevel(name, fileName, makeLevel(width, height, rgb));
+}
+
+bool ImageList::mayAdd(const std::string &name, int width, int height, bool hasPixels,
+                       std::uint64_t bytes) {
+    if (width <= 0 || height <= 0 || !hasPixels) {
         lastError_ = "Cannot add image \"" + name + "\": no pixels";
-        return nullptr;
+        return false;
     }
+    return fitsBudget("add image \"" + name + "\"", width, height, bytes);
+}
+
+bool ImageList::fitsBudget(const std::string &what, int width, int height, std::uint64_t bytes) {
+    if (memoryInUse_ <= memoryBudget_ && bytes <= memoryBudget_ - memoryInUse_) return true;
+    lastError_ = "Cannot " + what + ": its " + std::to_string(width) + " x " +
+                 std::to_string(height) + " pixels need " + describeBytes(bytes) +
+                 ", more than the image memory budget of " + describeBytes(memoryBudget_) +
+                 " leaves";
+    if (memoryInUse_ > 0) lastError_ += " (" + describeBytes(memoryInUse_) + " already in use)";
+    return false;
+}
+
+host::ImageHandle ImageList::addLevel(const std::string &name, const std::string &fileName,
+                                      ImageLevel &&level) {
     auto entry = std::make_unique<ImageEntry>();
     entry->name = name;
     entry->fileName = fileName;
-    initImageEntry(*entry, makeLevel(width, height, rgb));
+    initImageEntry(*entry, std::move(level));
+    memoryInUse_ += entry->bytes;
     return append(std::move(entry));
 }
 

@@ -1,42 +1,132 @@
 // Choosing the filter for a spot lookup and clamping its result into 0..1.
+//
+// The common lookup, one texel wide and blended at a position already inside the image, is a
+// short straight run in the slot itself; everything else (wrapping, nearest, wide footprints)
+// goes out of line, so that the common run needs no stack frame.
 #include "hostsim/image_spot.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_filters.h"
+#include "hostsim/image_lod.h"
 
 namespace hostsim {
 namespace {
 
-double clampUnit(double v) {
-    return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+// Into 0..1 in all lanes at once; NaN falls to 0. Filters can only overshoot by rounding.
+HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Lanes>(
+        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+#else
+    const Lanes zero{};
+    const Lanes one = zero + 1.0f;
+    v = v > zero ? v : zero;
+    return v < one ? v : one;
+#endif
 }
 
-template <class Plane>
-HOSTSIM_HOT_INLINE typename Plane::Value levelBilinear(const ImageEntry &entry, int level, double x,
-                                                       double y) {
-    return sampleBilinear<Plane>(*entry.levels[level], x * entry.levelScaleX[level],
-                                 y * entry.levelScaleY[level]);
+// Written so that NaN falls to 0.
+HOSTSIM_HOT_INLINE double clampUnit(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
 }
 
-template <class Plane>
-HOSTSIM_HOT_INLINE typename Plane::Value spot(const ImageEntry &entry, double x, double y,
-                                              double width, int blend) {
-    const double wx = wrapCoordinate(x, entry.width, entry.invWidth);
-    const double wy = wrapCoordinate(y, entry.height, entry.invHeight);
-    if (blend == 0) return sampleNearest<Plane>(entry.base, wx, wy);
-    if (!(width > 1.0)) return sampleBilinear<Plane>(entry.base, wx, wy);  // also NaN
-    if (!entry.prepared.load(std::memory_order_acquire)) {
-        return sampleBoxAverage<Plane>(entry.base, wx, wy, width);
+// Calls `filter.template operator()<T>()` with T the entry's texel type. One well-predicted
+// branch: a frame reads few images.
+template <class Filter>
+HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&filter) {
+    switch (entry.format) {
+        case TexelFormat::Unorm8:
+            return filter.template operator()<Texel8>();
+        case TexelFormat::Unorm16:
+            return filter.template operator()<Texel16>();
+        case TexelFormat::Float:
+            break;
     }
+    return filter.template operator()<TexelFloat>();
+}
+
+// Blended, at most one texel wide, inside the image: the lookups' straight run.
+HOSTSIM_HOT_INLINE bool isPlainBilinear(const ImageEntry &entry, Double2 position, double width,
+                                        int blend) {
+    return blend != 0 && !(width > 1.0) && isInside(position, entry.size);  // also NaN widths
+}
+
+HOSTSIM_HOT_INLINE Lanes plainBilinear(const ImageEntry &entry, Double2 position) {
+    return forFormat(entry,
+                     [&]<class T>() { return sampleBilinear<T>(entry.levels[0], position); });
+}
+
+HOSTSIM_HOT_INLINE float plainBilinearLuma(const ImageEntry &entry, Double2 position) {
+    return forFormat(entry, [&]<class T>() {
+        return sampleBilinearLuma(entry.levels[0], position, static_cast<const T *>(nullptr));
+    });
+}
+
+// Wider than a texel on a prepared image: `sample` (bilinear colour or luminance) in the two
+// levels around log2(width), blended.
+template <class Sample>
+HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width,
+                                        Sample sample) {
     const int coarsest = entry.levelCount - 1;
-    const double lod = std::log2(width);
-    if (!(lod < coarsest)) return levelBilinear<Plane>(entry, coarsest, wx, wy);
-    const int finer = static_cast<int>(lod);
-    const float t = static_cast<float>(lod - finer);
-    return levelBilinear<Plane>(entry, finer, wx, wy) * (1.0f - t) +
-           levelBilinear<Plane>(entry, finer + 1, wx, wy) * t;
+    const LevelOfDetail lod = levelOfDetail(width);
+    if (lod.whole >= coarsest) {
+        return sample(entry.levels[coarsest], position * entry.levels[coarsest].scale);
+    }
+    const float t = lod.fraction;
+    const LevelView &fine = entry.levels[lod.whole];
+    const LevelView &coarse = entry.levels[lod.whole + 1];
+    return sample(fine, position * fine.scale) * (1.0f - t) +
+           sample(coarse, position * coarse.scale) * t;
+}
+
+HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int blend) {
+    return blend != 0 && width > 1.0 && entry.prepared.load(std::memory_order_acquire);
+}
+
+// Every lookup: wraps the position, then nearest, bilinear, the exact footprint mean on an
+// image not yet prepared, or trilinear.
+[[gnu::noinline]] Lanes anySpot(const ImageEntry &entry, Double2 position, double width,
+                                int blend) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    return forFormat(entry, [&]<class T>() {
+        const LevelView &base = entry.levels[0];
+        if (blend == 0) return sampleNearest<T>(base, position[0], position[1]);
+        if (!(width > 1.0)) return sampleBilinear<T>(base, position);
+        if (!entry.prepared.load(std::memory_order_acquire)) {
+            return sampleBoxAverage<T>(base, position[0], position[1], width);
+        }
+        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
+            return sampleBilinear<T>(level, p);
+        });
+    });
+}
+
+// Luminance of any lookup; trilinear blends luminances, as the plain lookup does.
+[[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
+                                     int blend) {
+    if (!isTrilinear(entry, width, blend)) {
+        return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
+    }
+    position = wrapPosition(position, entry.size, entry.invSize);
+    return clampUnit(forFormat(entry, [&]<class T>() {
+        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
+            return sampleBilinearLuma(level, p, static_cast<const T *>(nullptr));
+        });
+    }));
+}
+
+HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
+    p = clampUnit(p);
+    rgb[0] = p[0];
+    rgb[1] = p[1];
+    rgb[2] = p[2];
+}
+
+[[gnu::noinline]] void anySpotRgb(const ImageEntry &entry, Double2 position, double width,
+                                  int blend, double rgb[3]) {
+    storeRgb(anySpot(entry, position, width, blend), rgb);
 }
 
 }  // namespace
@@ -44,7 +134,10 @@ HOSTSIM_HOT_INLINE typename Plane::Value spot(const ImageEntry &entry, double x,
 double spotLumaSlot(host::ImageHandle image, double x, double y, double width, int blend) {
     const ImageEntry *entry = entryOf(image);
     if (entry == nullptr) return 0.0;
-    return clampUnit(spot<LumaPlane>(*entry, x, y, width, blend));
+    const Double2 position{x, y};
+    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
+        return clampUnit(plainBilinearLuma(*entry, position));
+    return anySpotLuma(*entry, position, width, blend);
 }
 
 void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int blend,
@@ -55,10 +148,10 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
         rgb[0] = rgb[1] = rgb[2] = 0.0;
         return;
     }
-    const Texel p = spot<RgbPlane>(*entry, x, y, width, blend);
-    rgb[0] = clampUnit(p.r);
-    rgb[1] = clampUnit(p.g);
-    rgb[2] = clampUnit(p.b);
+    const Double2 position{x, y};
+    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
+        return storeRgb(plainBilinear(*entry, position), rgb);
+    anySpotRgb(*entry, position, width, blend, rgb);
 }
 
 }  // namespace hostsim

@@ -1,0 +1,128 @@
+// The texel layouts an image level may store, and their conversion to four float lanes.
+//
+// Each image keeps its source's precision: 8-bit files as bytes, 16-bit files as 16-bit words,
+// everything else (half, float, 32-bit) as floats. A texel is RGB padded to four components
+// (the pad kept at 0), so that one load fetches it and one vector register holds it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hostsim {
+
+#if !defined(__GNUC__)
+#error "the image service's lookups use GCC/Clang vector extensions"
+#endif
+
+// Four float lanes: r, g, b, pad. The lookups are mostly arithmetic on these.
+using Lanes = float __attribute__((vector_size(16)));
+// A position's x and y side by side, and what becomes of them: texel indices and weights.
+using Double2 = double __attribute__((vector_size(16)));
+using Int2 = std::int32_t __attribute__((vector_size(8)));
+using Float2 = float __attribute__((vector_size(8)));
+
+enum class TexelFormat : std::uint8_t { Unorm8, Unorm16, Float };
+
+struct alignas(4) Texel8 {
+    std::uint8_t r, g, b, pad;
+};
+struct alignas(8) Texel16 {
+    std::uint16_t r, g, b, pad;
+};
+struct alignas(16) TexelFloat {
+    float r, g, b, pad;
+};
+
+// Integer texels read as fractions of their largest value, the way the decoder turns them
+// into floats (the value times the reciprocal of the maximum, in float), so that the byte
+// queries answer what they answered when every image was kept as floats.
+inline constexpr float kUnitPerByte = 1.0f / 255.0f;
+inline constexpr float kUnitPerWord = 1.0f / 65535.0f;
+
+template <class T>
+struct TexelTraits;
+
+template <>
+struct TexelTraits<Texel8> {
+    static constexpr TexelFormat kFormat = TexelFormat::Unorm8;
+    static constexpr float kUnitScale = kUnitPerByte;  // lanes times this are 0..1
+    using Component = std::uint8_t;
+    [[gnu::always_inline]] static Lanes lanes(const Texel8 &t) {
+#if defined(__SSE2__)
+        // Widening in registers: compilers otherwise convert the bytes one at a time.
+        std::int32_t word;
+        std::memcpy(&word, &t, sizeof word);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128(word);
+        const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(ints));
+#else
+        using Bytes = std::uint8_t __attribute__((vector_size(4)));
+        Bytes v;
+        std::memcpy(&v, &t, sizeof v);
+        return __builtin_convertvector(v, Lanes);
+#endif
+    }
+    static float unit(std::uint8_t c) {
+        return static_cast<float>(c) * kUnitPerByte;
+    }
+};
+
+template <>
+struct TexelTraits<Texel16> {
+    static constexpr TexelFormat kFormat = TexelFormat::Unorm16;
+    static constexpr float kUnitScale = kUnitPerWord;
+    using Component = std::uint16_t;
+    [[gnu::always_inline]] static Lanes lanes(const Texel16 &t) {
+#if defined(__SSE2__)
+        const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&t));
+        const __m128i ints = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+        return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(ints));
+#else
+        using Words = std::uint16_t __attribute__((vector_size(8)));
+        Words v;
+        std::memcpy(&v, &t, sizeof v);
+        return __builtin_convertvector(v, Lanes);
+#endif
+    }
+    static float unit(std::uint16_t c) {
+        return static_cast<float>(c) * kUnitPerWord;
+    }
+};
+
+template <>
+struct TexelTraits<TexelFloat> {
+    static constexpr TexelFormat kFormat = TexelFormat::Float;
+    static constexpr float kUnitScale = 1.0f;
+    using Component = float;
+    [[gnu::always_inline]] static Lanes lanes(const TexelFloat &t) {
+        Lanes v;
+        std::memcpy(&v, &t, sizeof v);
+        return v;
+    }
+    static float unit(float c) { return c; }
+};
+
+// The colour texel alone; float images also keep a luminance plane (see ImageLevel).
+inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
+    switch (format) {
+        case TexelFormat::Unorm8:
+            return sizeof(Texel8);
+        case TexelFormat::Unorm16:
+            return sizeof(Texel16);
+        case TexelFormat::Float:
+            break;
+    }
+    return sizeof(TexelFloat);
+}
+
+// All a level keeps per texel: the colour, and for float images their luminance as a float.
+inline constexpr std::uint64_t storedBytesPerTexel(TexelFormat format) {
+    return bytesPerTexel(format) + (format == TexelFormat::Float ? sizeof(float) : 0);
+}
+
+}  // namespace hostsim

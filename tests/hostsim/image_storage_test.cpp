@@ -1,0 +1,302 @@
+// The stand-in image list's storage: each source kept at its own precision, byte queries that
+// match the decoder's floats, the memory budget, and damaged files.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "hostsim/image_list.h"
+#include "hostsim/image_texels.h"
+
+namespace hostsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNearest = 0;
+constexpr int kBlend = 1;
+
+// Texels of a w x h image and all its halvings down to 1x1.
+std::uint64_t pyramidTexels(std::uint64_t w, std::uint64_t h) {
+    std::uint64_t total = w * h;
+    while (w > 1 || h > 1) {
+        w = (w + 1) / 2;
+        h = (h + 1) / 2;
+        total += w * h;
+    }
+    return total;
+}
+
+class ImageStorageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ =
+            fs::temp_directory_path() / ("image_storage_test_" + std::string(info->name()) + "_" +
+                                         std::to_string(static_cast<long long>(::getpid())));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+    // Writes `channels`-channel pixels of `type`, given in that type or in `given`.
+    std::string write(const std::string &name, int width, int height, int channels,
+                      OIIO::TypeDesc type, const void *pixels,
+                      OIIO::TypeDesc given = OIIO::TypeDesc::UNKNOWN) const {
+        const std::string file = path(name);
+        auto out = OIIO::ImageOutput::create(file);
+        EXPECT_TRUE(out) << OIIO::geterror();
+        if (!out) return file;
+        const OIIO::ImageSpec spec(width, height, channels, type);
+        EXPECT_TRUE(out->open(file, spec)) << out->geterror();
+        const OIIO::TypeDesc source = given == OIIO::TypeDesc::UNKNOWN ? type : given;
+        EXPECT_TRUE(out->write_image(source, pixels)) << out->geterror();
+        out->close();
+        return file;
+    }
+
+    ImageList images_;
+    const host::ImageListService *service_ = images_.record();
+
+  private:
+    fs::path dir_;
+};
+
+TEST(TexelConversion, IntegerTexelsReadAsTheDecodersFloats) {
+    // The byte queries stay what they were when every image was decoded to floats only if
+    // integer texels turn into exactly the decoder's floats.
+    std::vector<std::uint16_t> words(65536);
+    for (int i = 0; i < 65536; ++i) words[i] = static_cast<std::uint16_t>(i);
+    std::vector<float> decoded(65536);
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::UINT16, words.data(),
+                                           OIIO::TypeDesc::FLOAT, decoded.data(), 65536));
+    for (int i = 0; i < 65536; ++i) {
+        ASSERT_EQ(TexelTraits<Texel16>::unit(words[i]), decoded[i]) << i;
+    }
+    std::vector<std::uint8_t> bytes(256);
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::UINT8, bytes.data(),
+                                           OIIO::TypeDesc::FLOAT, decoded.data(), 256));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(TexelTraits<Texel8>::unit(bytes[i]), decoded[i]) << i;
+}
+
+TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
+    // One 2x1 image per source type. The first pixel's red is a value that a coarser store
+    // would change: 1000 / 65535 is between two byte steps, 0.1 is not a multiple of 1/255.
+    const std::uint8_t bytes[] = {77, 0, 255, 1, 2, 3};
+    const std::uint16_t words[] = {1000, 0, 65535, 1, 2, 3};
+    const float floats[] = {0.1f, 0, 1, 0, 0, 0};
+    constexpr double kHalfOfOneTenth = 1638.0 / 16384.0;  // 0.1 to 10 mantissa bits
+    struct Case {
+        const char *file;
+        OIIO::TypeDesc type;
+        OIIO::TypeDesc given;
+        const void *pixels;
+        double red;                // the first pixel's red, from the file's own value
+        std::uint64_t texelBytes;  // 4 for bytes, 8 for 16-bit words, 16 + 4 (luminance) for floats
+    };
+    const Case cases[] = {
+        {"bytes.png", OIIO::TypeDesc::UINT8, OIIO::TypeDesc::UINT8, bytes, 77.0 / 255.0, 4},
+        {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8},
+        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 20},
+        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 20},
+    };
+    std::uint64_t expectedInUse = 0;
+    for (const Case &c : cases) {
+        const host::ImageHandle image =
+            images_.load(write(c.file, 2, 1, 3, c.type, c.pixels, c.given));
+        ASSERT_NE(image, nullptr) << c.file << ": " << images_.lastError();
+        expectedInUse += c.texelBytes * pyramidTexels(2, 1);
+        EXPECT_EQ(images_.memoryInUse(), expectedInUse) << c.file;
+        double rgb[3];
+        service_->spotRgb(image, 0.5, 0.5, 1.0, kNearest, rgb);
+        EXPECT_NEAR(rgb[0], c.red, 1e-7) << c.file;
+        EXPECT_EQ(rgb[1], 0.0) << c.file;
+        EXPECT_EQ(rgb[2], 1.0) << c.file;
+        unsigned char pixel[3];
+        service_->pixelRgb(image, 0, 0, pixel);
+        EXPECT_EQ(pixel[0], std::lround(c.red * 255.0)) << c.file;
+        EXPECT_EQ(pixel[2], 255) << c.file;
+    }
+}
+
+TEST_F(ImageStorageTest, GreyFilesFillAllThreeComponents) {
+    const std::uint8_t grey[] = {0, 128, 255};
+    const std::uint16_t greyWords[] = {0, 32768, 65535};
+    const host::ImageHandle bytes =
+        images_.load(write("grey.png", 3, 1, 1, OIIO::TypeDesc::UINT8, grey));
+    const host::ImageHandle words =
+        images_.load(write("grey16.png", 3, 1, 1, OIIO::TypeDesc::UINT16, greyWords));
+    for (host::ImageHandle image : {bytes, words}) {
+        ASSERT_NE(image, nullptr) << images_.lastError();
+        unsigned char rgb[3];
+        service_->pixelRgb(image, 1, 0, rgb);
+        EXPECT_EQ(rgb[0], 128);
+        EXPECT_EQ(rgb[1], 128);
+        EXPECT_EQ(rgb[2], 128);
+        EXPECT_EQ(service_->pixelLuma(image, 1, 0), 128);
+    }
+}
+
+// A random 8-bit image, and the same values as the floats an 8-bit file decodes to.
+struct TwinImages {
+    int side = 0;
+    host::ImageHandle bytes = nullptr;
+    host::ImageHandle floats = nullptr;
+};
+
+TwinImages addTwins(ImageList &list, int side) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(3 * side * side);
+    for (std::uint8_t &b : bytes) b = static_cast<std::uint8_t>(random() & 0xff);
+    std::vector<float> floats(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) floats[i] = bytes[i] * (1.0f / 255.0f);
+    TwinImages twins{side, list.addBytes("b", "b", side, side, bytes.data()),
+                     list.add("f", "f", side, side, floats.data())};
+    list.record()->prepareAntialiasing(twins.bytes);
+    list.record()->prepareAntialiasing(twins.floats);
+    return twins;
+}
+
+TEST_F(ImageStorageTest, BytesAnswerAsFloatsDid) {
+    const TwinImages twins = addTwins(images_, 37);  // odd: the last level pairs are uneven
+    ASSERT_NE(twins.bytes, nullptr);
+    ASSERT_NE(twins.floats, nullptr);
+    for (int row = 0; row < twins.side; ++row) {
+        for (int column = 0; column < twins.side; ++column) {
+            unsigned char b[3], f[3];
+            service_->pixelRgb(twins.bytes, column, row, b);
+            service_->pixelRgb(twins.floats, column, row, f);
+            ASSERT_TRUE(std::equal(b, b + 3, f)) << column << ", " << row;
+            ASSERT_EQ(service_->pixelLuma(twins.bytes, column, row),
+                      service_->pixelLuma(twins.floats, column, row))
+                << column << ", " << row;
+        }
+    }
+    // Nearest and bilinear read the first level, the same values either way.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> position(-40.0, 80.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = position(random), y = position(random);
+        for (int blend : {kNearest, kBlend}) {
+            double b[3], f[3];
+            service_->spotRgb(twins.bytes, x, y, 1.0, blend, b);
+            service_->spotRgb(twins.floats, x, y, 1.0, blend, f);
+            for (int c = 0; c < 3; ++c) ASSERT_NEAR(b[c], f[c], 1e-6) << x << ", " << y;
+            ASSERT_NEAR(service_->spotLuma(twins.bytes, x, y, 1.0, blend),
+                        service_->spotLuma(twins.floats, x, y, 1.0, blend), 1e-6);
+        }
+    }
+}
+
+TEST_F(ImageStorageTest, BytePyramidStaysWithinItsRounding) {
+    // Coarser levels of an 8-bit image are rounded to bytes: each level can move a value by
+    // at most half a byte step more than the one above it.
+    const TwinImages twins = addTwins(images_, 64);
+    const int levels = 7;  // 64, 32, ..., 1
+    const double bound = (levels - 1) * 0.5 / 255.0;
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> position(0.0, 64.0);
+    std::uniform_real_distribution<double> logWidth(0.0, 7.0);
+    double worst = 0.0;
+    for (int i = 0; i < 5000; ++i) {
+        const double x = position(random), y = position(random);
+        const double width = std::exp2(logWidth(random));
+        double b[3], f[3];
+        service_->spotRgb(twins.bytes, x, y, width, kBlend, b);
+        service_->spotRgb(twins.floats, x, y, width, kBlend, f);
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(b[c] - f[c]));
+    }
+    EXPECT_LE(worst, bound);
+    RecordProperty("worstDifference", std::to_string(worst));
+}
+
+TEST_F(ImageStorageTest, BudgetRefusesBeforeAllocating) {
+    // A 16x16 8-bit RGB PNG: its pyramid takes 4 * 341 bytes; decoding holds the first level
+    // (4 * 256) and the decoder's own copy (3 * 256), 1792 bytes, which is what it needs.
+    std::vector<std::uint8_t> pixels(16 * 16 * 3, 100);
+    const std::string first = write("first.png", 16, 16, 3, OIIO::TypeDesc::UINT8, pixels.data());
+    const std::string second = write("second.png", 16, 16, 3, OIIO::TypeDesc::UINT8, pixels.data());
+    const std::uint64_t steady = 4 * pyramidTexels(16, 16);
+    const std::uint64_t need = 7 * 256;
+
+    images_.setMemoryBudget(need - 1);
+    EXPECT_EQ(images_.load(first), nullptr);
+    const std::string refusal = images_.lastError();
+    EXPECT_NE(refusal.find(first), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("16 x 16"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(std::to_string(need) + " bytes"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("budget of " + std::to_string(need - 1) + " bytes"), std::string::npos)
+        << refusal;
+    EXPECT_EQ(images_.count(), 0u);
+
+    images_.setMemoryBudget(need + steady - 1);  // room for one image and a second's peak - 1
+    ASSERT_NE(images_.load(first), nullptr) << images_.lastError();
+    EXPECT_EQ(images_.memoryInUse(), steady);
+    EXPECT_EQ(images_.load(second), nullptr);
+    EXPECT_NE(images_.lastError().find("already in use"), std::string::npos) << images_.lastError();
+    std::vector<float> floats(16 * 16 * 3, 0.5f);
+    EXPECT_EQ(images_.add("more", "more", 16, 16, floats.data()), nullptr);
+    EXPECT_EQ(images_.count(), 1u);
+
+    images_.setMemoryBudget(need + steady);
+    EXPECT_NE(images_.load(second), nullptr) << images_.lastError();
+    EXPECT_EQ(images_.memoryInUse(), 2 * steady);
+}
+
+TEST_F(ImageStorageTest, HugeHeaderIsRefusedByDefault) {
+    // A header that claims 100000 x 100000 pixels and has none: weighed, never allocated.
+    const std::string file = path("huge.ppm");
+    std::ofstream(file, std::ios::binary) << "P6\n100000 100000\n255\n";
+    EXPECT_EQ(images_.load(file), nullptr);
+    EXPECT_NE(images_.lastError().find("100000 x 100000"), std::string::npos)
+        << images_.lastError();
+    EXPECT_NE(images_.lastError().find("budget of 2.0 GiB"), std::string::npos)
+        << images_.lastError();
+}
+
+TEST_F(ImageStorageTest, DamagedFilesAnswerNullAndPrintNothing) {
+    std::vector<std::uint8_t> pixels(64 * 64 * 3);
+    std::mt19937 random(5);
+    for (std::uint8_t &p : pixels) p = static_cast<std::uint8_t>(random() & 0xff);
+    const std::string whole = write("whole.png", 64, 64, 3, OIIO::TypeDesc::UINT8, pixels.data());
+    std::vector<char> data(fs::file_size(whole));
+    std::ifstream(whole, std::ios::binary).read(data.data(), static_cast<long>(data.size()));
+    auto writeBytes = [&](const std::string &name, const std::vector<char> &bytes) {
+        const std::string file = path(name);
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+        return file;
+    };
+    std::vector<char> corrupt = data;
+    for (std::size_t i = corrupt.size() / 3; i < corrupt.size() / 3 + 64; ++i) corrupt[i] ^= 0x5a;
+    const std::string cases[] = {
+        writeBytes("truncated.png",
+                   std::vector<char>(data.begin(), data.begin() + data.size() / 2)),
+        writeBytes("header-only.png", std::vector<char>(data.begin(), data.begin() + 40)),
+        writeBytes("corrupt.png", corrupt),
+    };
+    for (const std::string &file : cases) {
+        ::testing::internal::CaptureStderr();
+        const host::ImageHandle image = images_.load(file);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image, nullptr) << file;
+        EXPECT_NE(images_.lastError().find(file), std::string::npos) << images_.lastError();
+        EXPECT_EQ(printed, "") << file;
+    }
+    EXPECT_EQ(images_.count(), 0u);
+    EXPECT_EQ(images_.memoryInUse(), 0u);
+}
+
+}  // namespace
+}  // namespace hostsim
