@@ -38,6 +38,8 @@ class PanelView {
     int width() const;                          // the plug-in's area, panel pixels
     int height() const;
     bool isOpen() const { return panel_.open && !panel_.closedWithOk; }
+    // How the user closed it: OK, Cancel, or not yet.
+    std::optional<bool> closedWithOk() const { return panel_.closedWithOk; }
     host::PanelHandle handle() const { return panel_.handle(); }
 
     // Controls, by creation index 0..controlCount() - 1.

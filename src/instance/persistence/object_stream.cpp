@@ -74,8 +74,7 @@ bool readBlocks(MapperInstance &scratch, ByteReader &in, ReadEffects &effects) {
 }
 
 bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::LoadState &state,
-                         ReadEffects &effects) {
-    const host::EnvelopeService *envelopes = hostServices().envelopes;
+                         const host::EnvelopeService *envelopes, ReadEffects &effects) {
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         std::uint8_t presence = 0;
         in.bytes(&presence, 1);
@@ -99,7 +98,8 @@ bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::Lo
 }
 
 // The whole stream into the scratch record; false when the stream is short or cannot be stored.
-bool readStream(MapperInstance &scratch, const host::LoadState &state, ReadEffects &effects) {
+bool readStream(MapperInstance &scratch, const host::LoadState &state,
+                const host::EnvelopeService *envelopes, ReadEffects &effects) {
     ByteReader in = readerFor(state);
     FieldReader fields{in};
     in.int32(scratch.version);
@@ -108,7 +108,7 @@ bool readStream(MapperInstance &scratch, const host::LoadState &state, ReadEffec
     if (!in.ok()) return false;
     if (version >= kVersionBlocksAndEnvelopes) {
         if (!readBlocks(scratch, in, effects)) return false;
-        if (!readEnvelopeEntries(scratch, in, state, effects)) return false;
+        if (!readEnvelopeEntries(scratch, in, state, envelopes, effects)) return false;
     }
     visitTrailingFields(scratch, fields, version);
     return in.ok();
@@ -134,14 +134,17 @@ void convertOldSpectrum(MapperInstance &scratch) {
 
 // The stream goes into a scratch copy first; the instance takes it only when the whole read
 // succeeded, so a short or malformed stream leaves the instance as create made it. The
-// blocks and envelopes the stream replaces are dropped then.
-void readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
+// blocks and envelopes the stream replaces are dropped then. Answers whether it was taken.
+bool readIntoInstance(MapperInstance &instance, const host::LoadState &state,
+                      const host::EnvelopeService *envelopes) {
     auto *scratch = new (std::nothrow) MapperInstance;
     auto *replaced = new (std::nothrow) HeldParts(instance);
+    bool taken = false;
     if (scratch != nullptr && replaced != nullptr) {
         copyInstance(instance, *scratch);
         ReadEffects effects;
-        if (readStream(*scratch, state, effects)) {
+        taken = readStream(*scratch, state, envelopes, effects);
+        if (taken) {
             convertOldSpectrum(*scratch);
             copyInstance(*scratch, instance);
             replaced->drop();
@@ -151,6 +154,7 @@ void readIntoInstance(MapperInstance &instance, const host::LoadState &state) {
     }
     delete replaced;
     delete scratch;
+    return taken;
 }
 
 }  // namespace
@@ -187,12 +191,18 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state) {
     writeInstanceStream(instance, state, hostServices().envelopes);
 }
 
-void loadInstance(MapperInstance &instance, const host::LoadState &state) {
-    if (state.mode == host::kObjectDataMode) readIntoInstance(instance, state);
+bool readInstanceStream(MapperInstance &record, const host::LoadState &state,
+                        const host::EnvelopeService *envelopes) {
+    return state.mode == host::kObjectDataMode && readIntoInstance(record, state, envelopes);
+}
+
+bool loadInstance(MapperInstance &instance, const host::LoadState &state) {
+    const bool taken = readInstanceStream(instance, state, hostServices().envelopes);
     instance.version = kRecordVersion;
     resolveImageNames(instance);
     rebuildColourTables(instance);
     resetCurrentChannel();
+    return taken;
 }
 
 }  // namespace velluto

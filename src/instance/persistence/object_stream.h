@@ -18,6 +18,14 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state);
 void writeInstanceStream(const MapperInstance &instance, const host::SaveState &state,
                          const host::EnvelopeService *envelopes);
 
-void loadInstance(MapperInstance &instance, const host::LoadState &state);
+// Reads a stream into the record as load does, envelopes through `envelopes`, but resolves no
+// image and rebuilds no table; answers whether the stream was taken. Needs nothing of the
+// module, so a tool can read what the loaded module saved.
+bool readInstanceStream(MapperInstance &record, const host::LoadState &state,
+                        const host::EnvelopeService *envelopes);
+
+// Answers whether the stream was taken; a short or malformed one leaves the settings as they
+// were (the host's callback reports nothing either way, the tools do).
+bool loadInstance(MapperInstance &instance, const host::LoadState &state);
 
 }  // namespace velluto

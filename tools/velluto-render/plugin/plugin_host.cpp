@@ -36,6 +36,10 @@ bool PluginHost::start(const std::string &modulePath, std::string &error,
     return true;
 }
 
+std::optional<int> PluginHost::openInterface(host::InstanceHandle instance) {
+    return loader_.activate(host::kShaderInterfaceClass, kServerName, instance);
+}
+
 int PluginHost::reactivate(host::GlobalLookup lookup) {
     return loader_
         .activate(host::kShaderHandlerClass, kServerName, &handler_, host::kServerInterfaceVersion,

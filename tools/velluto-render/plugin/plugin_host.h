@@ -1,6 +1,7 @@
 // The stand-in host with velluto.p loaded and its shader server activated.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/shader_handler.h"
@@ -24,6 +25,10 @@ class PluginHost {
     // Runs the module's "ShaderHandler" entry again with another global lookup (the module
     // then keeps the services that lookup gives); answers the entry's result.
     int reactivate(host::GlobalLookup lookup);
+
+    // Runs the module's "ShaderInterface" entry on one of its instances, as the host does when
+    // the user opens the instance's settings; nothing when the module has no such server.
+    std::optional<int> openInterface(host::InstanceHandle instance);
 
     hostsim::Host &host() { return host_; }
     const host::ShaderHandler &handler() const { return handler_; }

@@ -1,0 +1,146 @@
+// velluto-edit: opens the plug-in's own settings panel on a preset, an instance stream or a
+// scene's instance, in a window or driven by a script, and writes the file back on OK.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "edit_target.h"
+#include "edited_instance.h"
+#include "panel_front.h"
+#include "plugin_host.h"
+#include "preview_render.h"
+#include "window_front.h"
+#include "write_back.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitBadInput = 2;
+
+struct CommandLine {
+    std::string file;
+    std::string stream;
+    std::string object;
+    int instance = 0;
+    std::string output;
+    std::string render;
+    std::string script;
+    std::string snapshots;
+    std::string module = VELLUTO_DEFAULT_MODULE;
+};
+
+int fail(int status, const std::string &message) {
+    std::fprintf(stderr, "velluto-edit: %s\n", message.c_str());
+    return status;
+}
+
+// Answers "" or what is wrong with the combination of options.
+std::string targetOf(const CommandLine &options, edit::EditTarget &target) {
+    if (options.file.empty() == options.stream.empty()) {
+        return "expected a preset or scene file, or --stream FILE (one of them)";
+    }
+    if (!options.stream.empty()) {
+        if (!options.object.empty()) return "--object belongs to a scene file, not to --stream";
+        target.kind = edit::EditTarget::Kind::Stream;
+        target.file = options.stream;
+        return {};
+    }
+    target.file = options.file;
+    if (!options.object.empty()) {
+        target.kind = edit::EditTarget::Kind::SceneInstance;
+        target.objectName = options.object;
+        target.instanceIndex = options.instance;
+        return {};
+    }
+    if (target.file.extension() == ".json") {
+        return options.file + ": a scene file needs --object NAME (and --instance N)";
+    }
+    target.kind = edit::EditTarget::Kind::Preset;
+    return {};
+}
+
+int run(const CommandLine &options) {
+    edit::EditTarget target;
+    if (const std::string problem = targetOf(options, target); !problem.empty()) {
+        return fail(kExitBadInput, problem);
+    }
+    if (options.script.empty() != options.snapshots.empty()) {
+        return fail(kExitBadInput, "--script and --snapshots go together");
+    }
+    edit::FrontEndChoice choice{options.script, options.snapshots};
+    if (choice.script.empty()) {
+        if (const std::string problem = edit::openDisplay(); !problem.empty()) {
+            return fail(kExitBadInput, problem + "; without one, give --script and --snapshots");
+        }
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(choice.snapshots, ec)) {
+            return fail(kExitBadInput,
+                        options.snapshots + ": expected an existing folder for the snapshots");
+        }
+    }
+
+    render::PluginHost plugin;
+    std::string error;
+    if (!plugin.start(options.module, error)) return fail(kExitFailure, error);
+    edit::LoadedTarget loaded;
+    if (!edit::loadTarget(target, plugin, loaded, error)) return fail(kExitBadInput, error);
+    edit::EditedInstance instance(plugin);
+    if (!instance.create(loaded.stream)) {
+        return fail(kExitFailure, "the module could not create an instance");
+    }
+
+    const edit::PanelOutcome outcome = edit::runPanels(plugin, instance.handle(), choice);
+    if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
+    if (!outcome.ok) {
+        std::printf("Cancelled: nothing written\n");
+        return 0;
+    }
+    const std::vector<char> stream = instance.save();
+    const std::filesystem::path output = options.output.empty()
+                                             ? edit::defaultOutput(loaded)
+                                             : std::filesystem::path(options.output);
+    if (const std::string problem = edit::writeBack(loaded, stream, output); !problem.empty()) {
+        return fail(kExitFailure, problem);
+    }
+    std::printf("Wrote %s\n", output.string().c_str());
+    if (!options.render.empty()) {
+        const std::string problem = edit::renderPreview(loaded, stream, plugin, options.render);
+        if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
+        std::printf("Rendered %s\n", options.render.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    CommandLine options;
+    CLI::App app{"Edits a Velluto instance in the plug-in's own settings panel."};
+    app.add_option("file", options.file,
+                   "Preset file (.vlt; a new name starts a new preset) or "
+                   "scene file (JSON, with --object)");
+    app.add_option("--stream", options.stream,
+                   "Instance stream file instead (a new name starts a new instance)");
+    app.add_option("--object", options.object, "The scene object whose instance is edited");
+    app.add_option("--instance", options.instance,
+                   "Which of the object's Velluto instances (0 for the first)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("-o,--output", options.output, "Write here on OK instead of over the input");
+    app.add_option("--render", options.render,
+                   "After OK, render a preview with the edited instance (.png or .exr)");
+    app.add_option("--script", options.script,
+                   "Run without a display: a JSON script of the user's actions");
+    app.add_option("--snapshots", options.snapshots,
+                   "With --script: the folder for a PNG of each panel state");
+    app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : kExitBadInput;
+    }
+    return run(options);
+}

@@ -1,0 +1,489 @@
+// The window shows the panel's raster pixel for pixel; every input is one of the panel view's
+// actions, so a window and a script change a panel in exactly the same ways.
+#include "panel_window.h"
+
+#include "hostsim/panels/panel_look.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace edit {
+
+namespace {
+
+using hostsim::ControlState;
+using hostsim::ControlType;
+using hostsim::HitKind;
+using hostsim::PixelRect;
+
+constexpr double kWheelStep = 0.1;  // float and vector fields; sliders and colours step by 1
+
+// The typed text sits where the panel draws the value, in the panel's own size of type.
+constexpr const char *kEntryStyle =
+    "entry { min-height: 0; padding: 0 2px; border-width: 1px; border-radius: 0;"
+    " font: 11px \"DejaVu Sans\"; }";
+
+std::string trimmed(const std::string &text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return text;
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+bool isTriple(ControlType type) {
+    return type == ControlType::vector || type == ControlType::miniRgb;
+}
+
+// The controls whose value is typed: sliders and floats one field, vectors and colours three.
+int fieldCount(ControlType type) {
+    switch (type) {
+        case ControlType::floatField:
+        case ControlType::miniSlider:
+            return 1;
+        case ControlType::vector:
+        case ControlType::miniRgb:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+int rasterWidth(hostsim::PanelView &view) {
+    return cairo_image_surface_get_width(view.surface());
+}
+
+int rasterHeight(hostsim::PanelView &view) {
+    return cairo_image_surface_get_height(view.surface());
+}
+
+}  // namespace
+
+PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown)
+    : view_(view), messagesShown_(messagesShown) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), trimmed(view.title()).c_str());
+    gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+    if (parent != nullptr) {
+        gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
+        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
+    }
+    fixed_ = gtk_fixed_new();
+    area_ = gtk_drawing_area_new();
+    gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
+    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                     GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
+    gtk_widget_set_can_focus(area_, TRUE);
+    gtk_fixed_put(GTK_FIXED(fixed_), area_, 0, 0);
+    gtk_container_add(GTK_CONTAINER(window_), fixed_);
+    g_signal_connect(area_, "draw", G_CALLBACK(onDraw), this);
+    g_signal_connect(area_, "button-press-event", G_CALLBACK(onPress), this);
+    g_signal_connect(area_, "button-release-event", G_CALLBACK(onRelease), this);
+    g_signal_connect(area_, "motion-notify-event", G_CALLBACK(onMotion), this);
+    g_signal_connect(area_, "scroll-event", G_CALLBACK(onScroll), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(onKey), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+    loop_ = g_main_loop_new(nullptr, FALSE);
+}
+
+PanelWindow::~PanelWindow() {
+    gtk_widget_destroy(window_);
+    g_main_loop_unref(loop_);
+    // Let the window go from the screen before whatever comes next.
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void PanelWindow::run() {
+    gtk_widget_show_all(window_);
+    gtk_widget_grab_focus(area_);
+    // A sub-panel opens from inside an event of the window below; its first exposure can come
+    // before GTK is ready to paint it, so it is asked for once more from the loop itself.
+    g_idle_add(
+        [](gpointer area) {
+            gtk_widget_queue_draw(GTK_WIDGET(area));
+            return G_SOURCE_REMOVE;
+        },
+        area_);
+    if (view_.isOpen()) g_main_loop_run(loop_);
+}
+
+gboolean PanelWindow::onDraw(GtkWidget *, cairo_t *cr, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    cairo_set_source_surface(cr, window->view_.surface(), 0, 0);
+    cairo_paint(cr);
+    return FALSE;
+}
+
+gboolean PanelWindow::onPress(GtkWidget *, GdkEventButton *event, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return TRUE;
+    window->press(static_cast<int>(event->x), static_cast<int>(event->y),
+                  reinterpret_cast<const GdkEvent *>(event));
+    window->afterAction();
+    return TRUE;
+}
+
+gboolean PanelWindow::onRelease(GtkWidget *, GdkEventButton *, gpointer self) {
+    static_cast<PanelWindow *>(self)->sliding_ = -1;
+    return TRUE;
+}
+
+gboolean PanelWindow::onMotion(GtkWidget *, GdkEventMotion *event, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    if (window->sliding_ < 0 || (event->state & GDK_BUTTON1_MASK) == 0) return TRUE;
+    window->slideTo(window->sliding_, static_cast<int>(event->x));
+    window->afterAction();
+    return TRUE;
+}
+
+gboolean PanelWindow::onScroll(GtkWidget *, GdkEventScroll *event, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    int steps = 0;
+    if (event->direction == GDK_SCROLL_UP) steps = 1;
+    if (event->direction == GDK_SCROLL_DOWN) steps = -1;
+    if (steps == 0) return TRUE;
+    window->scroll(static_cast<int>(event->x), static_cast<int>(event->y), steps);
+    window->afterAction();
+    return TRUE;
+}
+
+gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    if (window->editing_) return FALSE;  // the entry takes its own keys
+    switch (event->keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+            window->view_.ok();
+            break;
+        case GDK_KEY_Escape:
+            window->view_.cancel();
+            break;
+        case GDK_KEY_Tab:
+            window->editNext(1);
+            break;
+        case GDK_KEY_ISO_Left_Tab:
+            window->editNext(-1);
+            break;
+        default:
+            return FALSE;
+    }
+    window->afterAction();
+    return TRUE;
+}
+
+gboolean PanelWindow::onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    switch (event->keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+            if (!window->commitEditing()) {
+                gtk_widget_error_bell(window->entry_);
+                return TRUE;
+            }
+            window->endEditing();
+            break;
+        case GDK_KEY_Tab:
+            window->editNext(1);
+            break;
+        case GDK_KEY_ISO_Left_Tab:
+            window->editNext(-1);
+            break;
+        case GDK_KEY_Escape:
+            window->endEditing();
+            break;
+        default:
+            return FALSE;
+    }
+    window->afterAction();
+    return TRUE;
+}
+
+gboolean PanelWindow::onDelete(GtkWidget *, GdkEvent *, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    if (window->editing_) window->endEditing();
+    window->view_.cancel();
+    window->afterAction();
+    return TRUE;  // the window goes when the panel does
+}
+
+void PanelWindow::onMenuItem(GtkMenuItem *item, gpointer self) {
+    auto *window = static_cast<PanelWindow *>(self);
+    const int control = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "control"));
+    const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "index"));
+    window->view_.pick(control, index);
+    window->afterAction();
+}
+
+void PanelWindow::press(int x, int y, const GdkEvent *event) {
+    if (editing_) {
+        commitEditing();
+        endEditing();
+        if (!view_.isOpen()) return;
+    }
+    const hostsim::Hit hit = view_.hitTest(x, y);
+    switch (hit.kind) {
+        case HitKind::okButton:
+            view_.ok();
+            break;
+        case HitKind::cancelButton:
+            view_.cancel();
+            break;
+        case HitKind::control:
+            pressControl(hit.control, hit.part, x, event);
+            break;
+        case HitKind::nothing:
+            break;
+    }
+}
+
+void PanelWindow::pressControl(int control, int part, int x, const GdkEvent *event) {
+    if (view_.state(control) != ControlState::shown) return;
+    switch (view_.type(control)) {
+        case ControlType::boolean:
+        case ControlType::boolButton:
+        case ControlType::button:
+        case ControlType::canvas:
+        case ControlType::fileButton:
+            view_.click(control);
+            break;
+        case ControlType::tabChoice:
+        case ControlType::choice:
+            // A row has a part per entry; a choice given a width is a popup.
+            if (view_.parts(control).size() == view_.items(control).size()) {
+                if (part >= 0) view_.pick(control, part);
+            } else {
+                popupMenu(control, event);
+            }
+            break;
+        case ControlType::popup:
+        case ControlType::customPopup:
+        case ControlType::itemList:
+            popupMenu(control, event);
+            break;
+        case ControlType::miniSlider:
+            if (part == 1) {
+                sliding_ = control;
+                slideTo(control, x);
+            } else {
+                beginEditing({control, 0});
+            }
+            break;
+        case ControlType::floatField:
+            beginEditing({control, 0});
+            break;
+        case ControlType::vector:
+            beginEditing({control, std::clamp(part, 0, 2)});
+            break;
+        case ControlType::miniRgb:
+            if (part == 3) {
+                chooseColour(control);
+            } else {
+                beginEditing({control, std::clamp(part, 0, 2)});
+            }
+            break;
+        case ControlType::info:
+            break;
+    }
+}
+
+void PanelWindow::slideTo(int control, int x) {
+    // The knob's centre follows the pointer.
+    const int knobLeft = x - view_.area().x - hostsim::look::kSliderKnobWidth / 2;
+    const int value = view_.sliderValueAt(control, knobLeft);
+    if (value != view_.integer(control)) view_.drag(control, value);
+}
+
+void PanelWindow::scroll(int x, int y, int steps) {
+    if (editing_) return;
+    const hostsim::Hit hit = view_.hitTest(x, y);
+    if (hit.kind != HitKind::control || view_.state(hit.control) != ControlState::shown) return;
+    const int c = hit.control;
+    const int component = std::clamp(hit.part, 0, 2);
+    switch (view_.type(c)) {
+        case ControlType::miniSlider:
+            view_.drag(c, view_.integer(c) + steps);
+            break;
+        case ControlType::floatField:
+            view_.enter(c, numberText(view_.number(c) + kWheelStep * steps));
+            break;
+        case ControlType::vector:
+            view_.enter(c, numberText(view_.numbers(c)[component] + kWheelStep * steps), component);
+            break;
+        case ControlType::miniRgb:
+            if (hit.part < 3) {
+                view_.enter(c, std::to_string(view_.integers(c)[component] + steps), component);
+            }
+            break;
+        case ControlType::popup:
+        case ControlType::customPopup:
+        case ControlType::itemList:
+        case ControlType::choice:
+        case ControlType::tabChoice: {
+            // Up goes to the entry above, as in a list.
+            const std::vector<std::string> entries = view_.items(c);
+            const auto shown = std::find(entries.begin(), entries.end(), view_.shownText(c));
+            const int index =
+                shown == entries.end() ? 0 : static_cast<int>(shown - entries.begin());
+            const int next = index - steps;
+            if (next >= 0 && next < static_cast<int>(entries.size())) view_.pick(c, next);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void PanelWindow::popupMenu(int control, const GdkEvent *event) {
+    GtkWidget *menu = gtk_menu_new();
+    const std::vector<std::string> entries = view_.items(control);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        GtkWidget *item = gtk_menu_item_new_with_label(entries[i].c_str());
+        g_object_set_data(G_OBJECT(item), "control", GINT_TO_POINTER(control));
+        g_object_set_data(G_OBJECT(item), "index", GINT_TO_POINTER(static_cast<int>(i)));
+        g_signal_connect(item, "activate", G_CALLBACK(onMenuItem), this);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    gtk_menu_attach_to_widget(GTK_MENU(menu), area_, nullptr);
+    g_signal_connect(menu, "selection-done", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show_all(menu);
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), event);
+}
+
+void PanelWindow::chooseColour(int control) {
+    GtkWidget *dialog = gtk_color_chooser_dialog_new(view_.label(control).c_str(), window());
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
+    const std::array<int, 3> rgb = view_.integers(control);
+    const GdkRGBA now{rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1.0};
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &now);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        GdkRGBA chosen;
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &chosen);
+        const double channels[3] = {chosen.red, chosen.green, chosen.blue};
+        for (int i = 0; i < 3; ++i) {
+            view_.enter(control, std::to_string(static_cast<int>(std::lround(channels[i] * 255))),
+                        i);
+        }
+    }
+    gtk_widget_destroy(dialog);
+}
+
+std::vector<PanelWindow::Field> PanelWindow::fields() const {
+    std::vector<Field> list;
+    for (int c = 0; c < view_.controlCount(); ++c) {
+        if (view_.state(c) != ControlState::shown) continue;
+        for (int i = 0; i < fieldCount(view_.type(c)); ++i) list.push_back({c, i});
+    }
+    return list;
+}
+
+PixelRect PanelWindow::fieldRect(const Field &field) const {
+    const std::vector<PixelRect> parts = view_.parts(field.control);
+    PixelRect rect = view_.valueRect(field.control);
+    if (isTriple(view_.type(field.control)) ||
+        view_.type(field.control) == ControlType::miniSlider) {
+        if (static_cast<std::size_t>(field.component) < parts.size()) rect = parts[field.component];
+    }
+    rect.x += view_.area().x;
+    rect.y += view_.area().y;
+    return rect;
+}
+
+std::string PanelWindow::fieldText(const Field &field) const {
+    const std::string shown = view_.shownText(field.control);
+    if (!isTriple(view_.type(field.control))) return shown;
+    std::istringstream words(shown);
+    std::string word;
+    for (int i = 0; i <= field.component && words >> word; ++i) {
+    }
+    return word;
+}
+
+void PanelWindow::beginEditing(const Field &field) {
+    if (editing_) endEditing();
+    editing_ = field;
+    const PixelRect rect = fieldRect(field);
+    entry_ = gtk_entry_new();
+    GtkCssProvider *style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(style, kEntryStyle, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(entry_), GTK_STYLE_PROVIDER(style),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
+    gtk_entry_set_width_chars(GTK_ENTRY(entry_), 1);
+    gtk_widget_set_size_request(entry_, rect.width, rect.height);
+    gtk_entry_set_text(GTK_ENTRY(entry_), fieldText(field).c_str());
+    g_signal_connect(entry_, "key-press-event", G_CALLBACK(onEntryKey), this);
+    gtk_fixed_put(GTK_FIXED(fixed_), entry_, rect.x, rect.y);
+    gtk_widget_show(entry_);
+    gtk_widget_grab_focus(entry_);
+}
+
+bool PanelWindow::commitEditing() {
+    if (!editing_) return true;
+    const std::string text = gtk_entry_get_text(GTK_ENTRY(entry_));
+    if (text == fieldText(*editing_)) return true;  // untouched: no event
+    return view_.enter(editing_->control, text, editing_->component);
+}
+
+void PanelWindow::endEditing() {
+    if (entry_ != nullptr) gtk_widget_destroy(entry_);
+    entry_ = nullptr;
+    editing_.reset();
+    gtk_widget_grab_focus(area_);
+}
+
+void PanelWindow::editNext(int direction) {
+    std::optional<Field> from = editing_;
+    if (editing_) {
+        if (!commitEditing()) {
+            gtk_widget_error_bell(entry_);
+            return;
+        }
+        endEditing();
+    }
+    if (!view_.isOpen()) return;
+    // Committing can show or hide fields, so the order is taken afterwards.
+    const std::vector<Field> list = fields();
+    if (list.empty()) return;
+    const int count = static_cast<int>(list.size());
+    int next = direction > 0 ? 0 : count - 1;
+    if (from) {
+        const auto at = std::find(list.begin(), list.end(), *from);
+        if (at != list.end())
+            next = (static_cast<int>(at - list.begin()) + direction + count) % count;
+    }
+    beginEditing(list[static_cast<std::size_t>(next)]);
+}
+
+void PanelWindow::showNewMessages() {
+    const std::vector<hostsim::ErrorMessage> &messages = view_.messages();
+    for (; messagesShown_ < messages.size(); ++messagesShown_) {
+        const hostsim::ErrorMessage &message = messages[messagesShown_];
+        GtkWidget *dialog = gtk_message_dialog_new(window(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                                   GTK_BUTTONS_OK, "%s", message.firstLine.c_str());
+        if (!message.secondLine.empty()) {
+            gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                                     message.secondLine.c_str());
+        }
+        gtk_dialog_run(GTK_DIALOG(dialog));
+        gtk_widget_destroy(dialog);
+    }
+}
+
+void PanelWindow::afterAction() {
+    showNewMessages();
+    if (!view_.isOpen()) {
+        if (editing_) endEditing();
+        g_main_loop_quit(loop_);
+        return;
+    }
+    gtk_widget_queue_draw(area_);
+}
+
+}  // namespace edit

@@ -1,0 +1,76 @@
+// One open panel in a GTK window: the raster drawn as it is, a text entry laid over the field
+// being typed into, and the window's events turned into the panel view's actions.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <vector>
+
+#include "hostsim/panels/panel_view.h"
+
+namespace edit {
+
+class PanelWindow {
+  public:
+    // `parent` is the window of the panel that opened this one, or null. `messagesShown`
+    // counts the host's "Info Messages" already shown, over every window.
+    PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown);
+    ~PanelWindow();
+    PanelWindow(const PanelWindow &) = delete;
+    PanelWindow &operator=(const PanelWindow &) = delete;
+
+    // Shows the window and runs its events until the panel is closed.
+    void run();
+    GtkWindow *window() const { return GTK_WINDOW(window_); }
+
+  private:
+    struct Field {
+        int control = -1;
+        int component = 0;
+        bool operator==(const Field &) const = default;
+    };
+
+    static gboolean onDraw(GtkWidget *, cairo_t *cr, gpointer self);
+    static gboolean onPress(GtkWidget *, GdkEventButton *event, gpointer self);
+    static gboolean onRelease(GtkWidget *, GdkEventButton *event, gpointer self);
+    static gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer self);
+    static gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer self);
+    static gboolean onKey(GtkWidget *, GdkEventKey *event, gpointer self);
+    static gboolean onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self);
+    static gboolean onDelete(GtkWidget *, GdkEvent *, gpointer self);
+    static void onMenuItem(GtkMenuItem *item, gpointer self);
+
+    void press(int x, int y, const GdkEvent *event);
+    void pressControl(int control, int part, int x, const GdkEvent *event);
+    void slideTo(int control, int x);
+    void scroll(int x, int y, int steps);
+    void popupMenu(int control, const GdkEvent *event);
+    void chooseColour(int control);
+
+    std::vector<Field> fields() const;
+    hostsim::PixelRect fieldRect(const Field &field) const;
+    std::string fieldText(const Field &field) const;
+    void beginEditing(const Field &field);
+    // Hands the typed text to the panel; false when it was refused (editing goes on).
+    bool commitEditing();
+    void endEditing();
+    void editNext(int direction);
+
+    // After every action: messages the plug-in gave are shown, the raster is shown again, and
+    // a closed panel ends the loop.
+    void afterAction();
+    void showNewMessages();
+
+    hostsim::PanelView &view_;
+    GtkWidget *window_ = nullptr;
+    GtkWidget *fixed_ = nullptr;
+    GtkWidget *area_ = nullptr;
+    GtkWidget *entry_ = nullptr;
+    std::optional<Field> editing_;
+    int sliding_ = -1;  // the slider being dragged
+    GMainLoop *loop_ = nullptr;
+    std::size_t &messagesShown_;
+};
+
+}  // namespace edit

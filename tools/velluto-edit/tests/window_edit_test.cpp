@@ -1,0 +1,302 @@
+// velluto-edit in a real window on a private X server: synthetic pointer and key events do
+// what a person would, the file written holds the result, and the window shows exactly the
+// pixels of the headless snapshot of the same state. Skipped when no X server can be started.
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "edit_tool.h"
+#include "edited_instance.h"
+#include "hostsim/panels/panel_view.h"
+#include "plugin_host.h"
+#include "x_display.h"
+
+namespace {
+
+using namespace edit_test;
+using nlohmann::json;
+
+constexpr const char *kWindowTitle = "Velluto";
+
+// Surfaces released on every way out of a test, failed assertions too.
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+Surface own(cairo_surface_t *surface) {
+    return Surface(surface, &cairo_surface_destroy);
+}
+constexpr double kStartSeconds = 15.0;
+constexpr double kExitSeconds = 15.0;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// Where the main panel's controls are, in window pixels, as the stand-in lays them out.
+struct MainPanelLayout {
+    Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
+        okButton;
+    Point alphaSize, opacityEnvelope, textureTypePopup;
+    // The "Alpha Size" sub-panel.
+    Point enableAlphaSize, subPanelOk;
+};
+
+Point centre(const hostsim::PanelView &view, const hostsim::PixelRect &panelRect) {
+    return {view.area().x + panelRect.x + panelRect.width / 2,
+            view.area().y + panelRect.y + panelRect.height / 2};
+}
+
+bool learnLayout(MainPanelLayout &layout, std::string &error) {
+    render::PluginHost plugin;
+    if (!plugin.start(VELLUTO_MODULE_PATH, error)) return false;
+    edit::EditedInstance instance(plugin);
+    if (!instance.create({})) return false;
+    bool found = false;
+    plugin.host().panels().setUser([&](hostsim::PanelView &view) {
+        if (view.depth() == 1) {
+            const auto enable = view.find("Enable Alpha Image Size");
+            if (enable) layout.enableAlphaSize = centre(view, view.valueRect(*enable));
+            layout.subPanelOk = {view.okButton().x + view.okButton().width / 2,
+                                 view.okButton().y + view.okButton().height / 2};
+            view.cancel();
+            return;
+        }
+        const auto tabs = view.findAll(hostsim::ControlType::tabChoice);
+        const auto disable = view.find("Disable");
+        const auto negative = view.find("Negative Image");
+        const auto opacity = view.find("Texture Opacity (%)  ");
+        const auto edge = view.find("Edge Opacity (%)  ");
+        const auto size = view.find("Texture Size (m)");
+        const auto alphaSize = view.find("Alpha Size");
+        const auto envelope = view.find("E");  // the first is Texture Opacity's
+        const auto textureType = view.find("TextureType  ");
+        found = !tabs.empty() && disable && negative && opacity && edge && size && alphaSize &&
+                envelope && textureType;
+        if (found) {
+            layout.disable = centre(view, view.valueRect(*disable));
+            layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
+            layout.negativeImage = centre(view, view.valueRect(*negative));
+            layout.opacityField = centre(view, view.parts(*opacity)[0]);
+            layout.sizeField = centre(view, view.parts(*size)[0]);
+            const hostsim::PixelRect track = view.parts(*edge)[1];
+            // At 100 % the knob sits at the right end of the track.
+            layout.edgeKnob = centre(view, {track.right() - 6, track.y, 6, track.height});
+            layout.edgeTrackMiddle = centre(view, track);
+            layout.okButton = {view.okButton().x + view.okButton().width / 2,
+                               view.okButton().y + view.okButton().height / 2};
+            layout.alphaSize = centre(view, view.valueRect(*alphaSize));
+            layout.opacityEnvelope = centre(view, view.valueRect(*envelope));
+            layout.textureTypePopup = centre(view, view.valueRect(*textureType));
+            view.click(*alphaSize);
+        }
+        view.cancel();
+    });
+    plugin.openInterface(instance.handle());
+    found = found && layout.enableAlphaSize.x != 0;
+    if (!found) error = "the main panel lacks a control the test uses";
+    return found;
+}
+
+class WindowEdit : public EditToolTest {
+  protected:
+    static void SetUpTestSuite() {
+        display_ = std::make_unique<XDisplay>();
+        problem_ = display_->start();
+        if (problem_.empty()) learnLayout(layout_, layoutError_);
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!problem_.empty()) GTEST_SKIP() << "no window tests: " << problem_;
+        ASSERT_EQ(layoutError_, "");
+        EditToolTest::SetUp();
+    }
+
+    std::unique_ptr<BackgroundRun> startTool(const fs::path &file) {
+        return std::make_unique<BackgroundRun>(
+            display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
+            path("tool").string());
+    }
+    int x(const std::string &arguments) { return xdotool(display_->name(), arguments); }
+    int clickAt(unsigned long window, Point at) {
+        return x("mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
+                 std::to_string(at.y) + " click 1");
+    }
+    std::string moveTo(unsigned long window, Point at) {
+        return "mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
+               std::to_string(at.y);
+    }
+    json presetJson(const fs::path &preset) {
+        const fs::path out = path("dump.json");
+        const std::string command = std::string("'") + VELLUTO_PRESET_EXECUTABLE + "' dump " +
+                                    quoted(preset) + " > " + quoted(out);
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return json::parse(readText(out), nullptr, false);
+    }
+
+    static std::unique_ptr<XDisplay> display_;
+    static std::string problem_;      // no X server: the tests are skipped
+    static std::string layoutError_;  // the panel is not as the tests expect: they fail
+    static MainPanelLayout layout_;
+};
+
+std::unique_ptr<XDisplay> WindowEdit::display_;
+std::string WindowEdit::problem_;
+std::string WindowEdit::layoutError_;
+MainPanelLayout WindowEdit::layout_;
+
+TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
+    // A preset to start from, made by the tool itself.
+    writeText(path("ok.json"), R"(["ok"])");
+    ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("ok.json")) +
+                      " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    const std::string original = readText(path("look.vlt"));
+
+    auto tool = startTool(path("look.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.disable), 0);
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(x(moveTo(window, layout_.edgeKnob) + " mousedown 1 " +
+                moveTo(window, layout_.edgeTrackMiddle) + " mouseup 1"),
+              0);
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 42"), 0);
+    EXPECT_EQ(x("key Return"), 0);  // the typed number goes in; the next Return is OK
+    // Tab takes the typed number in and goes on to the next field.
+    EXPECT_EQ(clickAt(window, layout_.sizeField), 0);
+    EXPECT_EQ(x("type --delay 30 2.5"), 0);
+    EXPECT_EQ(x("key Tab"), 0);
+    EXPECT_EQ(x("type --delay 30 3"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    const Surface shown = own(display_->captureSettled(window));
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_write_to_png(shown.get(), path("window.png").c_str());
+    EXPECT_EQ(x("key Return"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+
+    const json diffuse = presetJson(path("look.vlt"))["channels"]["Diffuse"];
+    EXPECT_EQ(diffuse["negativeImage"], true);
+    EXPECT_EQ(diffuse["textureOpacity"], 42);
+    EXPECT_EQ(diffuse["textureSize"], json::array({2.5, 3.0, 1.0}));
+    const int edgeOpacity = diffuse.value("edgeOpacity", -1);
+    EXPECT_NEAR(edgeOpacity, 50, 2) << "the middle of the track";
+
+    // The same state reached by a script on the same preset: the same pixels.
+    writeText(path("look.vlt"), original);
+    writeText(path("same.json"),
+              json({{"steps",
+                     {{{"click", "Disable"}},
+                      {{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                      {{"click", "Negative Image"}},
+                      {{"drag", "Edge Opacity (%)  "}, {"value", edgeOpacity}},
+                      {{"enter", "Texture Opacity (%)  "}, {"text", "42"}},
+                      {{"enter", "Texture Size (m)"}, {"text", "2.5"}},
+                      {{"enter", "Texture Size (m)"}, {"text", "3"}, {"component", 1}},
+                      {{"snapshot", "expected.png"}},
+                      "cancel"}}})
+                  .dump());
+    ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("same.json")) +
+                      " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0)
+        << "compare " << path("window.png") << " with " << path("expected.png");
+}
+
+// A sub-panel is a modal window of its own over the main one, painted as the snapshot is.
+TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
+    auto tool = startTool(path("sized.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.alphaSize), 0);
+    const unsigned long sub = display_->findWindow("Alpha Image Size", kStartSeconds);
+    ASSERT_NE(sub, 0u);
+    // As it opens, before any input could make it paint again.
+    const Surface shown = own(display_->captureSettled(sub));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(clickAt(sub, layout_.enableAlphaSize), 0);
+    EXPECT_EQ(clickAt(sub, layout_.subPanelOk), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_EQ(presetJson(path("sized.vlt"))["channels"]["Color"]["alphaSizeEnable"], true);
+
+    writeText(
+        path("same.json"),
+        json({{"steps",
+               {{{"click", "Alpha Size"}}, {{"snapshot", "expected.png"}}, "cancel", "cancel"}}})
+            .dump());
+    ASSERT_EQ(runTool(quoted(path("other.vlt")) + " --script " + quoted(path("same.json")) +
+                      " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0);
+}
+
+// The envelope editor's window: a key added and accepted is the envelope the file carries.
+TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
+    auto tool = startTool(path("animated.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.opacityEnvelope), 0);
+    const unsigned long editor = display_->findWindow("Envelope: Texture Opacity", kStartSeconds);
+    ASSERT_NE(editor, 0u);
+    own(display_->captureSettled(editor));  // drawn: ready for keys
+    // Keys go to the window under the pointer; the dialog's buttons have mnemonics.
+    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
+    own(display_->captureSettled(editor));  // the key is in the list
+    EXPECT_EQ(x("key alt+o"), 0);
+    // The main window takes input again once the editor has gone.
+    EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Opacity", kStartSeconds));
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json keys = presetJson(path("animated.vlt"))["channels"]["Color"]["opacityEnv"]["keys"];
+    ASSERT_EQ(keys.size(), 1u) << keys;
+    EXPECT_EQ(keys[0]["frame"], 0);
+}
+
+// The wheel: down moves a popup to the entry below and a number down by one.
+TEST_F(WindowEdit, WheelStepsPopupsAndNumbers) {
+    auto tool = startTool(path("wheeled.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    constexpr int kWheelDown = 5;
+    const std::string down = " click " + std::to_string(kWheelDown);
+    EXPECT_EQ(x(moveTo(window, layout_.textureTypePopup) + down + down), 0);
+    EXPECT_EQ(x(moveTo(window, layout_.opacityField) + down + down + down), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json color = presetJson(path("wheeled.vlt"))["channels"]["Color"];
+    EXPECT_EQ(color["textureType"], "Spherical Image Map");  // two below "Planer Image Map"
+    EXPECT_EQ(color["textureOpacity"], 97);
+}
+
+TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {
+    auto tool = startTool(path("untouched.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(x("key Escape"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_NE(readText(path("tool.out")).find("Cancelled"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("untouched.vlt")));
+}
+
+TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
+    auto tool = startTool(path("fresh.vlt"));
+    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_EQ(presetJson(path("fresh.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+}  // namespace
