@@ -68,7 +68,9 @@ void applyChannelLayout() {
     showOrHide(kFixedValueSlider, !color);
     showOrHide(kChannelEnvelopeButton, !color);
     showOrHide(kColorAdjustEnvelopeButton, color);
-    showOrHide(kEditColorImageButton, color);
+    // Every page adjusts its own image's colour; only the Color page shows the button again,
+    // nothing hides it.
+    if (color) showOrHide(kEditColorImageButton, true);
     showOrHide(kEditKeyColorButton, color);
     showOrHide(kMorphEnvelopeButton, color);
     if (color) {

@@ -192,6 +192,16 @@ TEST_F(PanelTest, EdgeOpacityOfHundredGhostsInvertAndThreshold) {
     open();
 }
 
+TEST_F(PanelTest, EveryPageKeepsTheImageSideEditColorButton) {
+    user([](fake::Panel &p) {
+        p.controls[kTabRow]->choose(kSpecular);
+        EXPECT_EQ(p.controls[kEditColorImageButton]->state, host::kDrawShow);
+        EXPECT_EQ(p.controls[kColorAdjustEnvelopeButton]->state, host::kDrawHide);
+        EXPECT_EQ(p.controls[kEditKeyColorButton]->state, host::kDrawHide);
+    });
+    open();
+}
+
 TEST_F(PanelTest, TheColorPageShowsKeyColourControlsGhostedUntilTheImageIsIgnored) {
     user([](fake::Panel &p) {
         EXPECT_EQ(p.controls[kFixedValueSlider]->state, host::kDrawHide);
