@@ -70,6 +70,43 @@ HOSTSIM_HOT_INLINE Lanes sampleNearest(const LevelView &level, double x, double 
     return TexelTraits<T>::lanes(t) * TexelTraits<T>::kUnitScale;
 }
 
+// Where a position falls among the texel centres (i + 0.5): the lower texel index along
+// each axis and the weight of the upper neighbour.
+struct Cell {
+    Int2 lower;
+    Float2 weight;
+};
+
+// Truncation after shifting by one is floor for every position the callers accept: wrapped
+// ones (>= 0), and raw ones only when the cell then proves to be inside (see isInterior). A
+// NaN or huge position gives an index that no check accepts.
+HOSTSIM_HOT_INLINE Cell cellOf(Double2 position) {
+    const Double2 shifted = position - Double2{0.5, 0.5};
+#if defined(__SSE2__)
+    // The instruction's own answer out of range (INT_MIN), rather than undefined behaviour.
+    const __m128i truncated =
+        _mm_cvttpd_epi32(reinterpret_cast<__m128d>(shifted + Double2{1.0, 1.0}));
+    const Int4 lower4 = reinterpret_cast<Int4>(truncated) - 1;
+    const Int2 lower = __builtin_shufflevector(lower4, lower4, 0, 1);
+#else
+    // Out of range reads as before the first texel, which no check accepts unwrapped.
+    auto lowerOf = [](double bumped) {
+        return bumped >= 0.0 && bumped < 2147483647.0 ? static_cast<int>(bumped) - 1 : -1;
+    };
+    const Double2 bumped = shifted + Double2{1.0, 1.0};
+    const Int2 lower = {lowerOf(bumped[0]), lowerOf(bumped[1])};
+#endif
+    return {lower,
+            __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2)};
+}
+
+// Whether all four texels of the cell lie inside the level without wrapping: then the position
+// was inside too, and the cell is the one its wrapped position has.
+HOSTSIM_HOT_INLINE bool isInterior(const Cell &cell, const LevelView &level) {
+    return static_cast<unsigned>(cell.lower[0]) < static_cast<unsigned>(level.width() - 1) &&
+           static_cast<unsigned>(cell.lower[1]) < static_cast<unsigned>(level.height() - 1);
+}
+
 // The neighbours of a position along one axis: lower and upper texel index and the weight
 // of the upper one.
 struct Neighbours {
@@ -99,54 +136,85 @@ struct Footprint {
     float wx0, wx1, wy0, wy1;
 };
 
-// x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
-// both axes are worked side by side.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int column0, int column1,
+                                            Float2 weight, float scale) {
+    return {row0,
+            row1,
+            column0,
+            column1,
+            1.0f - weight[0],
+            weight[0],
+            (1.0f - weight[1]) * scale,
+            weight[1] * scale};
+}
+
+// x, y wrapped into [0, width] x [0, height] of this level.
 template <class T>
 HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const T *plane, const LevelView &level,
                                             Double2 position, float scale) {
-    const Double2 shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
-    const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
-    const Float2 weight =
-        __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2);
-    const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
-    const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
+    const Cell cell = cellOf(position);
+    const Neighbours nx = wrapNeighbours(cell.lower[0], cell.weight[0], level.width());
+    const Neighbours ny = wrapNeighbours(cell.lower[1], cell.weight[1], level.height());
     const std::size_t stride = static_cast<std::size_t>(level.width());
-    return {plane + static_cast<std::size_t>(ny.lower) * stride,
-            plane + static_cast<std::size_t>(ny.upper) * stride,
-            nx.lower,
-            nx.upper,
-            1.0f - nx.weight,
-            nx.weight,
-            (1.0f - ny.weight) * scale,
-            ny.weight * scale};
+    return footprintOf(plane + static_cast<std::size_t>(ny.lower) * stride,
+                       plane + static_cast<std::size_t>(ny.upper) * stride, nx.lower, nx.upper,
+                       cell.weight, scale);
+}
+
+// An interior cell's texels: the next column and the next row, nothing to wrap.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelView &level,
+                                                  const Cell &cell, float scale) {
+    const std::size_t stride = static_cast<std::size_t>(level.width());
+    const T *row0 = plane + static_cast<std::size_t>(cell.lower[1]) * stride;
+    return footprintOf(row0, row0 + stride, cell.lower[0], cell.lower[0] + 1, cell.weight, scale);
 }
 
 template <class T>
-HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
+HOSTSIM_HOT_INLINE Lanes blendBilinear(const Footprint<T> &f) {
     using Traits = TexelTraits<T>;
-    const Footprint<T> f = footprintAt(texelsOf<T>(level), level, position, Traits::kUnitScale);
     return Traits::lanes(f.row0[f.column0]) * (f.wx0 * f.wy0) +
            Traits::lanes(f.row0[f.column1]) * (f.wx1 * f.wy0) +
            Traits::lanes(f.row1[f.column0]) * (f.wx0 * f.wy1) +
            Traits::lanes(f.row1[f.column1]) * (f.wx1 * f.wy1);
 }
 
+template <class T>
+HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
+    return blendBilinear(
+        footprintAt(texelsOf<T>(level), level, position, TexelTraits<T>::kUnitScale));
+}
+
 // Luminance only, bilinear, for byte texels: each texel's luminance is taken in exact integer
 // arithmetic (weights times 10000 on the bytes), four texels side by side, and only the four
 // luminances are blended; a quarter of the conversions the colour filter needs.
 #if defined(__SSE2__)
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const Texel8 *) {
-    const Footprint<Texel8> f =
-        footprintAt(texelsOf<Texel8>(level), level, position, kUnitPerByte / kLumaWeightScale);
-    auto load = [](const Texel8 *t) {
-        std::int32_t word;
-        std::memcpy(&word, t, sizeof word);
-        return _mm_cvtsi32_si128(word);
-    };
-    const __m128i top = _mm_unpacklo_epi32(load(f.row0 + f.column0), load(f.row0 + f.column1));
-    const __m128i bottom = _mm_unpacklo_epi32(load(f.row1 + f.column0), load(f.row1 + f.column1));
-    const __m128i four = _mm_unpacklo_epi64(top, bottom);
+inline constexpr float kLumaScale8 = kUnitPerByte / kLumaWeightScale;
+
+HOSTSIM_HOT_INLINE __m128i loadTexel8(const Texel8 *t) {
+    std::int32_t word;
+    std::memcpy(&word, t, sizeof word);
+    return _mm_cvtsi32_si128(word);
+}
+
+// The four texels in one register: top left, top right, bottom left, bottom right.
+HOSTSIM_HOT_INLINE __m128i gatherFour(const Footprint<Texel8> &f) {
+    const __m128i top =
+        _mm_unpacklo_epi32(loadTexel8(f.row0 + f.column0), loadTexel8(f.row0 + f.column1));
+    const __m128i bottom =
+        _mm_unpacklo_epi32(loadTexel8(f.row1 + f.column0), loadTexel8(f.row1 + f.column1));
+    return _mm_unpacklo_epi64(top, bottom);
+}
+
+// The same when the right column is the next one: one load per row.
+HOSTSIM_HOT_INLINE __m128i gatherFourAdjacent(const Footprint<Texel8> &f) {
+    return _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row0 + f.column0)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row1 + f.column0)));
+}
+
+HOSTSIM_HOT_INLINE float blendLuma(__m128i four, const Footprint<Texel8> &f) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_setr_epi16(kLumaRed16, kLumaGreen16, kLumaBlue16, 0, kLumaRed16,
                                            kLumaGreen16, kLumaBlue16, 0);
@@ -163,20 +231,46 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
     const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
+
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const Texel8 *) {
+    const Footprint<Texel8> f = footprintAt(texelsOf<Texel8>(level), level, position, kLumaScale8);
+    return blendLuma(gatherFour(f), f);
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const Texel8 *) {
+    const Footprint<Texel8> f =
+        interiorFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
+    return blendLuma(gatherFourAdjacent(f), f);
+}
 #endif
 
 // Luminance only, bilinear, for float texels: from the level's luminance plane.
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const TexelFloat *) {
-    const Footprint<float> f = footprintAt(level.luma, level, position, 1.0f);
+HOSTSIM_HOT_INLINE float blendLuma(const Footprint<float> &f) {
     return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
            f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+}
+
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelFloat *) {
+    return blendLuma(footprintAt(level.luma, level, position, 1.0f));
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell,
+                                      const TexelFloat *) {
+    return blendLuma(interiorFootprint(level.luma, level, cell, 1.0f));
 }
 
 // Luminance only, bilinear: of the blended colour.
 template <class T>
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
     return lumaOf(sampleBilinear<T>(level, position));
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const T *) {
+    return lumaOf(blendBilinear(
+        interiorFootprint(texelsOf<T>(level), level, cell, TexelTraits<T>::kUnitScale)));
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y

@@ -1,8 +1,8 @@
 // Choosing the filter for a spot lookup and clamping its result into 0..1.
 //
-// The common lookup, one texel wide and blended at a position already inside the image, is a
-// short straight run in the slot itself; everything else (wrapping, nearest, wide footprints)
-// goes out of line, so that the common run needs no stack frame.
+// The common lookup, one texel wide and blended with all four texels inside the image, is a
+// short straight run in the slot itself; everything else (wrapping, edges, nearest, wide
+// footprints) goes out of line, so that the common run needs no stack frame.
 #include "hostsim/image_spot.h"
 
 #include <algorithm>
@@ -47,21 +47,35 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
     return filter.template operator()<TexelFloat>();
 }
 
-// Blended, at most one texel wide, inside the image: the lookups' straight run.
-HOSTSIM_HOT_INLINE bool isPlainBilinear(const ImageEntry &entry, Double2 position, double width,
-                                        int blend) {
-    return blend != 0 && !(width > 1.0) && isInside(position, entry.size);  // also NaN widths
+// Blended and at most one texel wide: the lookups' common case.
+HOSTSIM_HOT_INLINE bool isOneTexelBlend(double width, int blend) {
+    return blend != 0 && !(width > 1.0);  // also NaN widths
 }
 
-HOSTSIM_HOT_INLINE Lanes plainBilinear(const ImageEntry &entry, Double2 position) {
-    return forFormat(entry,
-                     [&]<class T>() { return sampleBilinear<T>(entry.levels[0], position); });
-}
-
-HOSTSIM_HOT_INLINE float plainBilinearLuma(const ImageEntry &entry, Double2 position) {
-    return forFormat(entry, [&]<class T>() {
-        return sampleBilinearLuma(entry.levels[0], position, static_cast<const T *>(nullptr));
+// The straight run: a common lookup whose four texels lie inside the base level unwrapped.
+// False leaves the lookup to the general filters (a position within half a texel of an edge,
+// or outside the image).
+HOSTSIM_HOT_INLINE bool plainBilinear(const ImageEntry &entry, Double2 position, Lanes &out) {
+    const LevelView &base = entry.levels[0];
+    const Cell cell = cellOf(position);
+    if (!isInterior(cell, base)) [[unlikely]]
+        return false;
+    out = forFormat(entry, [&]<class T>() {
+        return blendBilinear(
+            interiorFootprint(texelsOf<T>(base), base, cell, TexelTraits<T>::kUnitScale));
     });
+    return true;
+}
+
+HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 position, float &out) {
+    const LevelView &base = entry.levels[0];
+    const Cell cell = cellOf(position);
+    if (!isInterior(cell, base)) [[unlikely]]
+        return false;
+    out = forFormat(entry, [&]<class T>() {
+        return interiorLuma(base, cell, static_cast<const T *>(nullptr));
+    });
+    return true;
 }
 
 // Wider than a texel on a prepared image: `sample` (bilinear colour or luminance) in the two
@@ -103,16 +117,21 @@ HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int b
     });
 }
 
-// Luminance of any lookup; trilinear blends luminances, as the plain lookup does.
+// Luminance of any lookup. Blended ones take the luminance filters on the wrapped position,
+// so that a position near an edge or outside the image answers what the straight run
+// answers inside it; trilinear blends luminances, as the plain lookup does.
 [[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
                                      int blend) {
-    if (!isTrilinear(entry, width, blend)) {
+    const bool oneTexel = isOneTexelBlend(width, blend);
+    if (!oneTexel && !isTrilinear(entry, width, blend)) {
         return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
     }
     position = wrapPosition(position, entry.size, entry.invSize);
     return clampUnit(forFormat(entry, [&]<class T>() {
-        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
-            return sampleBilinearLuma(level, p, static_cast<const T *>(nullptr));
+        const T *const kind = nullptr;
+        if (oneTexel) return sampleBilinearLuma(entry.levels[0], position, kind);
+        return sampleTrilinear(entry, position, width, [kind](const LevelView &level, Double2 p) {
+            return sampleBilinearLuma(level, p, kind);
         });
     }));
 }
@@ -135,8 +154,9 @@ double spotLumaSlot(host::ImageHandle image, double x, double y, double width, i
     const ImageEntry *entry = entryOf(image);
     if (entry == nullptr) return 0.0;
     const Double2 position{x, y};
-    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
-        return clampUnit(plainBilinearLuma(*entry, position));
+    float luma;
+    if (isOneTexelBlend(width, blend) && plainBilinearLuma(*entry, position, luma)) [[likely]]
+        return clampUnit(luma);
     return anySpotLuma(*entry, position, width, blend);
 }
 
@@ -149,8 +169,9 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
         return;
     }
     const Double2 position{x, y};
-    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
-        return storeRgb(plainBilinear(*entry, position), rgb);
+    Lanes colour;
+    if (isOneTexelBlend(width, blend) && plainBilinear(*entry, position, colour)) [[likely]]
+        return storeRgb(colour, rgb);
     anySpotRgb(*entry, position, width, blend, rgb);
 }
 
