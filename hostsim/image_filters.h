@@ -74,30 +74,34 @@ HOSTSIM_HOT_INLINE Lanes sampleNearest(const LevelView &level, double x, double 
 // each axis and the weight of the upper neighbour.
 struct Cell {
     Int2 lower;
-    Float2 weight;
+    Lanes weight;  // x, y, 0, 0
 };
 
-// Truncation after shifting by one is floor for every position the callers accept: wrapped
-// ones (>= 0), and raw ones only when the cell then proves to be inside (see isInterior). A
-// NaN or huge position gives an index that no check accepts.
+// The lower index is floor(position - 0.5), taken as trunc(position + 0.5) - 1: the same for
+// every position the callers accept, wrapped ones (>= 0) and raw ones only when the cell then
+// proves to be inside (see isInterior), and one addition shorter on the way to the texels'
+// addresses. A NaN or huge position gives an index that no check accepts.
 HOSTSIM_HOT_INLINE Cell cellOf(Double2 position) {
-    const Double2 shifted = position - Double2{0.5, 0.5};
+    const Double2 bumped = position + Double2{0.5, 0.5};
 #if defined(__SSE2__)
     // The instruction's own answer out of range (INT_MIN), rather than undefined behaviour.
-    const __m128i truncated =
-        _mm_cvttpd_epi32(reinterpret_cast<__m128d>(shifted + Double2{1.0, 1.0}));
-    const Int4 lower4 = reinterpret_cast<Int4>(truncated) - 1;
+    const Int4 lower4 =
+        reinterpret_cast<Int4>(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(bumped))) - 1;
     const Int2 lower = __builtin_shufflevector(lower4, lower4, 0, 1);
 #else
     // Out of range reads as before the first texel, which no check accepts unwrapped.
-    auto lowerOf = [](double bumped) {
-        return bumped >= 0.0 && bumped < 2147483647.0 ? static_cast<int>(bumped) - 1 : -1;
+    auto lowerOf = [](double b) {
+        return b >= 0.0 && b < 2147483647.0 ? static_cast<int>(b) - 1 : -1;
     };
-    const Double2 bumped = shifted + Double2{1.0, 1.0};
     const Int2 lower = {lowerOf(bumped[0]), lowerOf(bumped[1])};
 #endif
-    return {lower,
-            __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2)};
+    const Double2 shifted = position - Double2{0.5, 0.5};
+    const Double2 fraction = shifted - __builtin_convertvector(lower, Double2);
+#if defined(__SSE2__)
+    return {lower, reinterpret_cast<Lanes>(_mm_cvtpd_ps(reinterpret_cast<__m128d>(fraction)))};
+#else
+    return {lower, Lanes{static_cast<float>(fraction[0]), static_cast<float>(fraction[1]), 0, 0}};
+#endif
 }
 
 // Whether all four texels of the cell lie inside the level without wrapping: then the position
@@ -134,11 +138,13 @@ struct Footprint {
     int column0;
     int column1;
     float wx0, wx1, wy0, wy1;
+    Lanes weight;  // the upper neighbours' weights as they are (x, y, 0, 0), for filters that
+                   // form their own
 };
 
 template <class T>
 HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int column0, int column1,
-                                            Float2 weight, float scale) {
+                                            Lanes weight, float scale) {
     return {row0,
             row1,
             column0,
@@ -146,7 +152,8 @@ HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int co
             1.0f - weight[0],
             weight[0],
             (1.0f - weight[1]) * scale,
-            weight[1] * scale};
+            weight[1] * scale,
+            weight};
 }
 
 // x, y wrapped into [0, width] x [0, height] of this level.
@@ -214,20 +221,29 @@ HOSTSIM_HOT_INLINE __m128i gatherFourAdjacent(const Footprint<Texel8> &f) {
         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row1 + f.column0)));
 }
 
-HOSTSIM_HOT_INLINE float blendLuma(__m128i four, const Footprint<Texel8> &f) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_setr_epi16(kLumaRed16, kLumaGreen16, kLumaBlue16, 0, kLumaRed16,
-                                           kLumaGreen16, kLumaBlue16, 0);
-    // Per texel: red and green weighted in one 32-bit lane, blue in the next.
-    const __m128 firstTwo =
-        _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
-    const __m128 lastTwo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
-    const __m128i sums =
-        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(2, 0, 2, 0))),
-                      _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1))));
-    const __m128 blend = _mm_mul_ps(_mm_setr_ps(f.wx0, f.wx1, f.wx0, f.wx1),
-                                    _mm_setr_ps(f.wy0, f.wy0, f.wy1, f.wy1));
-    const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(sums), blend);
+// The footprint's four weights, top left, top right, bottom left, bottom right: the products
+// the scalar weights would give, formed side by side.
+HOSTSIM_HOT_INLINE __m128 blendWeights(Lanes weight, float scale) {
+    const __m128 w = reinterpret_cast<__m128>(weight);
+    const __m128 pairs = _mm_unpacklo_ps(w, w);                       // fx fx fy fy
+    const __m128 complements = _mm_sub_ps(_mm_set1_ps(1.0f), pairs);  // 1-fx 1-fx 1-fy 1-fy
+    const __m128 across = _mm_unpacklo_ps(complements, pairs);        // 1-fx fx 1-fx fx
+    const __m128 down = _mm_shuffle_ps(complements, pairs, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_mul_ps(across, _mm_mul_ps(down, _mm_set1_ps(scale)));
+}
+
+// Each texel's luminance times 10000, exact: red and blue (the even bytes) in one multiply-add,
+// green (an odd byte, beside the pad, which is 0) in another.
+HOSTSIM_HOT_INLINE __m128i lumaTimes10000(__m128i four) {
+    const __m128i redBlue = _mm_and_si128(four, _mm_set1_epi32(0x00ff00ff));
+    const __m128i green = _mm_srli_epi16(four, 8);
+    return _mm_add_epi32(_mm_madd_epi16(redBlue, _mm_set1_epi32(kLumaRed16 | (kLumaBlue16 << 16))),
+                         _mm_madd_epi16(green, _mm_set1_epi32(kLumaGreen16)));
+}
+
+HOSTSIM_HOT_INLINE float blendLuma(__m128i four, Lanes weight) {
+    const __m128 products =
+        _mm_mul_ps(_mm_cvtepi32_ps(lumaTimes10000(four)), blendWeights(weight, kLumaScale8));
     const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
@@ -235,13 +251,13 @@ HOSTSIM_HOT_INLINE float blendLuma(__m128i four, const Footprint<Texel8> &f) {
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
                                             const Texel8 *) {
     const Footprint<Texel8> f = footprintAt(texelsOf<Texel8>(level), level, position, kLumaScale8);
-    return blendLuma(gatherFour(f), f);
+    return blendLuma(gatherFour(f), f.weight);
 }
 
 HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const Texel8 *) {
     const Footprint<Texel8> f =
         interiorFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
-    return blendLuma(gatherFourAdjacent(f), f);
+    return blendLuma(gatherFourAdjacent(f), cell.weight);
 }
 #endif
 

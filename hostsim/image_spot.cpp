@@ -27,9 +27,11 @@ HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
 #endif
 }
 
-// Written so that NaN falls to 0.
+// Written so that NaN falls to 0, in the form that compiles to a maximum and a minimum
+// instruction rather than branches on the value.
 HOSTSIM_HOT_INLINE double clampUnit(float v) {
-    return std::min(1.0f, std::max(0.0f, v));
+    const float low = v > 0.0f ? v : 0.0f;
+    return low < 1.0f ? low : 1.0f;
 }
 
 // Calls `filter.template operator()<T>()` with T the entry's texel type. One well-predicted

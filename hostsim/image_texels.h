@@ -24,7 +24,6 @@ using Lanes = float __attribute__((vector_size(16)));
 using Double2 = double __attribute__((vector_size(16)));
 using Int2 = std::int32_t __attribute__((vector_size(8)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
-using Float2 = float __attribute__((vector_size(8)));
 
 enum class TexelFormat : std::uint8_t { Unorm8, Unorm16, Float };
 
