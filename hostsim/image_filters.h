@@ -178,13 +178,24 @@ HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelVie
     return footprintOf(row0, row0 + stride, cell.lower[0], cell.lower[0] + 1, cell.weight, scale);
 }
 
+// The footprint's four weights, top left, top right, bottom left, bottom right, with the scale
+// on the row weights: the products wx * wy the scalar weights give, formed side by side.
+HOSTSIM_HOT_INLINE Lanes blendWeights(Lanes weight, float scale) {
+    const Lanes pairs = __builtin_shufflevector(weight, weight, 0, 0, 1, 1);  // fx fx fy fy
+    const Lanes complements = 1.0f - pairs;
+    const Lanes across = __builtin_shufflevector(complements, pairs, 0, 4, 0, 4);  // 1-fx fx ..
+    const Lanes down = __builtin_shufflevector(complements, pairs, 2, 2, 6, 6);    // 1-fy .. fy
+    return across * (down * scale);
+}
+
 template <class T>
 HOSTSIM_HOT_INLINE Lanes blendBilinear(const Footprint<T> &f) {
     using Traits = TexelTraits<T>;
-    return Traits::lanes(f.row0[f.column0]) * (f.wx0 * f.wy0) +
-           Traits::lanes(f.row0[f.column1]) * (f.wx1 * f.wy0) +
-           Traits::lanes(f.row1[f.column0]) * (f.wx0 * f.wy1) +
-           Traits::lanes(f.row1[f.column1]) * (f.wx1 * f.wy1);
+    const Lanes w = blendWeights(f.weight, Traits::kUnitScale);
+    return Traits::lanes(f.row0[f.column0]) * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
+           Traits::lanes(f.row0[f.column1]) * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
+           Traits::lanes(f.row1[f.column0]) * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
+           Traits::lanes(f.row1[f.column1]) * __builtin_shufflevector(w, w, 3, 3, 3, 3);
 }
 
 template <class T>
@@ -221,17 +232,6 @@ HOSTSIM_HOT_INLINE __m128i gatherFourAdjacent(const Footprint<Texel8> &f) {
         _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row1 + f.column0)));
 }
 
-// The footprint's four weights, top left, top right, bottom left, bottom right: the products
-// the scalar weights would give, formed side by side.
-HOSTSIM_HOT_INLINE __m128 blendWeights(Lanes weight, float scale) {
-    const __m128 w = reinterpret_cast<__m128>(weight);
-    const __m128 pairs = _mm_unpacklo_ps(w, w);                       // fx fx fy fy
-    const __m128 complements = _mm_sub_ps(_mm_set1_ps(1.0f), pairs);  // 1-fx 1-fx 1-fy 1-fy
-    const __m128 across = _mm_unpacklo_ps(complements, pairs);        // 1-fx fx 1-fx fx
-    const __m128 down = _mm_shuffle_ps(complements, pairs, _MM_SHUFFLE(2, 2, 2, 2));
-    return _mm_mul_ps(across, _mm_mul_ps(down, _mm_set1_ps(scale)));
-}
-
 // Each texel's luminance times 10000, exact: red and blue (the even bytes) in one multiply-add,
 // green (an odd byte, beside the pad, which is 0) in another.
 HOSTSIM_HOT_INLINE __m128i lumaTimes10000(__m128i four) {
@@ -242,8 +242,8 @@ HOSTSIM_HOT_INLINE __m128i lumaTimes10000(__m128i four) {
 }
 
 HOSTSIM_HOT_INLINE float blendLuma(__m128i four, Lanes weight) {
-    const __m128 products =
-        _mm_mul_ps(_mm_cvtepi32_ps(lumaTimes10000(four)), blendWeights(weight, kLumaScale8));
+    const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(lumaTimes10000(four)),
+                                       reinterpret_cast<__m128>(blendWeights(weight, kLumaScale8)));
     const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
