@@ -156,11 +156,11 @@ HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int co
             weight};
 }
 
-// x, y wrapped into [0, width] x [0, height] of this level.
+// The cell of a position wrapped into [0, width] x [0, height] of this level, its neighbours
+// wrapped.
 template <class T>
-HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const T *plane, const LevelView &level,
-                                            Double2 position, float scale) {
-    const Cell cell = cellOf(position);
+HOSTSIM_HOT_INLINE Footprint<T> wrappedFootprint(const T *plane, const LevelView &level,
+                                                 const Cell &cell, float scale) {
     const Neighbours nx = wrapNeighbours(cell.lower[0], cell.weight[0], level.width());
     const Neighbours ny = wrapNeighbours(cell.lower[1], cell.weight[1], level.height());
     const std::size_t stride = static_cast<std::size_t>(level.width());
@@ -176,6 +176,17 @@ HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelVie
     const std::size_t stride = static_cast<std::size_t>(level.width());
     const T *row0 = plane + static_cast<std::size_t>(cell.lower[1]) * stride;
     return footprintOf(row0, row0 + stride, cell.lower[0], cell.lower[0] + 1, cell.weight, scale);
+}
+
+// x, y wrapped into [0, width] x [0, height] of this level. Most cells are interior; only those
+// on the last half texel of an edge need their neighbours wrapped.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const T *plane, const LevelView &level,
+                                            Double2 position, float scale) {
+    const Cell cell = cellOf(position);
+    if (isInterior(cell, level)) [[likely]]
+        return interiorFootprint(plane, level, cell, scale);
+    return wrappedFootprint(plane, level, cell, scale);
 }
 
 // The footprint's four weights, top left, top right, bottom left, bottom right, with the scale
@@ -248,16 +259,19 @@ HOSTSIM_HOT_INLINE float blendLuma(__m128i four, Lanes weight) {
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
 
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const Texel8 *) {
-    const Footprint<Texel8> f = footprintAt(texelsOf<Texel8>(level), level, position, kLumaScale8);
-    return blendLuma(gatherFour(f), f.weight);
-}
-
 HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const Texel8 *) {
     const Footprint<Texel8> f =
         interiorFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
     return blendLuma(gatherFourAdjacent(f), cell.weight);
+}
+
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const Texel8 *kind) {
+    const Cell cell = cellOf(position);
+    if (isInterior(cell, level)) [[likely]]
+        return interiorLuma(level, cell, kind);
+    const Footprint<Texel8> f = wrappedFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
+    return blendLuma(gatherFour(f), f.weight);
 }
 #endif
 

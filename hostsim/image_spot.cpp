@@ -80,29 +80,53 @@ HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 posit
     return true;
 }
 
-// Wider than a texel on a prepared image: `sample` (bilinear colour or luminance) in the two
-// levels around log2(width), blended.
-template <class Sample>
-HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width,
-                                        Sample sample) {
+// The bilinear filters of one level, colour and luminance, as types that trilinear lookups
+// apply to two levels, inlined.
+template <class T>
+struct ColourFilter {
+    [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
+        return sampleBilinear<T>(level, position);
+    }
+};
+
+template <class T>
+struct LumaFilter {
+    [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
+        return sampleBilinearLuma(level, position, static_cast<const T *>(nullptr));
+    }
+};
+
+// Wider than a texel on a prepared image: the filter in the two levels around log2(width),
+// blended; x, y wrapped.
+template <class Filter>
+HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
     const int coarsest = entry.levelCount - 1;
     const LevelOfDetail lod = levelOfDetail(width);
     if (lod.whole >= coarsest) {
-        return sample(entry.levels[coarsest], position * entry.levels[coarsest].scale);
+        return Filter::at(entry.levels[coarsest], position * entry.levels[coarsest].scale);
     }
     const float t = lod.fraction;
     const LevelView &fine = entry.levels[lod.whole];
     const LevelView &coarse = entry.levels[lod.whole + 1];
-    return sample(fine, position * fine.scale) * (1.0f - t) +
-           sample(coarse, position * coarse.scale) * t;
+    return Filter::at(fine, position * fine.scale) * (1.0f - t) +
+           Filter::at(coarse, position * coarse.scale) * t;
 }
 
 HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int blend) {
     return blend != 0 && width > 1.0 && entry.prepared.load(std::memory_order_acquire);
 }
 
-// Every lookup: wraps the position, then nearest, bilinear, the exact footprint mean on an
-// image not yet prepared, or trilinear.
+// Trilinear lookups have a run of their own, out of line but with both levels' filters in it.
+[[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
+                                    double rgb[3]);
+[[gnu::noinline]] double trilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    return clampUnit(forFormat(
+        entry, [&]<class T>() { return sampleTrilinear<LumaFilter<T>>(entry, position, width); }));
+}
+
+// Every lookup but trilinear ones: wraps the position, then nearest, bilinear, or the exact
+// footprint mean on an image not yet prepared.
 [[gnu::noinline]] Lanes anySpot(const ImageEntry &entry, Double2 position, double width,
                                 int blend) {
     position = wrapPosition(position, entry.size, entry.invSize);
@@ -110,32 +134,21 @@ HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int b
         const LevelView &base = entry.levels[0];
         if (blend == 0) return sampleNearest<T>(base, position[0], position[1]);
         if (!(width > 1.0)) return sampleBilinear<T>(base, position);
-        if (!entry.prepared.load(std::memory_order_acquire)) {
-            return sampleBoxAverage<T>(base, position[0], position[1], width);
-        }
-        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
-            return sampleBilinear<T>(level, p);
-        });
+        return sampleBoxAverage<T>(base, position[0], position[1], width);
     });
 }
 
-// Luminance of any lookup. Blended ones take the luminance filters on the wrapped position,
-// so that a position near an edge or outside the image answers what the straight run
-// answers inside it; trilinear blends luminances, as the plain lookup does.
+// Luminance of any lookup but trilinear ones. Blended ones take the luminance filter on the
+// wrapped position, so that a position near an edge or outside the image answers what the
+// straight run answers inside it.
 [[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
                                      int blend) {
-    const bool oneTexel = isOneTexelBlend(width, blend);
-    if (!oneTexel && !isTrilinear(entry, width, blend)) {
+    if (!isOneTexelBlend(width, blend)) {
         return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
     }
     position = wrapPosition(position, entry.size, entry.invSize);
-    return clampUnit(forFormat(entry, [&]<class T>() {
-        const T *const kind = nullptr;
-        if (oneTexel) return sampleBilinearLuma(entry.levels[0], position, kind);
-        return sampleTrilinear(entry, position, width, [kind](const LevelView &level, Double2 p) {
-            return sampleBilinearLuma(level, p, kind);
-        });
-    }));
+    return clampUnit(
+        forFormat(entry, [&]<class T>() { return LumaFilter<T>::at(entry.levels[0], position); }));
 }
 
 HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
@@ -143,6 +156,15 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
     rgb[0] = p[0];
     rgb[1] = p[1];
     rgb[2] = p[2];
+}
+
+void trilinearRgb(const ImageEntry &entry, Double2 position, double width, double rgb[3]) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    storeRgb(forFormat(entry,
+                       [&]<class T>() {
+                           return sampleTrilinear<ColourFilter<T>>(entry, position, width);
+                       }),
+             rgb);
 }
 
 [[gnu::noinline]] void anySpotRgb(const ImageEntry &entry, Double2 position, double width,
@@ -159,6 +181,7 @@ double spotLumaSlot(host::ImageHandle image, double x, double y, double width, i
     float luma;
     if (isOneTexelBlend(width, blend) && plainBilinearLuma(*entry, position, luma)) [[likely]]
         return clampUnit(luma);
+    if (isTrilinear(*entry, width, blend)) return trilinearLuma(*entry, position, width);
     return anySpotLuma(*entry, position, width, blend);
 }
 
@@ -174,6 +197,7 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
     Lanes colour;
     if (isOneTexelBlend(width, blend) && plainBilinear(*entry, position, colour)) [[likely]]
         return storeRgb(colour, rgb);
+    if (isTrilinear(*entry, width, blend)) return trilinearRgb(*entry, position, width, rgb);
     anySpotRgb(*entry, position, width, blend, rgb);
 }
 
