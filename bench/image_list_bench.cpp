@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -57,6 +58,15 @@ struct BenchImage {
     std::vector<float> texelsFloat;     // side * side * 4
     std::vector<double> randomX, randomY;
     std::string tiffFile;  // the 8-bit image for OpenImageIO's texture system
+
+    BenchImage() = default;
+    BenchImage(const BenchImage &) = delete;
+    BenchImage &operator=(const BenchImage &) = delete;
+    // The texture file goes with the image, at exit.
+    ~BenchImage() {
+        std::error_code ignored;
+        if (!tiffFile.empty()) std::filesystem::remove(tiffFile, ignored);
+    }
 };
 
 std::string writeTiff(int side, const std::vector<std::uint8_t> &rgb) {
