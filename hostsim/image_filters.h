@@ -84,9 +84,10 @@ struct Cell {
 HOSTSIM_HOT_INLINE Cell cellOf(Double2 position) {
     const Double2 bumped = position + Double2{0.5, 0.5};
 #if defined(__SSE2__)
-    // The instruction's own answer out of range (INT_MIN), rather than undefined behaviour.
-    const Int4 lower4 =
-        reinterpret_cast<Int4>(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(bumped))) - 1;
+    // The instruction's own answer out of range (INT_MIN), and a subtraction that wraps,
+    // rather than undefined behaviour.
+    const Int4 lower4 = reinterpret_cast<Int4>(
+        _mm_sub_epi32(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(bumped)), _mm_set1_epi32(1)));
     const Int2 lower = __builtin_shufflevector(lower4, lower4, 0, 1);
 #else
     // Out of range reads as before the first texel, which no check accepts unwrapped.
