@@ -292,6 +292,16 @@ HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell,
     return blendLuma(interiorFootprint(level.luma, level, cell, 1.0f));
 }
 
+// Half images have the same plane, at every level.
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelHalf *) {
+    return sampleBilinearLuma(level, position, static_cast<const TexelFloat *>(nullptr));
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const TexelHalf *) {
+    return interiorLuma(level, cell, static_cast<const TexelFloat *>(nullptr));
+}
+
 // Luminance only, bilinear: of the blended colour.
 template <class T>
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {

@@ -43,6 +43,8 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
             return filter.template operator()<Texel8>();
         case TexelFormat::Unorm16:
             return filter.template operator()<Texel16>();
+        case TexelFormat::Half:
+            return filter.template operator()<TexelHalf>();
         case TexelFormat::Float:
             break;
     }
@@ -86,6 +88,15 @@ template <class T>
 struct ColourFilter {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         return sampleBilinear<T>(level, position);
+    }
+};
+
+// Half images keep their coarser levels as floats.
+template <>
+struct ColourFilter<TexelHalf> {
+    [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
+        if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
+        return sampleBilinear<TexelFloat>(level, position);
     }
 };
 
