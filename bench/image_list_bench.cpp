@@ -1,7 +1,8 @@
 // Spot lookups of the stand-in image list through its service record, beside the floor (the
 // fastest plain bilinear fetch of the same texels in the same layout, four lanes at a time,
 // power-of-two wrap, no checks) and OpenImageIO's TextureSystem on the same image and points,
-// in scanline order and at random, on 8-bit and float images of 1024² and 4096².
+// in scanline order and at random, on 8-bit, half-float and float images of 1024² and 4096²
+// (the half one read from an OpenEXR file, as only files give halves).
 //
 // BM_VersusFloor times the floor and the service on alternate stretches of the same walk
 // within one benchmark, so that what the neighbours on a shared machine do to the memory
@@ -45,17 +46,18 @@ constexpr int kRowLength = 1024;     // lookups per benchmark iteration
 
 using hostsim::Lanes;
 
-enum class Format { Bytes, Floats };
+enum class Format { Bytes, Halves, Floats };
 
 // One noise image, held by the service and, for the floor, as the same texels in the same
-// 4-component layout: bytes (r, g, b, 0) or floats (r, g, b, 0).
+// 4-component layout: bytes, halves or floats (r, g, b, 0).
 struct BenchImage {
     int side = 0;
     hostsim::ImageList list;
     host::ImageHandle image = nullptr;
     const host::ImageListService *service = nullptr;
-    std::vector<std::uint8_t> texels8;  // side * side * 4
-    std::vector<float> texelsFloat;     // side * side * 4
+    std::vector<std::uint8_t> texels8;      // side * side * 4
+    std::vector<std::uint16_t> texelsHalf;  // side * side * 4
+    std::vector<float> texelsFloat;         // side * side * 4
     std::vector<double> randomX, randomY;
     std::string tiffFile;  // the 8-bit image for OpenImageIO's texture system
 
@@ -84,6 +86,35 @@ std::string writeTiff(int side, const std::vector<std::uint8_t> &rgb) {
     return file;
 }
 
+// The noise as a half-float OpenEXR file loaded into the list (the file goes at once), and the
+// floor's copy of its halves.
+host::ImageHandle loadHalves(BenchImage &d, const std::vector<float> &rgbFloat) {
+    const std::size_t count = rgbFloat.size() / 3;
+    std::vector<std::uint16_t> halves(rgbFloat.size());
+    if (!OIIO::convert_pixel_values(OIIO::TypeDesc::FLOAT, rgbFloat.data(), OIIO::TypeDesc::HALF,
+                                    halves.data(), static_cast<int>(rgbFloat.size()))) {
+        return nullptr;
+    }
+    d.texelsHalf.assign(4 * count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(&d.texelsHalf[4 * i], &halves[3 * i], 3 * sizeof(std::uint16_t));
+    }
+    const std::string file =
+        (std::filesystem::temp_directory_path() /
+         ("image_list_bench_" + std::to_string(::getpid()) + "_" + std::to_string(d.side) + ".exr"))
+            .string();
+    auto out = OIIO::ImageOutput::create(file);
+    const OIIO::ImageSpec spec(d.side, d.side, 3, OIIO::TypeDesc::HALF);
+    host::ImageHandle image = nullptr;
+    if (out && out->open(file, spec) && out->write_image(OIIO::TypeDesc::HALF, halves.data())) {
+        out->close();
+        image = d.list.load(file);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return image;
+}
+
 BenchImage *makeImage(int side, Format format) {
     auto *d = new BenchImage;
     d->side = side;
@@ -105,7 +136,9 @@ BenchImage *makeImage(int side, Format format) {
                 rgbFloat[3 * i + c] = d->texelsFloat[4 * i + c] = rgb[3 * i + c] / 255.0f;
             }
         }
-        d->image = d->list.add("noise", "noise", side, side, rgbFloat.data());
+        d->image = format == Format::Halves
+                       ? loadHalves(*d, rgbFloat)
+                       : d->list.add("noise", "noise", side, side, rgbFloat.data());
     }
     d->service = d->list.record();
     d->service->prepareAntialiasing(d->image);
@@ -135,6 +168,10 @@ template <Format kFormat>
         hostsim::Texel8 t;
         std::memcpy(&t, &d.texels8[4 * i], sizeof t);
         return hostsim::TexelTraits<hostsim::Texel8>::lanes(t);
+    } else if constexpr (kFormat == Format::Halves) {
+        hostsim::TexelHalf t;
+        std::memcpy(&t, &d.texelsHalf[4 * i], sizeof t);
+        return hostsim::TexelTraits<hostsim::TexelHalf>::lanes(t);
     } else {
         Lanes v;
         std::memcpy(&v, &d.texelsFloat[4 * i], sizeof v);
@@ -273,6 +310,10 @@ template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_Spot(benchmark::State &state) {
     const int side = static_cast<int>(state.range(0));
     const BenchImage &d = benchImage(side, kFormat);
+    if (d.image == nullptr) {
+        state.SkipWithError(d.list.lastError().c_str());
+        return;
+    }
     std::unique_ptr<TextureSystemLookup> textureSystem;
     if constexpr (kLookup == Lookup::TextureSystemRgb) {
         if (d.tiffFile.empty()) {
@@ -308,6 +349,10 @@ template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_VersusFloor(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
     const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
+    if (d.image == nullptr) {
+        state.SkipWithError(d.list.lastError().c_str());
+        return;
+    }
     Walker walker(state.thread_index());
     const int threads = state.threads();
     auto floorLookup = [&](double x, double y) {
@@ -361,6 +406,8 @@ void sizesAndThreads(benchmark::internal::Benchmark *b) {
 
 SPOT_BENCHMARKS(Scanline, Bytes);
 SPOT_BENCHMARKS(Random, Bytes);
+SPOT_BENCHMARKS(Scanline, Halves);
+SPOT_BENCHMARKS(Random, Halves);
 SPOT_BENCHMARKS(Scanline, Floats);
 SPOT_BENCHMARKS(Random, Floats);
 SPOT_BENCHMARK(TextureSystemRgb, Scanline, Bytes);
@@ -372,6 +419,8 @@ SPOT_BENCHMARK(TextureSystemRgb, Random, Bytes);
 
 VERSUS_FLOOR(BilinearRgb, Scanline, Bytes);
 VERSUS_FLOOR(BilinearRgb, Random, Bytes);
+VERSUS_FLOOR(BilinearRgb, Scanline, Halves);
+VERSUS_FLOOR(BilinearRgb, Random, Halves);
 VERSUS_FLOOR(BilinearRgb, Scanline, Floats);
 VERSUS_FLOOR(BilinearRgb, Random, Floats);
 VERSUS_FLOOR(BilinearLuma, Scanline, Bytes);

@@ -34,21 +34,16 @@ HOSTSIM_HOT_INLINE double clampUnit(float v) {
     return low < 1.0f ? low : 1.0f;
 }
 
-// Calls `filter.template operator()<T>()` with T the entry's texel type. One well-predicted
-// branch: a frame reads few images.
+// Calls `filter.template operator()<T>()` with T the entry's texel type. Well-predicted
+// branches: a frame reads few images.
 template <class Filter>
 HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&filter) {
-    switch (entry.format) {
-        case TexelFormat::Unorm8:
-            return filter.template operator()<Texel8>();
-        case TexelFormat::Unorm16:
-            return filter.template operator()<Texel16>();
-        case TexelFormat::Half:
-            return filter.template operator()<TexelHalf>();
-        case TexelFormat::Float:
-            break;
-    }
-    return filter.template operator()<TexelFloat>();
+    // Tested in turn, the commonest first, rather than through a jump table.
+    const TexelFormat format = entry.format;
+    if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8>();
+    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat>();
+    if (format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
+    return filter.template operator()<Texel16>();
 }
 
 // Blended and at most one texel wide: the lookups' common case.
