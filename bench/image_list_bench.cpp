@@ -1,13 +1,23 @@
 // Spot lookups of the stand-in image list through its service record, beside the floor (the
 // fastest plain bilinear fetch of the same texels in the same layout, four lanes at a time,
 // power-of-two wrap, no checks) and OpenImageIO's TextureSystem on the same image and points,
-// in scanline order and at random, on 8-bit and float images of 1024² and 4096².
+// in scanline order and at random, on 8-bit, half-float and float images of 1024² and 4096²
+// (the half one read from an OpenEXR file, as only files give halves).
+//
+// BM_VersusFloor times the floor and the service on alternate stretches of the same walk
+// within one benchmark, so that what the neighbours on a shared machine do to the memory
+// system weighs on both alike; its counter over_floor is the service's time per lookup over
+// the floor's. Every lookup runs on one thread and on all the process may use, all threads
+// sharing one image list; the summary at the end gives each multi-thread rate over the
+// one-thread rate times the threads (1.0 is perfect scaling).
 #include <benchmark/benchmark.h>
 
 #include <OpenImageIO/imageio.h>
 #include <OpenImageIO/texture.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -15,6 +25,8 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -34,19 +46,29 @@ constexpr int kRowLength = 1024;     // lookups per benchmark iteration
 
 using hostsim::Lanes;
 
-enum class Format { Bytes, Floats };
+enum class Format { Bytes, Halves, Floats };
 
 // One noise image, held by the service and, for the floor, as the same texels in the same
-// 4-component layout: bytes (r, g, b, 0) or floats (r, g, b, 0).
+// 4-component layout: bytes, halves or floats (r, g, b, 0).
 struct BenchImage {
     int side = 0;
     hostsim::ImageList list;
     host::ImageHandle image = nullptr;
     const host::ImageListService *service = nullptr;
-    std::vector<std::uint8_t> texels8;  // side * side * 4
-    std::vector<float> texelsFloat;     // side * side * 4
+    std::vector<std::uint8_t> texels8;      // side * side * 4
+    std::vector<std::uint16_t> texelsHalf;  // side * side * 4
+    std::vector<float> texelsFloat;         // side * side * 4
     std::vector<double> randomX, randomY;
     std::string tiffFile;  // the 8-bit image for OpenImageIO's texture system
+
+    BenchImage() = default;
+    BenchImage(const BenchImage &) = delete;
+    BenchImage &operator=(const BenchImage &) = delete;
+    // The texture file goes with the image, at exit.
+    ~BenchImage() {
+        std::error_code ignored;
+        if (!tiffFile.empty()) std::filesystem::remove(tiffFile, ignored);
+    }
 };
 
 std::string writeTiff(int side, const std::vector<std::uint8_t> &rgb) {
@@ -62,6 +84,35 @@ std::string writeTiff(int side, const std::vector<std::uint8_t> &rgb) {
     }
     out->close();
     return file;
+}
+
+// The noise as a half-float OpenEXR file loaded into the list (the file goes at once), and the
+// floor's copy of its halves.
+host::ImageHandle loadHalves(BenchImage &d, const std::vector<float> &rgbFloat) {
+    const std::size_t count = rgbFloat.size() / 3;
+    std::vector<std::uint16_t> halves(rgbFloat.size());
+    if (!OIIO::convert_pixel_values(OIIO::TypeDesc::FLOAT, rgbFloat.data(), OIIO::TypeDesc::HALF,
+                                    halves.data(), static_cast<int>(rgbFloat.size()))) {
+        return nullptr;
+    }
+    d.texelsHalf.assign(4 * count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(&d.texelsHalf[4 * i], &halves[3 * i], 3 * sizeof(std::uint16_t));
+    }
+    const std::string file =
+        (std::filesystem::temp_directory_path() /
+         ("image_list_bench_" + std::to_string(::getpid()) + "_" + std::to_string(d.side) + ".exr"))
+            .string();
+    auto out = OIIO::ImageOutput::create(file);
+    const OIIO::ImageSpec spec(d.side, d.side, 3, OIIO::TypeDesc::HALF);
+    host::ImageHandle image = nullptr;
+    if (out && out->open(file, spec) && out->write_image(OIIO::TypeDesc::HALF, halves.data())) {
+        out->close();
+        image = d.list.load(file);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return image;
 }
 
 BenchImage *makeImage(int side, Format format) {
@@ -85,7 +136,9 @@ BenchImage *makeImage(int side, Format format) {
                 rgbFloat[3 * i + c] = d->texelsFloat[4 * i + c] = rgb[3 * i + c] / 255.0f;
             }
         }
-        d->image = d->list.add("noise", "noise", side, side, rgbFloat.data());
+        d->image = format == Format::Halves
+                       ? loadHalves(*d, rgbFloat)
+                       : d->list.add("noise", "noise", side, side, rgbFloat.data());
     }
     d->service = d->list.record();
     d->service->prepareAntialiasing(d->image);
@@ -115,6 +168,10 @@ template <Format kFormat>
         hostsim::Texel8 t;
         std::memcpy(&t, &d.texels8[4 * i], sizeof t);
         return hostsim::TexelTraits<hostsim::Texel8>::lanes(t);
+    } else if constexpr (kFormat == Format::Halves) {
+        hostsim::TexelHalf t;
+        std::memcpy(&t, &d.texelsHalf[4 * i], sizeof t);
+        return hostsim::TexelTraits<hostsim::TexelHalf>::lanes(t);
     } else {
         Lanes v;
         std::memcpy(&v, &d.texelsFloat[4 * i], sizeof v);
@@ -217,12 +274,46 @@ double lookupAt(const BenchImage &d, double x, double y) {
     return rgb[0] + rgb[1] + rgb[2];
 }
 
+// Where one thread's walk stands: its row and column in scanline order, its place in the
+// random table otherwise.
+struct Walker {
+    int row;
+    int column = 0;
+    int next;
+    Walker(int thread) : row(thread), next((thread * kRandomStride) % kRandomPositions) {}
+
+    // kRowLength lookups further along the walk.
+    template <Walk kWalk, class Lookup>
+    double run(const BenchImage &d, int threads, Lookup lookup) {
+        double sum = 0.0;
+        if constexpr (kWalk == Walk::Scanline) {
+            const double y = row + 0.7;
+            for (int i = 0; i < kRowLength; ++i) sum += lookup(column + i + 0.3, y);
+            column += kRowLength;
+            if (column >= d.side) {
+                column = 0;
+                row = (row + threads) % d.side;
+            }
+        } else {
+            for (int i = 0; i < kRowLength; ++i) {
+                sum += lookup(d.randomX[next], d.randomY[next]);
+                next = (next + 1) & (kRandomPositions - 1);
+            }
+        }
+        return sum;
+    }
+};
+
 // One iteration is kRowLength lookups. In scanline order each thread walks its own rows
 // (thread k takes rows k, k + n, ...); at random, its own stretch of the position table.
 template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_Spot(benchmark::State &state) {
     const int side = static_cast<int>(state.range(0));
     const BenchImage &d = benchImage(side, kFormat);
+    if (d.image == nullptr) {
+        state.SkipWithError(d.list.lastError().c_str());
+        return;
+    }
     std::unique_ptr<TextureSystemLookup> textureSystem;
     if constexpr (kLookup == Lookup::TextureSystemRgb) {
         if (d.tiffFile.empty()) {
@@ -238,30 +329,59 @@ void BM_Spot(benchmark::State &state) {
             return lookupAt<kLookup, kFormat>(d, x, y);
         }
     };
-    const int thread = state.thread_index();
+    Walker walker(state.thread_index());
     const int threads = state.threads();
-    int row = thread;
-    int column = 0;
-    int next = (thread * kRandomStride) % kRandomPositions;
     double sum = 0.0;
     for (auto _ : state) {
-        if constexpr (kWalk == Walk::Scanline) {
-            const double y = row + 0.7;
-            for (int i = 0; i < kRowLength; ++i) sum += lookup(column + i + 0.3, y);
-            column += kRowLength;
-            if (column >= side) {
-                column = 0;
-                row = (row + threads) % side;
-            }
-        } else {
-            for (int i = 0; i < kRowLength; ++i) {
-                sum += lookup(d.randomX[next], d.randomY[next]);
-                next = (next + 1) & (kRandomPositions - 1);
-            }
-        }
+        sum += walker.run<kWalk>(d, threads, lookup);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kRowLength);
+}
+
+constexpr Lookup floorOf(Lookup lookup) {
+    return lookup == Lookup::BilinearLuma ? Lookup::FloorLuma : Lookup::FloorRgb;
+}
+
+// The floor and the service in turn on successive stretches of one walk (fresh texels for
+// each), the one that goes first alternating; each stretch timed on its own.
+template <Lookup kLookup, Walk kWalk, Format kFormat>
+void BM_VersusFloor(benchmark::State &state) {
+    using Clock = std::chrono::steady_clock;
+    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
+    if (d.image == nullptr) {
+        state.SkipWithError(d.list.lastError().c_str());
+        return;
+    }
+    Walker walker(state.thread_index());
+    const int threads = state.threads();
+    auto floorLookup = [&](double x, double y) {
+        return lookupAt<floorOf(kLookup), kFormat>(d, x, y);
+    };
+    auto serviceLookup = [&](double x, double y) { return lookupAt<kLookup, kFormat>(d, x, y); };
+    Clock::duration floorTime{}, serviceTime{};
+    double sum = 0.0;
+    bool floorFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool floorTurn = (turn == 0) == floorFirst;
+            const Clock::time_point start = Clock::now();
+            sum += floorTurn ? walker.run<kWalk>(d, threads, floorLookup)
+                             : walker.run<kWalk>(d, threads, serviceLookup);
+            (floorTurn ? floorTime : serviceTime) += Clock::now() - start;
+        }
+        floorFirst = !floorFirst;
+        benchmark::DoNotOptimize(sum);
+    }
+    const double lookups = static_cast<double>(state.iterations()) * kRowLength;
+    auto rate = [&](Clock::duration t) {
+        return lookups / std::chrono::duration<double>(t).count() / 1e6;
+    };
+    state.counters["floor_M_per_s"] = rate(floorTime);
+    state.counters["service_M_per_s"] = rate(serviceTime);
+    state.counters["over_floor"] =
+        std::chrono::duration<double>(serviceTime) / std::chrono::duration<double>(floorTime);
+    state.SetItemsProcessed(state.iterations() * 2 * kRowLength);
 }
 
 void sizesAndThreads(benchmark::internal::Benchmark *b) {
@@ -286,11 +406,82 @@ void sizesAndThreads(benchmark::internal::Benchmark *b) {
 
 SPOT_BENCHMARKS(Scanline, Bytes);
 SPOT_BENCHMARKS(Random, Bytes);
+SPOT_BENCHMARKS(Scanline, Halves);
+SPOT_BENCHMARKS(Random, Halves);
 SPOT_BENCHMARKS(Scanline, Floats);
 SPOT_BENCHMARKS(Random, Floats);
 SPOT_BENCHMARK(TextureSystemRgb, Scanline, Bytes);
 SPOT_BENCHMARK(TextureSystemRgb, Random, Bytes);
 
+#define VERSUS_FLOOR(lookup, walk, format)                                         \
+    BENCHMARK_TEMPLATE(BM_VersusFloor, Lookup::lookup, Walk::walk, Format::format) \
+        ->Apply(sizesAndThreads)
+
+VERSUS_FLOOR(BilinearRgb, Scanline, Bytes);
+VERSUS_FLOOR(BilinearRgb, Random, Bytes);
+VERSUS_FLOOR(BilinearRgb, Scanline, Halves);
+VERSUS_FLOOR(BilinearRgb, Random, Halves);
+VERSUS_FLOOR(BilinearRgb, Scanline, Floats);
+VERSUS_FLOOR(BilinearRgb, Random, Floats);
+VERSUS_FLOOR(BilinearLuma, Scanline, Bytes);
+VERSUS_FLOOR(BilinearLuma, Random, Bytes);
+
+// The console table, then each multi-thread rate beside the same benchmark's one-thread rate.
+class ScalingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const auto rate = run.counters.find("items_per_second");
+            if (rate == run.counters.end()) continue;
+            std::string name = run.benchmark_name();
+            const std::size_t at = name.rfind("/threads:");
+            if (at != std::string::npos) name.resize(at);
+            rates_[name][static_cast<int>(run.threads)] = rate->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        bool heading = false;
+        for (const auto &[name, byThreads] : rates_) {
+            const auto one = byThreads.find(1);
+            if (one == byThreads.end() || one->second <= 0.0) continue;
+            for (const auto &[threads, rate] : byThreads) {
+                if (threads == 1) continue;
+                if (!heading) {
+                    std::printf("\nScaling (rate on n threads / (n x rate on one)):\n");
+                    heading = true;
+                }
+                std::printf("  %5.3f  %s, %d threads\n", rate / (threads * one->second),
+                            name.c_str(), threads);
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::map<int, double>> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // Another output format keeps the library's own reporter.
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console") {
+            console = false;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (console) {
+        ScalingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,12 +11,13 @@
 namespace hostsim {
 namespace {
 
-// 8-bit files stay bytes and 16-bit files 16-bit words; anything else (half, float, other
-// integer widths, or channels of mixed formats) is kept as floats.
+// 8-bit files stay bytes, 16-bit files 16-bit words and half-float files halves; anything else
+// (float, other integer widths, or channels of mixed formats) is kept as floats.
 TexelFormat storageFor(const OIIO::ImageSpec &spec) {
     if (!spec.channelformats.empty()) return TexelFormat::Float;
     if (spec.format == OIIO::TypeDesc::UINT8) return TexelFormat::Unorm8;
     if (spec.format == OIIO::TypeDesc::UINT16) return TexelFormat::Unorm16;
+    if (spec.format == OIIO::TypeDesc::HALF) return TexelFormat::Half;
     return TexelFormat::Float;
 }
 
@@ -101,6 +102,9 @@ bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
         case TexelFormat::Unorm16:
             read = readTexels<Texel16>(*input_, channels_, OIIO::TypeDesc::UINT16, level);
             break;
+        case TexelFormat::Half:
+            read = readTexels<TexelHalf>(*input_, channels_, OIIO::TypeDesc::HALF, level);
+            break;
         case TexelFormat::Float:
             read = readTexels<TexelFloat>(*input_, channels_, OIIO::TypeDesc::FLOAT, level);
             break;
@@ -115,6 +119,7 @@ bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
     input_->close();
     input_.reset();
     if (storage_ == TexelFormat::Float) finishFloatLevel(level);
+    if (storage_ == TexelFormat::Half) finishHalfLevel(level);
     return true;
 }
 

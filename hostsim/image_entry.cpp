@@ -12,6 +12,8 @@ const void *texelsOf(const ImageLevel &level) {
             return level.unorm8.data();
         case TexelFormat::Unorm16:
             return level.unorm16.data();
+        case TexelFormat::Half:
+            return level.halves.data();
         case TexelFormat::Float:
             break;
     }
@@ -21,13 +23,17 @@ const void *texelsOf(const ImageLevel &level) {
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
     return {texelsOf(level), level.luma.empty() ? nullptr : level.luma.data(),
             Int2{level.width, level.height},
-            Double2{level.width / entry.size[0], level.height / entry.size[1]}};
+            Double2{level.width / entry.size[0], level.height / entry.size[1]}, level.format};
 }
 
 }  // namespace
 
 std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
-    return pyramidTexelCount(width, height) * storedBytesPerTexel(format);
+    const std::uint64_t all = pyramidTexelCount(width, height);
+    const std::uint64_t first =
+        all == 0 ? 0 : static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    return first * storedBytesPerTexel(format) +
+           (all - first) * storedBytesPerTexel(coarserFormat(format));
 }
 
 void initImageEntry(ImageEntry &entry, ImageLevel base) {

@@ -20,10 +20,12 @@ inline constexpr int kMaxMipLevels = 32;
 
 // What a lookup needs of one level, kept together so that a lookup reads one small record.
 struct LevelView {
-    const void *texels = nullptr;  // of the entry's format
-    const float *luma = nullptr;   // float images only
+    const void *texels = nullptr;  // of `format`
+    const float *luma = nullptr;   // half and float images only
     Int2 size{};                   // width, height
     Double2 scale{};               // level width / base width, level height / base height
+    // The entry's format, except below the first level of a half image (see coarserFormat).
+    TexelFormat format = TexelFormat::Float;
     int width() const { return size[0]; }
     int height() const { return size[1]; }
 };

@@ -70,6 +70,49 @@ HOSTSIM_HOT_INLINE Lanes sampleNearest(const LevelView &level, double x, double 
     return TexelTraits<T>::lanes(t) * TexelTraits<T>::kUnitScale;
 }
 
+// Where a position falls among the texel centres (i + 0.5): the lower texel index along
+// each axis and the weight of the upper neighbour.
+struct Cell {
+    Int2 lower;
+    Lanes weight;  // x, y, 0, 0
+};
+
+// The lower index is floor(position - 0.5), taken as trunc(position + 0.5) - 1: the same for
+// every position the callers accept, wrapped ones (>= 0) and raw ones only when the cell then
+// proves to be inside (see isInterior), and one addition shorter on the way to the texels'
+// addresses. A NaN or huge position gives an index that no check accepts.
+HOSTSIM_HOT_INLINE Cell cellOf(Double2 position) {
+    const Double2 bumped = position + Double2{0.5, 0.5};
+    const Double2 shifted = position - Double2{0.5, 0.5};
+#if defined(__SSE2__)
+    // The instruction's own answer out of range (INT_MIN), and a subtraction that wraps,
+    // rather than undefined behaviour. The fraction is taken from the indices while they are
+    // still in a vector register, not from the integers the addresses need.
+    const __m128i lower128 =
+        _mm_sub_epi32(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(bumped)), _mm_set1_epi32(1));
+    const __m128d fraction =
+        _mm_sub_pd(reinterpret_cast<__m128d>(shifted), _mm_cvtepi32_pd(lower128));
+    const Int4 lower4 = reinterpret_cast<Int4>(lower128);
+    return {__builtin_shufflevector(lower4, lower4, 0, 1),
+            reinterpret_cast<Lanes>(_mm_cvtpd_ps(fraction))};
+#else
+    // Out of range reads as before the first texel, which no check accepts unwrapped.
+    auto lowerOf = [](double b) {
+        return b >= 0.0 && b < 2147483647.0 ? static_cast<int>(b) - 1 : -1;
+    };
+    const Int2 lower = {lowerOf(bumped[0]), lowerOf(bumped[1])};
+    const Double2 fraction = shifted - __builtin_convertvector(lower, Double2);
+    return {lower, Lanes{static_cast<float>(fraction[0]), static_cast<float>(fraction[1]), 0, 0}};
+#endif
+}
+
+// Whether all four texels of the cell lie inside the level without wrapping: then the position
+// was inside too, and the cell is the one its wrapped position has.
+HOSTSIM_HOT_INLINE bool isInterior(const Cell &cell, const LevelView &level) {
+    return static_cast<unsigned>(cell.lower[0]) < static_cast<unsigned>(level.width() - 1) &&
+           static_cast<unsigned>(cell.lower[1]) < static_cast<unsigned>(level.height() - 1);
+}
+
 // The neighbours of a position along one axis: lower and upper texel index and the weight
 // of the upper one.
 struct Neighbours {
@@ -97,86 +140,179 @@ struct Footprint {
     int column0;
     int column1;
     float wx0, wx1, wy0, wy1;
+    Lanes weight;  // the upper neighbours' weights as they are (x, y, 0, 0), for filters that
+                   // form their own
 };
 
-// x, y wrapped into [0, width] x [0, height] of this level. The floor and the fraction of
-// both axes are worked side by side.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int column0, int column1,
+                                            Lanes weight, float scale) {
+    return {row0,
+            row1,
+            column0,
+            column1,
+            1.0f - weight[0],
+            weight[0],
+            (1.0f - weight[1]) * scale,
+            weight[1] * scale,
+            weight};
+}
+
+// The cell of a position wrapped into [0, width] x [0, height] of this level, its neighbours
+// wrapped.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> wrappedFootprint(const T *plane, const LevelView &level,
+                                                 const Cell &cell, float scale) {
+    const Neighbours nx = wrapNeighbours(cell.lower[0], cell.weight[0], level.width());
+    const Neighbours ny = wrapNeighbours(cell.lower[1], cell.weight[1], level.height());
+    const std::size_t stride = static_cast<std::size_t>(level.width());
+    return footprintOf(plane + static_cast<std::size_t>(ny.lower) * stride,
+                       plane + static_cast<std::size_t>(ny.upper) * stride, nx.lower, nx.upper,
+                       cell.weight, scale);
+}
+
+// An interior cell's texels: the next column and the next row, nothing to wrap.
+template <class T>
+HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelView &level,
+                                                  const Cell &cell, float scale) {
+    const std::size_t stride = static_cast<std::size_t>(level.width());
+    const T *row0 = plane + static_cast<std::size_t>(cell.lower[1]) * stride;
+    return footprintOf(row0, row0 + stride, cell.lower[0], cell.lower[0] + 1, cell.weight, scale);
+}
+
+// x, y wrapped into [0, width] x [0, height] of this level. Most cells are interior; only those
+// on the last half texel of an edge need their neighbours wrapped.
 template <class T>
 HOSTSIM_HOT_INLINE Footprint<T> footprintAt(const T *plane, const LevelView &level,
                                             Double2 position, float scale) {
-    const Double2 shifted = position - 0.5;  // >= -0.5, so truncating after +1 is floor
-    const Int2 lower = __builtin_convertvector(shifted + 1.0, Int2) - 1;
-    const Float2 weight =
-        __builtin_convertvector(shifted - __builtin_convertvector(lower, Double2), Float2);
-    const Neighbours nx = wrapNeighbours(lower[0], weight[0], level.width());
-    const Neighbours ny = wrapNeighbours(lower[1], weight[1], level.height());
-    const std::size_t stride = static_cast<std::size_t>(level.width());
-    return {plane + static_cast<std::size_t>(ny.lower) * stride,
-            plane + static_cast<std::size_t>(ny.upper) * stride,
-            nx.lower,
-            nx.upper,
-            1.0f - nx.weight,
-            nx.weight,
-            (1.0f - ny.weight) * scale,
-            ny.weight * scale};
+    const Cell cell = cellOf(position);
+    if (isInterior(cell, level)) [[likely]]
+        return interiorFootprint(plane, level, cell, scale);
+    return wrappedFootprint(plane, level, cell, scale);
+}
+
+// The footprint's four weights, top left, top right, bottom left, bottom right, with the scale
+// on the row weights: the products wx * wy the scalar weights give, formed side by side.
+HOSTSIM_HOT_INLINE Lanes blendWeights(Lanes weight, float scale) {
+    const Lanes pairs = __builtin_shufflevector(weight, weight, 0, 0, 1, 1);  // fx fx fy fy
+    const Lanes complements = 1.0f - pairs;
+    const Lanes across = __builtin_shufflevector(complements, pairs, 0, 4, 0, 4);  // 1-fx fx ..
+    const Lanes down = __builtin_shufflevector(complements, pairs, 2, 2, 6, 6);    // 1-fy .. fy
+    return across * (down * scale);
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE Lanes blendBilinear(const Footprint<T> &f) {
+    using Traits = TexelTraits<T>;
+    const Lanes w = blendWeights(f.weight, Traits::kUnitScale);
+    return Traits::lanes(f.row0[f.column0]) * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
+           Traits::lanes(f.row0[f.column1]) * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
+           Traits::lanes(f.row1[f.column0]) * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
+           Traits::lanes(f.row1[f.column1]) * __builtin_shufflevector(w, w, 3, 3, 3, 3);
 }
 
 template <class T>
 HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
-    using Traits = TexelTraits<T>;
-    const Footprint<T> f = footprintAt(texelsOf<T>(level), level, position, Traits::kUnitScale);
-    return Traits::lanes(f.row0[f.column0]) * (f.wx0 * f.wy0) +
-           Traits::lanes(f.row0[f.column1]) * (f.wx1 * f.wy0) +
-           Traits::lanes(f.row1[f.column0]) * (f.wx0 * f.wy1) +
-           Traits::lanes(f.row1[f.column1]) * (f.wx1 * f.wy1);
+    return blendBilinear(
+        footprintAt(texelsOf<T>(level), level, position, TexelTraits<T>::kUnitScale));
 }
 
 // Luminance only, bilinear, for byte texels: each texel's luminance is taken in exact integer
 // arithmetic (weights times 10000 on the bytes), four texels side by side, and only the four
 // luminances are blended; a quarter of the conversions the colour filter needs.
 #if defined(__SSE2__)
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const Texel8 *) {
-    const Footprint<Texel8> f =
-        footprintAt(texelsOf<Texel8>(level), level, position, kUnitPerByte / kLumaWeightScale);
-    auto load = [](const Texel8 *t) {
-        std::int32_t word;
-        std::memcpy(&word, t, sizeof word);
-        return _mm_cvtsi32_si128(word);
-    };
-    const __m128i top = _mm_unpacklo_epi32(load(f.row0 + f.column0), load(f.row0 + f.column1));
-    const __m128i bottom = _mm_unpacklo_epi32(load(f.row1 + f.column0), load(f.row1 + f.column1));
-    const __m128i four = _mm_unpacklo_epi64(top, bottom);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_setr_epi16(kLumaRed16, kLumaGreen16, kLumaBlue16, 0, kLumaRed16,
-                                           kLumaGreen16, kLumaBlue16, 0);
-    // Per texel: red and green weighted in one 32-bit lane, blue in the next.
-    const __m128 firstTwo =
-        _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
-    const __m128 lastTwo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
-    const __m128i sums =
-        _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(2, 0, 2, 0))),
-                      _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1))));
-    const __m128 blend = _mm_mul_ps(_mm_setr_ps(f.wx0, f.wx1, f.wx0, f.wx1),
-                                    _mm_setr_ps(f.wy0, f.wy0, f.wy1, f.wy1));
-    const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(sums), blend);
+inline constexpr float kLumaScale8 = kUnitPerByte / kLumaWeightScale;
+
+HOSTSIM_HOT_INLINE __m128i loadTexel8(const Texel8 *t) {
+    std::int32_t word;
+    std::memcpy(&word, t, sizeof word);
+    return _mm_cvtsi32_si128(word);
+}
+
+// The four texels in one register: top left, top right, bottom left, bottom right.
+HOSTSIM_HOT_INLINE __m128i gatherFour(const Footprint<Texel8> &f) {
+    const __m128i top =
+        _mm_unpacklo_epi32(loadTexel8(f.row0 + f.column0), loadTexel8(f.row0 + f.column1));
+    const __m128i bottom =
+        _mm_unpacklo_epi32(loadTexel8(f.row1 + f.column0), loadTexel8(f.row1 + f.column1));
+    return _mm_unpacklo_epi64(top, bottom);
+}
+
+// The same when the right column is the next one: one load per row.
+HOSTSIM_HOT_INLINE __m128i gatherFourAdjacent(const Footprint<Texel8> &f) {
+    return _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row0 + f.column0)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row1 + f.column0)));
+}
+
+// Each texel's luminance times 10000, exact: red and blue (the even bytes) in one multiply-add,
+// green (an odd byte, beside the pad, which is 0) in another.
+HOSTSIM_HOT_INLINE __m128i lumaTimes10000(__m128i four) {
+    const __m128i redBlue = _mm_and_si128(four, _mm_set1_epi32(0x00ff00ff));
+    const __m128i green = _mm_srli_epi16(four, 8);
+    return _mm_add_epi32(_mm_madd_epi16(redBlue, _mm_set1_epi32(kLumaRed16 | (kLumaBlue16 << 16))),
+                         _mm_madd_epi16(green, _mm_set1_epi32(kLumaGreen16)));
+}
+
+HOSTSIM_HOT_INLINE float blendLuma(__m128i four, Lanes weight) {
+    const __m128 products = _mm_mul_ps(_mm_cvtepi32_ps(lumaTimes10000(four)),
+                                       reinterpret_cast<__m128>(blendWeights(weight, kLumaScale8)));
     const __m128 pairs = _mm_add_ps(products, _mm_movehl_ps(products, products));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const Texel8 *) {
+    const Footprint<Texel8> f =
+        interiorFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
+    return blendLuma(gatherFourAdjacent(f), cell.weight);
+}
+
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const Texel8 *kind) {
+    const Cell cell = cellOf(position);
+    if (isInterior(cell, level)) [[likely]]
+        return interiorLuma(level, cell, kind);
+    const Footprint<Texel8> f = wrappedFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
+    return blendLuma(gatherFour(f), f.weight);
 }
 #endif
 
 // Luminance only, bilinear, for float texels: from the level's luminance plane.
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const TexelFloat *) {
-    const Footprint<float> f = footprintAt(level.luma, level, position, 1.0f);
+HOSTSIM_HOT_INLINE float blendLuma(const Footprint<float> &f) {
     return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
            f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+}
+
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelFloat *) {
+    return blendLuma(footprintAt(level.luma, level, position, 1.0f));
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell,
+                                      const TexelFloat *) {
+    return blendLuma(interiorFootprint(level.luma, level, cell, 1.0f));
+}
+
+// Half images have the same plane, at every level.
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelHalf *) {
+    return sampleBilinearLuma(level, position, static_cast<const TexelFloat *>(nullptr));
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const TexelHalf *) {
+    return interiorLuma(level, cell, static_cast<const TexelFloat *>(nullptr));
 }
 
 // Luminance only, bilinear: of the blended colour.
 template <class T>
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
     return lumaOf(sampleBilinear<T>(level, position));
+}
+
+template <class T>
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const T *) {
+    return lumaOf(blendBilinear(
+        interiorFootprint(texelsOf<T>(level), level, cell, TexelTraits<T>::kUnitScale)));
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y

@@ -2,6 +2,7 @@
 #include "hostsim/image_level.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace hostsim {
 namespace {
@@ -45,10 +46,20 @@ TexelFloat averageOf(const TexelFloat &p, const TexelFloat &q, const TexelFloat 
     return {mean[0], mean[1], mean[2], mean[3]};
 }
 
-template <class T>
+// A finer texel as the coarser level keeps it: itself, or a half widened to a float.
+template <class Out, class In>
+Out asCoarser(const In &t) {
+    if constexpr (std::is_same_v<Out, In>) {
+        return t;
+    } else {
+        return unitOf(t);
+    }
+}
+
+template <class In, class Out = In>
 void halveInto(const ImageLevel &finer, ImageLevel &coarser) {
-    const T *in = finer.texels<T>();
-    T *out = coarser.texels<T>();
+    const In *in = finer.texels<In>();
+    Out *out = coarser.texels<Out>();
     const int lastColumn = finer.width - 1;
     const int lastRow = finer.height - 1;
     for (int row = 0; row < coarser.height; ++row) {
@@ -58,15 +69,29 @@ void halveInto(const ImageLevel &finer, ImageLevel &coarser) {
             const int c0 = 2 * column;
             const int c1 = std::min(c0 + 1, lastColumn);
             out[coarser.indexOf(column, row)] =
-                averageOf(in[finer.indexOf(c0, r0)], in[finer.indexOf(c1, r0)],
-                          in[finer.indexOf(c0, r1)], in[finer.indexOf(c1, r1)]);
+                averageOf(asCoarser<Out>(in[finer.indexOf(c0, r0)]),
+                          asCoarser<Out>(in[finer.indexOf(c1, r0)]),
+                          asCoarser<Out>(in[finer.indexOf(c0, r1)]),
+                          asCoarser<Out>(in[finer.indexOf(c1, r1)]));
         }
     }
 }
 
+template <class T>
 void fillLuma(ImageLevel &level) {
-    level.luma.resize(level.floats.size());
-    for (std::size_t i = 0; i < level.floats.size(); ++i) level.luma[i] = unitLuma(level.floats[i]);
+    const T *texels = level.texels<T>();
+    level.luma.resize(level.texelCount());
+    for (std::size_t i = 0; i < level.luma.size(); ++i) level.luma[i] = unitLuma(unitOf(texels[i]));
+}
+
+// Into 0..1 as clampUnit does to the float the half stands for: negatives and NaN to 0, above
+// 1 (infinity too) to 1.
+std::uint16_t clampHalf(std::uint16_t h) {
+    constexpr std::uint16_t kSign = 0x8000;
+    constexpr std::uint16_t kInfinity = 0x7c00;
+    constexpr std::uint16_t kOne = 0x3c00;
+    if ((h & kSign) != 0 || h > kInfinity) return 0;
+    return h > kOne ? kOne : h;
 }
 
 }  // namespace
@@ -83,6 +108,9 @@ ImageLevel allocateLevel(int width, int height, TexelFormat format) {
             break;
         case TexelFormat::Unorm16:
             level.unorm16.resize(level.texelCount());
+            break;
+        case TexelFormat::Half:
+            level.halves.resize(level.texelCount());
             break;
         case TexelFormat::Float:
             level.floats.resize(level.texelCount());
@@ -114,7 +142,12 @@ ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb) 
 
 void finishFloatLevel(ImageLevel &level) {
     for (TexelFloat &t : level.floats) t = {clampUnit(t.r), clampUnit(t.g), clampUnit(t.b), 0.0f};
-    fillLuma(level);
+    fillLuma<TexelFloat>(level);
+}
+
+void finishHalfLevel(ImageLevel &level) {
+    for (TexelHalf &t : level.halves) t = {clampHalf(t.r), clampHalf(t.g), clampHalf(t.b), 0};
+    fillLuma<TexelHalf>(level);
 }
 
 TexelFloat unitTexel(const ImageLevel &level, int column, int row) {
@@ -124,6 +157,8 @@ TexelFloat unitTexel(const ImageLevel &level, int column, int row) {
             return unitOf(level.unorm8[i]);
         case TexelFormat::Unorm16:
             return unitOf(level.unorm16[i]);
+        case TexelFormat::Half:
+            return unitOf(level.halves[i]);
         case TexelFormat::Float:
             break;
     }
@@ -136,7 +171,8 @@ float unitLuma(const TexelFloat &t) {
 
 ImageLevel halveLevel(const ImageLevel &finer) {
     if (finer.width <= 0 || finer.height <= 0) return {};
-    ImageLevel coarser = allocateLevel((finer.width + 1) / 2, (finer.height + 1) / 2, finer.format);
+    ImageLevel coarser =
+        allocateLevel((finer.width + 1) / 2, (finer.height + 1) / 2, coarserFormat(finer.format));
     switch (finer.format) {
         case TexelFormat::Unorm8:
             halveInto<Texel8>(finer, coarser);
@@ -144,11 +180,13 @@ ImageLevel halveLevel(const ImageLevel &finer) {
         case TexelFormat::Unorm16:
             halveInto<Texel16>(finer, coarser);
             break;
+        case TexelFormat::Half:
+            halveInto<TexelHalf, TexelFloat>(finer, coarser);
+            fillLuma<TexelFloat>(coarser);
+            break;
         case TexelFormat::Float:
             halveInto<TexelFloat>(finer, coarser);
-            // Luminance of the averaged colour equals the average luminance: the weights
-            // are linear.
-            fillLuma(coarser);
+            fillLuma<TexelFloat>(coarser);
             break;
     }
     return coarser;

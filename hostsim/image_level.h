@@ -26,9 +26,11 @@ struct ImageLevel {
     // Row-major, row 0 at the top; only the vector of `format` holds texels.
     std::vector<Texel8> unorm8;
     std::vector<Texel16> unorm16;
+    std::vector<TexelHalf> halves;
     std::vector<TexelFloat> floats;
-    // Float levels only: the luminance of each texel. Luminance lookups read it instead of
-    // the 16-byte colour; integer texels derive luminance as fast as reading such a plane.
+    // Half and float levels only: the luminance of each texel. Luminance lookups read it instead
+    // of the 8- or 16-byte colour; integer texels derive luminance as fast as reading such a
+    // plane.
     std::vector<float> luma;
 
     std::size_t texelCount() const {
@@ -42,6 +44,7 @@ struct ImageLevel {
     const T *texels() const {
         if constexpr (TexelTraits<T>::kFormat == TexelFormat::Unorm8) return unorm8.data();
         if constexpr (TexelTraits<T>::kFormat == TexelFormat::Unorm16) return unorm16.data();
+        if constexpr (TexelTraits<T>::kFormat == TexelFormat::Half) return halves.data();
         if constexpr (TexelTraits<T>::kFormat == TexelFormat::Float) return floats.data();
     }
     template <class T>
@@ -58,17 +61,18 @@ ImageLevel allocateLevel(int width, int height, TexelFormat format);
 ImageLevel makeLevel(int width, int height, const float *interleavedRgb);
 ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb);
 
-// Float levels decoded from a file are clamped afterwards, in place, and given their
-// luminance plane.
+// Float and half levels decoded from a file are clamped afterwards, in place (NaN to 0), and
+// given their luminance plane.
 void finishFloatLevel(ImageLevel &level);
+void finishHalfLevel(ImageLevel &level);
 
 // A texel's colour as fractions 0..1, and its luminance clamped into 0..1.
 TexelFloat unitTexel(const ImageLevel &level, int column, int row);
 float unitLuma(const TexelFloat &texel);
 
 // The next-coarser level: 2x2 box averages at the same precision (integer texels rounded to
-// the nearest, ties to even). An odd last column or row is paired with itself, so a level of
-// size n has ceil(n / 2) texels along that axis.
+// the nearest, ties to even), floats for half levels (see coarserFormat). An odd last column or row
+// is paired with itself, so a level of size n has ceil(n / 2) texels along that axis.
 ImageLevel halveLevel(const ImageLevel &finer);
 
 // Texels of a level and of all its coarser levels down to 1x1.

@@ -1,8 +1,8 @@
 // Choosing the filter for a spot lookup and clamping its result into 0..1.
 //
-// The common lookup, one texel wide and blended at a position already inside the image, is a
-// short straight run in the slot itself; everything else (wrapping, nearest, wide footprints)
-// goes out of line, so that the common run needs no stack frame.
+// The common lookup, one texel wide and blended with all four texels inside the image, is a
+// short straight run in the slot itself; everything else (wrapping, edges, nearest, wide
+// footprints) goes out of line, so that the common run needs no stack frame.
 #include "hostsim/image_spot.h"
 
 #include <algorithm>
@@ -27,66 +27,112 @@ HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
 #endif
 }
 
-// Written so that NaN falls to 0.
+// Written so that NaN falls to 0, in the form that compiles to a maximum and a minimum
+// instruction rather than branches on the value.
 HOSTSIM_HOT_INLINE double clampUnit(float v) {
-    return std::min(1.0f, std::max(0.0f, v));
+    const float low = v > 0.0f ? v : 0.0f;
+    return low < 1.0f ? low : 1.0f;
 }
 
-// Calls `filter.template operator()<T>()` with T the entry's texel type. One well-predicted
-// branch: a frame reads few images.
+// Calls `filter.template operator()<T>()` with T the entry's texel type. Well-predicted
+// branches: a frame reads few images.
 template <class Filter>
 HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&filter) {
-    switch (entry.format) {
-        case TexelFormat::Unorm8:
-            return filter.template operator()<Texel8>();
-        case TexelFormat::Unorm16:
-            return filter.template operator()<Texel16>();
-        case TexelFormat::Float:
-            break;
-    }
-    return filter.template operator()<TexelFloat>();
+    // Tested in turn, the commonest first, rather than through a jump table.
+    const TexelFormat format = entry.format;
+    if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8>();
+    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat>();
+    if (format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
+    return filter.template operator()<Texel16>();
 }
 
-// Blended, at most one texel wide, inside the image: the lookups' straight run.
-HOSTSIM_HOT_INLINE bool isPlainBilinear(const ImageEntry &entry, Double2 position, double width,
-                                        int blend) {
-    return blend != 0 && !(width > 1.0) && isInside(position, entry.size);  // also NaN widths
+// Blended and at most one texel wide: the lookups' common case.
+HOSTSIM_HOT_INLINE bool isOneTexelBlend(double width, int blend) {
+    return blend != 0 && !(width > 1.0);  // also NaN widths
 }
 
-HOSTSIM_HOT_INLINE Lanes plainBilinear(const ImageEntry &entry, Double2 position) {
-    return forFormat(entry,
-                     [&]<class T>() { return sampleBilinear<T>(entry.levels[0], position); });
-}
-
-HOSTSIM_HOT_INLINE float plainBilinearLuma(const ImageEntry &entry, Double2 position) {
-    return forFormat(entry, [&]<class T>() {
-        return sampleBilinearLuma(entry.levels[0], position, static_cast<const T *>(nullptr));
+// The straight run: a common lookup whose four texels lie inside the base level unwrapped.
+// False leaves the lookup to the general filters (a position within half a texel of an edge,
+// or outside the image).
+HOSTSIM_HOT_INLINE bool plainBilinear(const ImageEntry &entry, Double2 position, Lanes &out) {
+    const LevelView &base = entry.levels[0];
+    const Cell cell = cellOf(position);
+    if (!isInterior(cell, base)) [[unlikely]]
+        return false;
+    out = forFormat(entry, [&]<class T>() {
+        return blendBilinear(
+            interiorFootprint(texelsOf<T>(base), base, cell, TexelTraits<T>::kUnitScale));
     });
+    return true;
 }
 
-// Wider than a texel on a prepared image: `sample` (bilinear colour or luminance) in the two
-// levels around log2(width), blended.
-template <class Sample>
-HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width,
-                                        Sample sample) {
+HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 position, float &out) {
+    const LevelView &base = entry.levels[0];
+    const Cell cell = cellOf(position);
+    if (!isInterior(cell, base)) [[unlikely]]
+        return false;
+    out = forFormat(entry, [&]<class T>() {
+        return interiorLuma(base, cell, static_cast<const T *>(nullptr));
+    });
+    return true;
+}
+
+// The bilinear filters of one level, colour and luminance, as types that trilinear lookups
+// apply to two levels, inlined.
+template <class T>
+struct ColourFilter {
+    [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
+        return sampleBilinear<T>(level, position);
+    }
+};
+
+// Half images keep their coarser levels as floats.
+template <>
+struct ColourFilter<TexelHalf> {
+    [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
+        if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
+        return sampleBilinear<TexelFloat>(level, position);
+    }
+};
+
+template <class T>
+struct LumaFilter {
+    [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
+        return sampleBilinearLuma(level, position, static_cast<const T *>(nullptr));
+    }
+};
+
+// Wider than a texel on a prepared image: the filter in the two levels around log2(width),
+// blended; x, y wrapped.
+template <class Filter>
+HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
     const int coarsest = entry.levelCount - 1;
     const LevelOfDetail lod = levelOfDetail(width);
     if (lod.whole >= coarsest) {
-        return sample(entry.levels[coarsest], position * entry.levels[coarsest].scale);
+        return Filter::at(entry.levels[coarsest], position * entry.levels[coarsest].scale);
     }
     const float t = lod.fraction;
     const LevelView &fine = entry.levels[lod.whole];
     const LevelView &coarse = entry.levels[lod.whole + 1];
-    return sample(fine, position * fine.scale) * (1.0f - t) +
-           sample(coarse, position * coarse.scale) * t;
+    return Filter::at(fine, position * fine.scale) * (1.0f - t) +
+           Filter::at(coarse, position * coarse.scale) * t;
 }
 
 HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int blend) {
     return blend != 0 && width > 1.0 && entry.prepared.load(std::memory_order_acquire);
 }
 
-// Every lookup: wraps the position, then nearest, bilinear, the exact footprint mean on an
-// image not yet prepared, or trilinear.
+// Trilinear lookups have a run of their own, out of line but with both levels' filters in it.
+[[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
+                                    double rgb[3]);
+[[gnu::noinline]] double trilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    return clampUnit(forFormat(
+        entry, [&]<class T>() { return sampleTrilinear<LumaFilter<T>>(entry, position, width); }));
+}
+
+// Every lookup but trilinear ones: wraps the position, then nearest, bilinear, or the exact
+// footprint mean on an image not yet prepared.
 [[gnu::noinline]] Lanes anySpot(const ImageEntry &entry, Double2 position, double width,
                                 int blend) {
     position = wrapPosition(position, entry.size, entry.invSize);
@@ -94,27 +140,21 @@ HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int b
         const LevelView &base = entry.levels[0];
         if (blend == 0) return sampleNearest<T>(base, position[0], position[1]);
         if (!(width > 1.0)) return sampleBilinear<T>(base, position);
-        if (!entry.prepared.load(std::memory_order_acquire)) {
-            return sampleBoxAverage<T>(base, position[0], position[1], width);
-        }
-        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
-            return sampleBilinear<T>(level, p);
-        });
+        return sampleBoxAverage<T>(base, position[0], position[1], width);
     });
 }
 
-// Luminance of any lookup; trilinear blends luminances, as the plain lookup does.
+// Luminance of any lookup but trilinear ones. Blended ones take the luminance filter on the
+// wrapped position, so that a position near an edge or outside the image answers what the
+// straight run answers inside it.
 [[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
                                      int blend) {
-    if (!isTrilinear(entry, width, blend)) {
+    if (!isOneTexelBlend(width, blend)) {
         return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
     }
     position = wrapPosition(position, entry.size, entry.invSize);
-    return clampUnit(forFormat(entry, [&]<class T>() {
-        return sampleTrilinear(entry, position, width, [](const LevelView &level, Double2 p) {
-            return sampleBilinearLuma(level, p, static_cast<const T *>(nullptr));
-        });
-    }));
+    return clampUnit(
+        forFormat(entry, [&]<class T>() { return LumaFilter<T>::at(entry.levels[0], position); }));
 }
 
 HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
@@ -122,6 +162,15 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
     rgb[0] = p[0];
     rgb[1] = p[1];
     rgb[2] = p[2];
+}
+
+void trilinearRgb(const ImageEntry &entry, Double2 position, double width, double rgb[3]) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    storeRgb(forFormat(entry,
+                       [&]<class T>() {
+                           return sampleTrilinear<ColourFilter<T>>(entry, position, width);
+                       }),
+             rgb);
 }
 
 [[gnu::noinline]] void anySpotRgb(const ImageEntry &entry, Double2 position, double width,
@@ -135,8 +184,10 @@ double spotLumaSlot(host::ImageHandle image, double x, double y, double width, i
     const ImageEntry *entry = entryOf(image);
     if (entry == nullptr) return 0.0;
     const Double2 position{x, y};
-    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
-        return clampUnit(plainBilinearLuma(*entry, position));
+    float luma;
+    if (isOneTexelBlend(width, blend) && plainBilinearLuma(*entry, position, luma)) [[likely]]
+        return clampUnit(luma);
+    if (isTrilinear(*entry, width, blend)) return trilinearLuma(*entry, position, width);
     return anySpotLuma(*entry, position, width, blend);
 }
 
@@ -149,8 +200,10 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
         return;
     }
     const Double2 position{x, y};
-    if (isPlainBilinear(*entry, position, width, blend)) [[likely]]
-        return storeRgb(plainBilinear(*entry, position), rgb);
+    Lanes colour;
+    if (isOneTexelBlend(width, blend) && plainBilinear(*entry, position, colour)) [[likely]]
+        return storeRgb(colour, rgb);
+    if (isTrilinear(*entry, width, blend)) return trilinearRgb(*entry, position, width, rgb);
     anySpotRgb(*entry, position, width, blend, rgb);
 }
 

@@ -1,10 +1,12 @@
 // The texel layouts an image level may store, and their conversion to four float lanes.
 //
 // Each image keeps its source's precision: 8-bit files as bytes, 16-bit files as 16-bit words,
-// everything else (half, float, 32-bit) as floats. A texel is RGB padded to four components
-// (the pad kept at 0), so that one load fetches it and one vector register holds it.
+// half-float files as halves, everything else (float, 32-bit) as floats. A texel is RGB padded to
+// four components (the pad kept at 0), so that one load fetches it and one vector register holds
+// it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,14 +25,18 @@ using Lanes = float __attribute__((vector_size(16)));
 // A position's x and y side by side, and what becomes of them: texel indices and weights.
 using Double2 = double __attribute__((vector_size(16)));
 using Int2 = std::int32_t __attribute__((vector_size(8)));
-using Float2 = float __attribute__((vector_size(8)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
 
-enum class TexelFormat : std::uint8_t { Unorm8, Unorm16, Float };
+enum class TexelFormat : std::uint8_t { Unorm8, Unorm16, Half, Float };
 
 struct alignas(4) Texel8 {
     std::uint8_t r, g, b, pad;
 };
 struct alignas(8) Texel16 {
+    std::uint16_t r, g, b, pad;
+};
+// Half floats as bits, held within 0..1 (see finishHalfLevel).
+struct alignas(8) TexelHalf {
     std::uint16_t r, g, b, pad;
 };
 struct alignas(16) TexelFloat {
@@ -94,6 +100,32 @@ struct TexelTraits<Texel16> {
     }
 };
 
+// A half within 0..1 (sign clear, exponent below all ones) widens to a float exactly: its bits
+// moved up into a float's place, scaled by 2^112 to mend the exponent; subnormal halves too.
+inline constexpr int kHalfToFloatShift = 13;
+inline constexpr float kHalfToFloatScale = 0x1p112f;
+
+template <>
+struct TexelTraits<TexelHalf> {
+    static constexpr TexelFormat kFormat = TexelFormat::Half;
+    static constexpr float kUnitScale = 1.0f;
+    using Component = std::uint16_t;
+    [[gnu::always_inline]] static Lanes lanes(const TexelHalf &t) {
+#if defined(__SSE2__)
+        const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&t));
+        const __m128i bits =
+            _mm_slli_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), kHalfToFloatShift);
+        return reinterpret_cast<Lanes>(_mm_castsi128_ps(bits)) * kHalfToFloatScale;
+#else
+        return Lanes{unit(t.r), unit(t.g), unit(t.b), unit(t.pad)};
+#endif
+    }
+    static float unit(std::uint16_t c) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(c) << kHalfToFloatShift) *
+               kHalfToFloatScale;
+    }
+};
+
 template <>
 struct TexelTraits<TexelFloat> {
     static constexpr TexelFormat kFormat = TexelFormat::Float;
@@ -107,22 +139,35 @@ struct TexelTraits<TexelFloat> {
     static float unit(float c) { return c; }
 };
 
-// The colour texel alone; float images also keep a luminance plane (see ImageLevel).
+// The colour texel alone; half and float images also keep a luminance plane (see ImageLevel).
 inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
     switch (format) {
         case TexelFormat::Unorm8:
             return sizeof(Texel8);
         case TexelFormat::Unorm16:
             return sizeof(Texel16);
+        case TexelFormat::Half:
+            return sizeof(TexelHalf);
         case TexelFormat::Float:
             break;
     }
     return sizeof(TexelFloat);
 }
 
-// All a level keeps per texel: the colour, and for float images their luminance as a float.
+// What the levels below the first are kept as: a mean of four halves is not always a half, so
+// half images keep their coarser levels as floats, the means they had when they were floats.
+inline constexpr TexelFormat coarserFormat(TexelFormat format) {
+    return format == TexelFormat::Half ? TexelFormat::Float : format;
+}
+
+inline constexpr bool hasLumaPlane(TexelFormat format) {
+    return format == TexelFormat::Half || format == TexelFormat::Float;
+}
+
+// All a level keeps per texel: the colour, and for half and float images their luminance as a
+// float.
 inline constexpr std::uint64_t storedBytesPerTexel(TexelFormat format) {
-    return bytesPerTexel(format) + (format == TexelFormat::Float ? sizeof(float) : 0);
+    return bytesPerTexel(format) + (hasLumaPlane(format) ? sizeof(float) : 0);
 }
 
 }  // namespace hostsim

@@ -127,6 +127,47 @@ TEST_F(ImageListTest, SpotNearestAndBilinearOnTinyImage) {
     }
 }
 
+TEST_F(ImageListTest, RepeatedTilesAnswerWhatTheImageAnswers) {
+    // A tile of a repeated texture is the image itself: a lookup one or more periods away, or
+    // within half a texel of an edge, where the four texels wrap, answers bit for bit what the
+    // same place in the image answers. Colourful texels, so that the luminance of the blended
+    // colour and the blend of the luminances round differently.
+    constexpr int kWidth = 5;
+    constexpr int kHeight = 3;
+    std::vector<std::uint8_t> bytes(3 * kWidth * kHeight);
+    std::vector<float> floats(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>((i * 97 + 31) % 256);
+        floats[i] = bytes[i] / 255.0f + 0.001f * static_cast<float>(i % 7);
+    }
+    const host::ImageHandle images[] = {
+        images_.addBytes("bytes", "bytes", kWidth, kHeight, bytes.data()),
+        images_.add("floats", "floats", kWidth, kHeight, floats.data())};
+    const double shifts[][2] = {{kWidth, 0}, {0, -kHeight}, {-2 * kWidth, 3 * kHeight}};
+    for (host::ImageHandle image : images) {
+        service_->prepareAntialiasing(image);
+        for (double x = 0.0; x < kWidth; x += 0.375) {
+            for (double y = 0.0; y < kHeight; y += 0.375) {
+                for (double width : {1.0, 2.5}) {
+                    const double luma = service_->spotLuma(image, x, y, width, kBlend);
+                    double rgb[3];
+                    service_->spotRgb(image, x, y, width, kBlend, rgb);
+                    for (const auto &shift : shifts) {
+                        const double sx = x + shift[0], sy = y + shift[1];
+                        EXPECT_EQ(service_->spotLuma(image, sx, sy, width, kBlend), luma)
+                            << sx << ", " << sy << " width " << width;
+                        double shifted[3];
+                        service_->spotRgb(image, sx, sy, width, kBlend, shifted);
+                        for (int c = 0; c < 3; ++c) {
+                            EXPECT_EQ(shifted[c], rgb[c]) << sx << ", " << sy << " width " << width;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ImageListTest, WideFootprintAveragesChecker) {
     const std::vector<float> pixels = checker8();
     const host::ImageHandle unprepared = images_.add("exact", "exact", 8, 8, pixels.data());

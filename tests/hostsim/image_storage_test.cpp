@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,21 +105,26 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         OIIO::TypeDesc type;
         OIIO::TypeDesc given;
         const void *pixels;
-        double red;                // the first pixel's red, from the file's own value
-        std::uint64_t texelBytes;  // 4 for bytes, 8 for 16-bit words, 16 + 4 (luminance) for floats
+        double red;  // the first pixel's red, from the file's own value
+        // Per texel of the first level and of the coarser ones: 4 for bytes, 8 for 16-bit
+        // words, 8 + 4 (luminance) for halves with float levels below, 16 + 4 for floats.
+        std::uint64_t firstTexelBytes;
+        std::uint64_t coarserTexelBytes;
     };
     const Case cases[] = {
-        {"bytes.png", OIIO::TypeDesc::UINT8, OIIO::TypeDesc::UINT8, bytes, 77.0 / 255.0, 4},
-        {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8},
-        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 20},
-        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 20},
+        {"bytes.png", OIIO::TypeDesc::UINT8, OIIO::TypeDesc::UINT8, bytes, 77.0 / 255.0, 4, 4},
+        {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8,
+         8},
+        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 12,
+         20},
+        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 20, 20},
     };
     std::uint64_t expectedInUse = 0;
     for (const Case &c : cases) {
         const host::ImageHandle image =
             images_.load(write(c.file, 2, 1, 3, c.type, c.pixels, c.given));
         ASSERT_NE(image, nullptr) << c.file << ": " << images_.lastError();
-        expectedInUse += c.texelBytes * pyramidTexels(2, 1);
+        expectedInUse += c.firstTexelBytes * 2 + c.coarserTexelBytes * (pyramidTexels(2, 1) - 2);
         EXPECT_EQ(images_.memoryInUse(), expectedInUse) << c.file;
         double rgb[3];
         service_->spotRgb(image, 0.5, 0.5, 1.0, kNearest, rgb);
@@ -196,6 +203,76 @@ TEST_F(ImageStorageTest, BytesAnswerAsFloatsDid) {
             for (int c = 0; c < 3; ++c) ASSERT_NEAR(b[c], f[c], 1e-6) << x << ", " << y;
             ASSERT_NEAR(service_->spotLuma(twins.bytes, x, y, 1.0, blend),
                         service_->spotLuma(twins.floats, x, y, 1.0, blend), 1e-6);
+        }
+    }
+}
+
+TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesInFloatsDo) {
+    // Kept as halves, a half file answers what the same values kept as floats answer, bit for
+    // bit: widening is exact, clamping (negatives, NaN, above one, infinities) the same, and
+    // the coarser levels the same float means. Odd sides: the last pairs are uneven.
+    constexpr int kWidth = 9;
+    constexpr int kHeight = 7;
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -0.25f,
+                              2.0f,
+                              65504.0f,
+                              std::ldexp(3.0f, -24),  // subnormal in half
+                              std::ldexp(1.0f, -14),  // the smallest normal half
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(5);
+    std::vector<float> pixels(3 * kWidth * kHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = i % 3 == 0 ? specials[(i / 3) % std::size(specials)]
+                               : static_cast<float>(random() % 1024) / 1023.0f;
+    }
+    // The values a half holds, written as floats.
+    std::vector<float> asHalves(pixels.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::FLOAT, pixels.data(),
+                                           OIIO::TypeDesc::HALF, asHalves.data(), pixels.size()));
+    std::vector<float> widened(pixels.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::HALF, asHalves.data(),
+                                           OIIO::TypeDesc::FLOAT, widened.data(), pixels.size()));
+    const host::ImageHandle halves =
+        images_.load(write("halves.exr", kWidth, kHeight, 3, OIIO::TypeDesc::HALF, pixels.data(),
+                           OIIO::TypeDesc::FLOAT));
+    const host::ImageHandle floats = images_.load(
+        write("floats.exr", kWidth, kHeight, 3, OIIO::TypeDesc::FLOAT, widened.data()));
+    ASSERT_NE(halves, nullptr) << images_.lastError();
+    ASSERT_NE(floats, nullptr) << images_.lastError();
+    for (int row = 0; row < kHeight; ++row) {
+        for (int column = 0; column < kWidth; ++column) {
+            unsigned char h[3], f[3];
+            service_->pixelRgb(halves, column, row, h);
+            service_->pixelRgb(floats, column, row, f);
+            ASSERT_TRUE(std::equal(h, h + 3, f)) << column << ", " << row;
+            ASSERT_EQ(service_->pixelLuma(halves, column, row),
+                      service_->pixelLuma(floats, column, row));
+        }
+    }
+    std::uniform_real_distribution<double> position(-10.0, 20.0);
+    for (bool prepared : {false, true}) {
+        if (prepared) {
+            service_->prepareAntialiasing(halves);
+            service_->prepareAntialiasing(floats);
+        }
+        for (int i = 0; i < 500; ++i) {
+            const double x = position(random), y = position(random);
+            for (double width : {1.0, 2.5, 6.0}) {
+                for (int blend : {kNearest, kBlend}) {
+                    double h[3], f[3];
+                    service_->spotRgb(halves, x, y, width, blend, h);
+                    service_->spotRgb(floats, x, y, width, blend, f);
+                    for (int c = 0; c < 3; ++c) ASSERT_EQ(h[c], f[c]) << x << ", " << y;
+                    ASSERT_EQ(service_->spotLuma(halves, x, y, width, blend),
+                              service_->spotLuma(floats, x, y, width, blend))
+                        << x << ", " << y << " width " << width;
+                }
+            }
         }
     }
 }
