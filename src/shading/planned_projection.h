@@ -153,14 +153,14 @@ inline bool outsideUnit(double x) {
     return x < 0.0 || x > 1.0;
 }
 
-// Projects `reference` through `frame`. Answers false for the outside result (a coordinate
-// beyond a non-repeating edge), which ends the shading pass. A plain channel's planar
-// projection tests no edge and never ends it.
+// Projects `reference` through `frame`: the coordinates after the wrap amounts, before the
+// repeat tests and the warp. kPlain: the planar projection alone.
 template <bool kPlain = false>
-[[gnu::always_inline]] inline bool projectPlanned(
-    const MapperInstance &m, int c, const ChannelPlan &plan, const ProjectionFrame &frame,
-    const host::ShadingRecord &record, const Vec3 &reference, const double entryValues[6],
-    TexturePoint &result) {
+[[gnu::always_inline]] inline TexturePoint projectedPoint(const MapperInstance &m, int c,
+                                                          const ChannelPlan &plan,
+                                                          const ProjectionFrame &frame,
+                                                          const host::ShadingRecord &record,
+                                                          const Vec3 &reference) {
     const double q[3] = {reference.x - frame.origin[0], reference.y - frame.origin[1],
                          reference.z - frame.origin[2]};
     TexturePoint at;
@@ -184,15 +184,37 @@ template <bool kPlain = false>
                 at = planarAt(frame, q, cubicFace(plan, record));
                 break;
         }
+    }
+    return at;
+}
 
+// The repeat tests and the warp on projected coordinates. Answers false for the outside result
+// (a coordinate beyond a non-repeating edge), which ends the shading pass. A plain channel's
+// planar projection tests no edge and never ends it.
+template <bool kPlain = false>
+[[gnu::always_inline]] inline bool finishProjection(const MapperInstance &m, int c,
+                                                    const ChannelPlan &plan, TexturePoint at,
+                                                    const double entryValues[6],
+                                                    TexturePoint &result) {
+    if constexpr (!kPlain) {
         if (plan.testU && outsideUnit(at.u)) return false;
         if (plan.testV && outsideUnit(at.v)) return false;
     }
-
     const double warp = entryValues[plan.warpSource] - 0.5;
     result.u = wrapUnit(at.u + warp * m.curWarpH[c] * kWarpPercent);
     result.v = wrapUnit(at.v + warp * m.curWarpV[c] * kWarpPercent);
     return true;
+}
+
+// Projects `reference` through `frame`, then the repeat tests and the warp; false for the
+// outside result.
+template <bool kPlain = false>
+[[gnu::always_inline]] inline bool projectPlanned(
+    const MapperInstance &m, int c, const ChannelPlan &plan, const ProjectionFrame &frame,
+    const host::ShadingRecord &record, const Vec3 &reference, const double entryValues[6],
+    TexturePoint &result) {
+    const TexturePoint at = projectedPoint<kPlain>(m, c, plan, frame, record, reference);
+    return finishProjection<kPlain>(m, c, plan, at, entryValues, result);
 }
 
 }  // namespace velluto

@@ -31,6 +31,9 @@ struct ProjectionFrame {
     std::uint8_t division[3];  // how each axis divides by size and scale (AxisDivision)
 };
 
+// ChannelPlan::projectionFrom of a channel that projects for itself.
+inline constexpr std::int32_t kOwnProjection = -1;
+
 struct ChannelPlan {
     ProjectionFrame texture;             // texture coordinates
     ProjectionFrame alpha;               // alpha coordinates, when separateAlpha is set
@@ -41,14 +44,18 @@ struct ChannelPlan {
     FrameDivisor edgeThreshold;          // curEdgeThreshold
     double textureWidth, textureHeight;  // texture image size in pixels
     double alphaWidth, alphaHeight;      // alpha image size in pixels
-    double opacityFraction;         // curOpacity / 100: the amount's first factor when plainAmount
-    double edgeKeep;                // 1 - curEdgeOpacity / 100
-    double fixedTexture[3];         // an ignoreImage channel's value after negative and tables
-    std::int32_t textureType;       // TextureType, brought into range
-    std::int32_t axis;              // TextureAxis, brought into range
-    std::int32_t warpSource;        // entry value driving the warp, 0..5
-    std::int32_t spectrumSource;    // entry or shared value driving the spectrum, 0..5
-    std::int32_t compositeMode;     // CompositeMode; out-of-range modes read as Normal
+    double opacityFraction;       // curOpacity / 100: the amount's first factor when plainAmount
+    double edgeKeep;              // 1 - curEdgeOpacity / 100
+    double fixedTexture[3];       // an ignoreImage channel's value after negative and tables
+    std::int32_t textureType;     // TextureType, brought into range
+    std::int32_t axis;            // TextureAxis, brought into range
+    std::int32_t warpSource;      // entry value driving the warp, 0..5
+    std::int32_t spectrumSource;  // entry or shared value driving the spectrum, 0..5
+    std::int32_t compositeMode;   // CompositeMode; out-of-range modes read as Normal
+    // An earlier channel whose texture projection (reference position, projection and wrap
+    // amounts, before the repeat tests and the warp) is this one's for every sample, so the
+    // pass reuses its result; -1 when the channel projects for itself.
+    std::int32_t projectionFrom;
     std::uint8_t active;            // has a texture image or ignores its image
     std::uint8_t ignoreImage;       // the texture value is fixedTexture
     std::uint8_t rotated;           // the reference rotation is not the identity
