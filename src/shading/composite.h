@@ -12,7 +12,7 @@ inline double screenComponent(double o, double t) {
 
 // Modes 0..8 on one component: o is the channel's value, t the texture's. Inline, as the
 // shading pass calls it for every channel of every sample.
-inline double compositeComponent(CompositeMode mode, double o, double t) {
+[[gnu::always_inline]] inline double compositeComponent(CompositeMode mode, double o, double t) {
     switch (mode) {
         case CompositeMode::Multiply:
             return o * t;
@@ -43,7 +43,7 @@ void compositeHsv(CompositeMode mode, const Rgb &old, Rgb &value);
 // The composite of `old` (the channel's value) and `value`, as a new triple. Modes outside
 // 0..12 give `value` as it is (as Normal does). Only the HSV modes hand a copy to a function,
 // so the shading pass keeps the common modes' triples in registers.
-inline Rgb compositeColour(int mode, const Rgb &old, const Rgb &value) {
+[[gnu::always_inline]] inline Rgb compositeColour(int mode, const Rgb &old, const Rgb &value) {
     if (mode < 0 || mode >= kCompositeModeCount) return value;
     const auto named = static_cast<CompositeMode>(mode);
     if (named >= CompositeMode::Hue) [[unlikely]] {

@@ -68,7 +68,8 @@ inline AxisDivision axisDivision(const FrameDivisor &size, const FrameDivisor &s
 // value / size / refScale of one axis, two divisions in that order. An axis whose size or scale is
 // 0 would give an infinite or undefined quotient; it contributes 0 instead, which puts the sample
 // on the image's centre line rather than handing a NaN onwards.
-inline double divideAxis(const ProjectionFrame &frame, double value, int axis) {
+[[gnu::always_inline]] inline double divideAxis(const ProjectionFrame &frame, double value,
+                                                int axis) {
     const std::uint8_t division = frame.division[axis];
     if (division == kAxisUnit) [[likely]]
         return value;
@@ -86,7 +87,8 @@ inline double component(const double q[3], int axis) {
 
 // The planar projection along an axis (the cubic faces use the same three layouts): axis X
 // reads (Z, Y) for (u, v), axis Y (X, Z), axis Z (X, Y).
-inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3], int axis) {
+[[gnu::always_inline]] inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3],
+                                                    int axis) {
     const int uAxis = axis == kAxisX ? kAxisZ : kAxisX;
     const int vAxis = axis == kAxisY ? kAxisZ : kAxisY;
     const double uValue = axis == kAxisX ? q[2] : q[0];
@@ -95,7 +97,8 @@ inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3], in
 }
 
 // u around the axis; v along it, the only place the cylinder uses size and scale.
-inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double q[3], int axis) {
+[[gnu::always_inline]] inline TexturePoint cylindricalAt(const ProjectionFrame &frame,
+                                                         const double q[3], int axis) {
     double angle;
     switch (axis) {
         case kAxisX:
@@ -112,7 +115,7 @@ inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double q[3
             -divideAxis(frame, component(q, axis), axis) + 0.5};
 }
 
-inline TexturePoint sphericalAt(const double q[3], int axis) {
+[[gnu::always_inline]] inline TexturePoint sphericalAt(const double q[3], int axis) {
     SphereAngles a;
     switch (axis) {
         case kAxisX:
@@ -130,7 +133,8 @@ inline TexturePoint sphericalAt(const double q[3], int axis) {
 
 // The face whose axis the normal leans towards beyond 45 degrees; anything else, ties at the
 // threshold included, takes face Z.
-inline int cubicFace(const ChannelPlan &plan, const host::ShadingRecord &record) {
+[[gnu::always_inline]] inline int cubicFace(const ChannelPlan &plan,
+                                            const host::ShadingRecord &record) {
     const bool smooth = plan.textureType == static_cast<int>(TextureType::SmoothCubic);
     const double *n = smooth ? record.shadingNormal : record.geometricNormal;
     double a[3] = {n[0], n[1], n[2]};

@@ -33,7 +33,7 @@ inline double floorNonZero(double x) {
 // wrapUnit for x outside 0..1 (or not a number). Stepping by 1 is exact for every double, so
 // the steps end on x - floor(x) (x + ceil(-x) below 0 is the same difference), or on 1 when x
 // above 1 is whole; this answers the same at a cost independent of x.
-inline double wrapUnitOutside(double x) {
+[[gnu::always_inline]] inline double wrapUnitOutside(double x) {
     // Infinite or undefined coordinates (a huge quotient, a broken position) land on 0.
     if (!std::isfinite(x)) return 0.0;
     const double fraction = x - floorNonZero(x);
@@ -42,7 +42,7 @@ inline double wrapUnitOutside(double x) {
 
 // x brought into 0..1: 1.0 stays 1.0, positive integers give 1, zero and negative integers 0.
 // Inline, as the shading pass wraps every coordinate.
-inline double wrapUnit(double x) {
+[[gnu::always_inline]] inline double wrapUnit(double x) {
     if (x >= 0.0 && x <= 1.0) [[likely]]
         return x;
     return wrapUnitOutside(x);

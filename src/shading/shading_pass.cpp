@@ -99,7 +99,7 @@ inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &pla
 
 // The composite of a single-value channel: its triples have three equal components, of which
 // the pass keeps the first.
-inline double compositeLevel(int mode, double old, double value) {
+[[gnu::always_inline]] inline double compositeLevel(int mode, double old, double value) {
     const auto named = static_cast<CompositeMode>(mode);
     if (named < CompositeMode::Hue) [[likely]]
         return compositeComponent(named, old, value);
