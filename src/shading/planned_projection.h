@@ -205,6 +205,17 @@ template <bool kPlain = false>
         if (plan.testV && outsideUnit(at.v)) return false;
     }
     const double warp = entryValues[plan.warpSource] - 0.5;
+    if (plan.zeroWarp) {
+        // Zero amounts add a zero to coordinates that are never -0 here, which changes none;
+        // a non-finite entry value makes them not a number, which wraps to 0.
+        if (!std::isfinite(warp)) [[unlikely]] {
+            result = {0.0, 0.0};
+            return true;
+        }
+        result.u = wrapUnit(at.u);
+        result.v = wrapUnit(at.v);
+        return true;
+    }
     result.u = wrapUnit(at.u + warp * m.curWarpH[c] * kWarpPercent);
     result.v = wrapUnit(at.v + warp * m.curWarpV[c] * kWarpPercent);
     return true;

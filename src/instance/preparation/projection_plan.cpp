@@ -34,6 +34,12 @@ void planProjection(const MapperInstance &instance, int channel, ChannelPlan &pl
     plan.testV = !spherical && instance.heightRepeat[channel] == 0;
     plan.wrapU = (cylindrical || spherical) && instance.widthWrap[channel] != 1.0;
     plan.wrapV = spherical && instance.heightWrap[channel] != 1.0;
+    // Projected coordinates are sums with 0.5 or differences from it and 1, never -0, unless a
+    // negative wrap amount scales a coordinate of 0.
+    const bool signedWrap = (plan.wrapU && std::signbit(instance.widthWrap[channel])) ||
+                            (plan.wrapV && std::signbit(instance.heightWrap[channel]));
+    plan.zeroWarp =
+        instance.curWarpH[channel] == 0.0 && instance.curWarpV[channel] == 0.0 && !signedWrap;
 }
 
 namespace {

@@ -56,13 +56,16 @@ struct ChannelPlan {
     // amounts, before the repeat tests and the warp) is this one's for every sample, so the
     // pass reuses its result; -1 when the channel projects for itself.
     std::int32_t projectionFrom;
-    std::uint8_t active;            // has a texture image or ignores its image
-    std::uint8_t ignoreImage;       // the texture value is fixedTexture
-    std::uint8_t rotated;           // the reference rotation is not the identity
-    std::uint8_t worldPosition;     // worldCoords is 1: the world position is projected
-    std::uint8_t objectNormal;      // worldCoords is 0: cubic normals turn into object space
-    std::uint8_t testU, testV;      // repeat is off and the projection tests that coordinate
-    std::uint8_t wrapU, wrapV;      // the width / height wrap amount applies
+    std::uint8_t active;         // has a texture image or ignores its image
+    std::uint8_t ignoreImage;    // the texture value is fixedTexture
+    std::uint8_t rotated;        // the reference rotation is not the identity
+    std::uint8_t worldPosition;  // worldCoords is 1: the world position is projected
+    std::uint8_t objectNormal;   // worldCoords is 0: cubic normals turn into object space
+    std::uint8_t testU, testV;   // repeat is off and the projection tests that coordinate
+    std::uint8_t wrapU, wrapV;   // the width / height wrap amount applies
+    // curWarpH and curWarpV are 0, and no wrap amount can make a coordinate -0: the warp
+    // leaves the coordinates as they are.
+    std::uint8_t zeroWarp;
     std::uint8_t separateAlpha;     // alphaSizeEnable: alpha coordinates use the alpha frame
     std::uint8_t hasAlpha;          // an alpha image is sampled
     std::uint8_t needsCoordinates;  // a lookup or a repeat test reads the coordinates
