@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -306,6 +307,30 @@ TEST_F(ChannelPlans, ChannelsProjectedAlikeShareTheProjection) {
         EXPECT_EQ(RecordingImages::lookups[0].y, specular.y);
         EXPECT_EQ(std::memcmp(&alone, &together, sizeof alone), 0);
         record_.color[0] = record_.color[1] = record_.color[2] = 0.4;
+    }
+}
+
+// The warp adds (w - 0.5) x amount x 0.01; with both amounts 0 the pass skips that sum, which
+// must still leave an entry value that is not finite as it always did: the coordinates are not
+// a number and wrap to 0.
+TEST_F(ChannelPlans, ZeroWarpOfANonFiniteEntryValueWrapsToTheCorner) {
+    const double kNotFinite[] = {std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+    for (int warpH : {0, 40}) {
+        for (double entry : kNotFinite) {
+            SCOPED_TRACE(testing::Message() << "warp " << warpH << ", entry " << entry);
+            instance_.reset(createInstance());
+            useImage(kDiffuse);
+            m().warpSource[kDiffuse] = kLuminosity;
+            m().warpH[kDiffuse] = warpH;
+            record_.luminosity = entry;
+            RecordingImages::lookups.clear();
+            shade();
+            EXPECT_EQ(static_cast<bool>(plan(kDiffuse).zeroWarp), warpH == 0);
+            ASSERT_EQ(RecordingImages::lookups.size(), 1u);
+            EXPECT_EQ(RecordingImages::lookups[0].x, 0.0);
+            EXPECT_EQ(RecordingImages::lookups[0].y, 0.0);
+        }
     }
 }
 
