@@ -1,10 +1,16 @@
 // The shading pass per sample: six fixed-value channels; six image channels through the
 // stand-in image service; and the same with alpha images, alpha spectra and hue, lightness and
-// saturation on Color. Beside the image cases, the same image lookups alone (the floor).
+// saturation on Color. Beside the image cases, the same image lookups alone (the floor). Last,
+// velluto-render's demo frame: the shading records its instances were handed, replayed through
+// velluto.p (`--module=PATH` names another build of it, to compare two builds).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/shader_handler.h"
@@ -14,6 +20,14 @@
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
 #include "shading/shading_pass.h"
+
+// velluto-render's side: the demo scene, the renderer and the module's instances.
+#include "demo_scene.h"
+#include "frame_renderer.h"
+#include "plugin_host.h"
+#include "scene_file.h"
+#include "scene_publish.h"
+#include "velluto_surfaces.h"
 
 namespace {
 
@@ -207,12 +221,133 @@ void BM_Evaluate3_Floor(benchmark::State &state) {
     runFloor(state, fixture(), true);
 }
 
+// The demo frame as velluto-render shades it (640 x 480, 4 samples per pixel, one thread),
+// every kDemoStride-th shading record kept as the renderer handed it to the object's instances.
+constexpr int kDemoFrame = 1;
+constexpr int kDemoStride = 8;
+
+std::string demoModulePath = VELLUTO_MODULE_PATH;
+
+struct DemoSample {
+    std::size_t object;
+    host::ShadingRecord record;
+};
+
+// Keeps every kDemoStride-th record, before the instances change it, and shades it.
+class RecordingHook final : public render::ShadeHook {
+  public:
+    RecordingHook(render::ShadeHook &inner, std::vector<DemoSample> &kept)
+        : inner_(inner), kept_(kept) {}
+    void shade(std::size_t objectIndex, host::ShadingRecord &record) override {
+        if (seen_++ % kDemoStride == 0) kept_.push_back({objectIndex, record});
+        inner_.shade(objectIndex, record);
+    }
+
+  private:
+    render::ShadeHook &inner_;
+    std::vector<DemoSample> &kept_;
+    std::uint64_t seen_ = 0;
+};
+
+struct DemoReplay {
+    std::filesystem::path folder;
+    render::Scene scene;
+    render::SceneShapes shapes;
+    render::PluginHost plugin;
+    std::unique_ptr<render::VellutoSurfaces> surfaces;
+    std::vector<DemoSample> samples;
+    double callsPerSample = 0.0;
+    std::string error;
+
+    DemoReplay() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("velluto-evaluate-bench-" + std::to_string(getpid()));
+        std::filesystem::path sceneFile;
+        if (!render::writeDemo(folder, sceneFile, error) ||
+            !render::loadScene(sceneFile, scene, error) || !shapes.build(scene, error) ||
+            !plugin.start(demoModulePath, error) ||
+            !render::publishScene(scene, plugin.host(), error)) {
+            return;
+        }
+        surfaces = std::make_unique<render::VellutoSurfaces>(plugin);
+        if (!surfaces->build(scene, error)) return;
+        surfaces->beginRender();
+        surfaces->prepareFrame(kDemoFrame, render::frameTime(scene, kDemoFrame));
+        RecordingHook recorder(*surfaces, samples);
+        render::renderFrame(scene, shapes, recorder, kDemoFrame, 1, nullptr, nullptr);
+        if (samples.empty()) {
+            error = "the demo frame shaded nothing";
+            return;
+        }
+        countCalls();
+    }
+    // One counted pass over copies of the records.
+    void countCalls() {
+        surfaces->setProfiling(true);
+        const std::uint64_t before = surfaces->evaluateCalls();
+        for (const DemoSample &s : samples) {
+            host::ShadingRecord copy = s.record;
+            surfaces->shade(s.object, copy);
+        }
+        surfaces->setProfiling(false);
+        callsPerSample = static_cast<double>(surfaces->evaluateCalls() - before) / samples.size();
+    }
+    ~DemoReplay() {
+        if (surfaces) surfaces->endRender();
+        surfaces.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+// Per shaded sample: all of the object's instances (the Ring has two), through velluto.p's
+// evaluate as the renderer calls it; `calls/sample` says how many evaluate calls that is.
+void BM_Evaluate4_DemoFrame(benchmark::State &state) {
+    static DemoReplay demo;
+    if (!demo.surfaces || !demo.error.empty()) {
+        state.SkipWithError(demo.error.c_str());
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        DemoSample &s = demo.samples[i];
+        const ChannelValues start(s.record);
+        demo.surfaces->shade(s.object, s.record);
+        benchmark::DoNotOptimize(s.record.color[0]);
+        start.restore(s.record);
+        if (++i == demo.samples.size()) i = 0;
+    }
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["calls/sample"] = demo.callsPerSample;
+}
+
 BENCHMARK(BM_Evaluate1_FixedValues);
 BENCHMARK(BM_Evaluate2_Images);
 BENCHMARK(BM_Evaluate2_Floor);
 BENCHMARK(BM_Evaluate3_ImagesAlphaSpectrumHls);
 BENCHMARK(BM_Evaluate3_Floor);
+// Last: its stand-in host becomes the current one.
+BENCHMARK(BM_Evaluate4_DemoFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // --module=PATH: the velluto.p the demo case loads; the other arguments are the library's.
+    constexpr const char *kModuleFlag = "--module=";
+    int kept = 1;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strncmp(argv[a], kModuleFlag, std::strlen(kModuleFlag)) == 0) {
+            demoModulePath = argv[a] + std::strlen(kModuleFlag);
+        } else {
+            argv[kept++] = argv[a];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -17,7 +17,7 @@ inline double spectrumAt(const MapperInstance &instance, int channel, bool maste
                          const double entryValues[6], const std::int32_t sharedValues[6]) {
     const int index = master ? std::clamp<std::int32_t>(sharedValues[source], 0, kLastTableIndex)
                              : tableIndex(entryValues[source]);
-    return instance.spectrumTable[channel][index] / kByteScale;
+    return byteFraction(instance.spectrumTable[channel][index]);
 }
 
 }  // namespace velluto

@@ -2,6 +2,7 @@
 // saturating so that no conversion is undefined and no table index leaves its table.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -12,6 +13,25 @@ namespace velluto {
 inline constexpr int kByteMax = 255;
 inline constexpr double kByteScale = kByteMax;
 inline constexpr int kLastTableIndex = kTableSize - 1;
+
+// k / 255 for every byte k, folded at compile time with the same rounding as the division:
+// the pass reads a table entry where it would divide.
+inline constexpr std::array<double, kTableSize> kByteFractions = [] {
+    std::array<double, kTableSize> fractions{};
+    for (int k = 0; k < kTableSize; ++k) fractions[k] = k / kByteScale;
+    return fractions;
+}();
+
+// k / 255 of a table entry.
+inline double byteFraction(std::uint8_t k) {
+    return kByteFractions[k];
+}
+
+// k / 255 of any integer; from the table when k is a byte.
+inline double scaleFraction(int k) {
+    return static_cast<unsigned>(k) <= static_cast<unsigned>(kLastTableIndex) ? kByteFractions[k]
+                                                                              : k / kByteScale;
+}
 
 // Truncation toward zero, saturated to the range of int; NaN gives 0.
 inline int truncateToInt(double x) {

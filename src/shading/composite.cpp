@@ -30,7 +30,7 @@ void compositeHsv(CompositeMode mode, const Rgb &old, Rgb &value) {
     if (mode == CompositeMode::Saturation || mode == CompositeMode::Color) result.s = texture.s;
     if (mode == CompositeMode::Luminosity) result.v = texture.v;
     hsvToRgb(result.h, result.s, result.v);
-    value = {result.h / kByteScale, result.s / kByteScale, result.v / kByteScale};
+    value = {scaleFraction(result.h), scaleFraction(result.s), scaleFraction(result.v)};
 }
 
 }  // namespace velluto

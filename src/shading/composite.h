@@ -12,7 +12,7 @@ inline double screenComponent(double o, double t) {
 
 // Modes 0..8 on one component: o is the channel's value, t the texture's. Inline, as the
 // shading pass calls it for every channel of every sample.
-inline double compositeComponent(CompositeMode mode, double o, double t) {
+[[gnu::always_inline]] inline double compositeComponent(CompositeMode mode, double o, double t) {
     switch (mode) {
         case CompositeMode::Multiply:
             return o * t;
@@ -40,16 +40,25 @@ inline double compositeComponent(CompositeMode mode, double o, double t) {
 // of the texture's HSV.
 void compositeHsv(CompositeMode mode, const Rgb &old, Rgb &value);
 
-// Overwrites `value` with the composite of `old` (the channel's value) and `value`. Modes
-// outside 0..12 leave `value` as it is (as Normal does).
-inline void composite(int mode, const Rgb &old, Rgb &value) {
-    if (mode < 0 || mode >= kCompositeModeCount) return;
+// The composite of `old` (the channel's value) and `value`, as a new triple. Modes outside
+// 0..12 give `value` as it is (as Normal does). Only the HSV modes hand a copy to a function,
+// so the shading pass keeps the common modes' triples in registers.
+[[gnu::always_inline]] inline Rgb compositeColour(int mode, const Rgb &old, const Rgb &value) {
+    if (mode < 0 || mode >= kCompositeModeCount) return value;
     const auto named = static_cast<CompositeMode>(mode);
-    if (named >= CompositeMode::Hue) {
-        compositeHsv(named, old, value);
-        return;
+    if (named >= CompositeMode::Hue) [[unlikely]] {
+        Rgb exchanged = value;
+        compositeHsv(named, old, exchanged);
+        return exchanged;
     }
-    for (int i = 0; i < 3; ++i) value[i] = compositeComponent(named, old[i], value[i]);
+    return {compositeComponent(named, old[0], value[0]),
+            compositeComponent(named, old[1], value[1]),
+            compositeComponent(named, old[2], value[2])};
+}
+
+// Overwrites `value` with the composite of `old` and `value`.
+inline void composite(int mode, const Rgb &old, Rgb &value) {
+    value = compositeColour(mode, old, value);
 }
 
 }  // namespace velluto

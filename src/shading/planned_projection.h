@@ -68,7 +68,8 @@ inline AxisDivision axisDivision(const FrameDivisor &size, const FrameDivisor &s
 // value / size / refScale of one axis, two divisions in that order. An axis whose size or scale is
 // 0 would give an infinite or undefined quotient; it contributes 0 instead, which puts the sample
 // on the image's centre line rather than handing a NaN onwards.
-inline double divideAxis(const ProjectionFrame &frame, double value, int axis) {
+[[gnu::always_inline]] inline double divideAxis(const ProjectionFrame &frame, double value,
+                                                int axis) {
     const std::uint8_t division = frame.division[axis];
     if (division == kAxisUnit) [[likely]]
         return value;
@@ -86,7 +87,8 @@ inline double component(const double q[3], int axis) {
 
 // The planar projection along an axis (the cubic faces use the same three layouts): axis X
 // reads (Z, Y) for (u, v), axis Y (X, Z), axis Z (X, Y).
-inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3], int axis) {
+[[gnu::always_inline]] inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3],
+                                                    int axis) {
     const int uAxis = axis == kAxisX ? kAxisZ : kAxisX;
     const int vAxis = axis == kAxisY ? kAxisZ : kAxisY;
     const double uValue = axis == kAxisX ? q[2] : q[0];
@@ -95,7 +97,8 @@ inline TexturePoint planarAt(const ProjectionFrame &frame, const double q[3], in
 }
 
 // u around the axis; v along it, the only place the cylinder uses size and scale.
-inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double q[3], int axis) {
+[[gnu::always_inline]] inline TexturePoint cylindricalAt(const ProjectionFrame &frame,
+                                                         const double q[3], int axis) {
     double angle;
     switch (axis) {
         case kAxisX:
@@ -112,7 +115,7 @@ inline TexturePoint cylindricalAt(const ProjectionFrame &frame, const double q[3
             -divideAxis(frame, component(q, axis), axis) + 0.5};
 }
 
-inline TexturePoint sphericalAt(const double q[3], int axis) {
+[[gnu::always_inline]] inline TexturePoint sphericalAt(const double q[3], int axis) {
     SphereAngles a;
     switch (axis) {
         case kAxisX:
@@ -130,7 +133,8 @@ inline TexturePoint sphericalAt(const double q[3], int axis) {
 
 // The face whose axis the normal leans towards beyond 45 degrees; anything else, ties at the
 // threshold included, takes face Z.
-inline int cubicFace(const ChannelPlan &plan, const host::ShadingRecord &record) {
+[[gnu::always_inline]] inline int cubicFace(const ChannelPlan &plan,
+                                            const host::ShadingRecord &record) {
     const bool smooth = plan.textureType == static_cast<int>(TextureType::SmoothCubic);
     const double *n = smooth ? record.shadingNormal : record.geometricNormal;
     double a[3] = {n[0], n[1], n[2]};
@@ -153,14 +157,14 @@ inline bool outsideUnit(double x) {
     return x < 0.0 || x > 1.0;
 }
 
-// Projects `reference` through `frame`. Answers false for the outside result (a coordinate
-// beyond a non-repeating edge), which ends the shading pass. A plain channel's planar
-// projection tests no edge and never ends it.
+// Projects `reference` through `frame`: the coordinates after the wrap amounts, before the
+// repeat tests and the warp. kPlain: the planar projection alone.
 template <bool kPlain = false>
-[[gnu::always_inline]] inline bool projectPlanned(
-    const MapperInstance &m, int c, const ChannelPlan &plan, const ProjectionFrame &frame,
-    const host::ShadingRecord &record, const Vec3 &reference, const double entryValues[6],
-    TexturePoint &result) {
+[[gnu::always_inline]] inline TexturePoint projectedPoint(const MapperInstance &m, int c,
+                                                          const ChannelPlan &plan,
+                                                          const ProjectionFrame &frame,
+                                                          const host::ShadingRecord &record,
+                                                          const Vec3 &reference) {
     const double q[3] = {reference.x - frame.origin[0], reference.y - frame.origin[1],
                          reference.z - frame.origin[2]};
     TexturePoint at;
@@ -184,15 +188,48 @@ template <bool kPlain = false>
                 at = planarAt(frame, q, cubicFace(plan, record));
                 break;
         }
+    }
+    return at;
+}
 
+// The repeat tests and the warp on projected coordinates. Answers false for the outside result
+// (a coordinate beyond a non-repeating edge), which ends the shading pass. A plain channel's
+// planar projection tests no edge and never ends it.
+template <bool kPlain = false>
+[[gnu::always_inline]] inline bool finishProjection(const MapperInstance &m, int c,
+                                                    const ChannelPlan &plan, TexturePoint at,
+                                                    const double entryValues[6],
+                                                    TexturePoint &result) {
+    if constexpr (!kPlain) {
         if (plan.testU && outsideUnit(at.u)) return false;
         if (plan.testV && outsideUnit(at.v)) return false;
     }
-
     const double warp = entryValues[plan.warpSource] - 0.5;
+    if (plan.zeroWarp) {
+        // Zero amounts add a zero to coordinates that are never -0 here, which changes none;
+        // a non-finite entry value makes them not a number, which wraps to 0.
+        if (!std::isfinite(warp)) [[unlikely]] {
+            result = {0.0, 0.0};
+            return true;
+        }
+        result.u = wrapUnit(at.u);
+        result.v = wrapUnit(at.v);
+        return true;
+    }
     result.u = wrapUnit(at.u + warp * m.curWarpH[c] * kWarpPercent);
     result.v = wrapUnit(at.v + warp * m.curWarpV[c] * kWarpPercent);
     return true;
+}
+
+// Projects `reference` through `frame`, then the repeat tests and the warp; false for the
+// outside result.
+template <bool kPlain = false>
+[[gnu::always_inline]] inline bool projectPlanned(
+    const MapperInstance &m, int c, const ChannelPlan &plan, const ProjectionFrame &frame,
+    const host::ShadingRecord &record, const Vec3 &reference, const double entryValues[6],
+    TexturePoint &result) {
+    const TexturePoint at = projectedPoint<kPlain>(m, c, plan, frame, record, reference);
+    return finishProjection<kPlain>(m, c, plan, at, entryValues, result);
 }
 
 }  // namespace velluto

@@ -30,7 +30,7 @@ inline double plannedFilterWidth(const ChannelPlan &plan, double halfPerimeter,
 }
 
 // contrast[brightness[trunc(x x 255)]] of one channel and target, on the 0..255 scale.
-inline int adjustTone(const MapperInstance &m, int channel, int target, double x) {
+inline std::uint8_t adjustTone(const MapperInstance &m, int channel, int target, double x) {
     return m.contrastTable[channel][target][m.brightnessTable[channel][target][tableIndex(x)]];
 }
 
@@ -46,7 +46,7 @@ inline double plannedAlpha(const MapperInstance &m, int c, const ChannelPlan &pl
     double a = images->spotLuma(m.alphaImage[c], plan.alphaWidth * u, plan.alphaHeight * v, width,
                                 m.pixelBlending[c]);
     if (plan.negativeAlpha) a = 1.0 - a;
-    if (plan.adjustAlpha) a = adjustTone(m, c, kTargetAlpha, a) / kByteScale;
+    if (plan.adjustAlpha) a = byteFraction(adjustTone(m, c, kTargetAlpha, a));
     return a;
 }
 
@@ -65,7 +65,7 @@ template <bool kPlain = false>
 inline double finishLevel(const MapperInstance &m, int c, const ChannelPlan &plan, double level) {
     if constexpr (kPlain) return level;
     if (plan.negativeImage) level = 1.0 - level;
-    if (plan.adjustImage) level = adjustTone(m, c, kTargetImage, level) / kByteScale;
+    if (plan.adjustImage) level = byteFraction(adjustTone(m, c, kTargetImage, level));
     return level;
 }
 
@@ -84,7 +84,7 @@ inline void finishColour(const MapperInstance &m, const ChannelPlan &plan, Rgb &
     int g = adjustTone(m, kColor, kTargetImage, t[1]);
     int b = adjustTone(m, kColor, kTargetImage, t[2]);
     adjustHls(m, r, g, b);
-    t = {r / kByteScale, g / kByteScale, b / kByteScale};
+    t = {scaleFraction(r), scaleFraction(g), scaleFraction(b)};
 }
 
 // The Color channel's texture value from its image; black without an image list.
@@ -92,14 +92,17 @@ template <bool kPlain = false>
 inline Rgb plannedColour(const MapperInstance &m, const ChannelPlan &plan,
                          const host::ImageListService *images, TexturePoint at, double spotSize,
                          bool cornerSample) {
-    Rgb t{};
+    double rgb[3] = {0.0, 0.0, 0.0};
     if (images != nullptr) {
         double x, y;
         texturePixel<kPlain>(plan, at, x, y);
         const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
                                                 plan.textureMapSize, spotSize, cornerSample);
-        images->spotRgb(m.textureImage[kColor], x, y, width, m.pixelBlending[kColor], t.data());
+        images->spotRgb(m.textureImage[kColor], x, y, width, m.pixelBlending[kColor], rgb);
     }
+    // A copy whose address the host never sees can stay in registers through the composite
+    // and the write-back, rather than being stored by parts and reloaded whole.
+    Rgb t{rgb[0], rgb[1], rgb[2]};
     finishColour<kPlain>(m, plan, t);
     return t;
 }

@@ -1,4 +1,4 @@
-// The angle helpers of the projections and the wrap of a coordinate into 0..1.
+// The angle helpers of the projections.
 #include <cmath>
 #include <numbers>
 
@@ -34,22 +34,6 @@ SphereAngles sphereAngles(double p, double h, double q) {
     // Tiny p and q can square to zero; the point then lies on the pole axis.
     if (root == 0.0) return {cylinderAngle(p, q), h < 0.0 ? -kHalfPi : kHalfPi};
     return {cylinderAngle(p, q), portableAtan(h / root)};
-}
-
-double wrapUnitOutside(double x) {
-    // Infinite or undefined coordinates (a huge quotient, a broken position) land on 0.
-    if (!std::isfinite(x)) return 0.0;
-    if (x > 1.0) {
-        // Stepping down by 1 is exact for every double, so the steps end on x - floor(x),
-        // or on 1 when x is whole; this answers the same at a cost independent of x.
-        const double fraction = x - std::floor(x);
-        return fraction == 0.0 ? 1.0 : fraction;
-    }
-    if (x < 0.0) {
-        // Stepping up by 1 ends on x + ceil(-x), with 0 for whole x.
-        return x + std::ceil(-x);
-    }
-    return x;
 }
 
 }  // namespace velluto

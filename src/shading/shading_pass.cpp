@@ -28,12 +28,14 @@ constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
     &host::ShadingRecord::transparency,
 };
 
-// What every channel of one sample shares.
+// What every channel of one sample shares, and the projections later channels may reuse.
 struct Sample {
     const host::ImageListService *images;
     bool corner;
     std::int32_t shared[kChannelCount];
     double entry[kChannelCount];
+    Vec3 reference[kChannelCount];          // position in the channel's texture frame
+    TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
 };
 
 // The shared block is written by another plug-in; read it once, as it stands now.
@@ -53,20 +55,27 @@ void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCou
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
 // separate). False for the outside result. kPlain (here and below): the plan's plainImage is
 // set, so the settings it stands for need no test.
+// A channel whose plan names an earlier one with the same projection takes that channel's
+// reference position and projected point: the same steps on the same values.
 template <bool kPlain>
 [[gnu::always_inline]] inline bool channelCoordinates(const MapperInstance &m, int c,
                                                       const ChannelPlan &plan,
-                                                      const host::ShadingRecord &record,
-                                                      const Sample &s, TexturePoint &texture,
+                                                      const host::ShadingRecord &record, Sample &s,
+                                                      TexturePoint &texture,
                                                       TexturePoint &alphaAt) {
-    const Vec3 reference = plannedReference<kPlain>(m, c, plan, record);
-    if (!projectPlanned<kPlain>(m, c, plan, plan.texture, record, reference, s.entry, texture)) {
-        return false;
+    const int from = plan.projectionFrom;
+    if (from == kOwnProjection) {
+        s.reference[c] = plannedReference<kPlain>(m, c, plan, record);
+        s.projected[c] = projectedPoint<kPlain>(m, c, plan, plan.texture, record, s.reference[c]);
+    } else {
+        s.reference[c] = s.reference[from];
+        s.projected[c] = s.projected[from];
     }
+    if (!finishProjection<kPlain>(m, c, plan, s.projected[c], s.entry, texture)) return false;
     alphaAt = texture;
     if constexpr (kPlain) return true;
     return !plan.separateAlpha ||
-           projectPlanned(m, c, plan, plan.alpha, record, reference, s.entry, alphaAt);
+           projectPlanned(m, c, plan, plan.alpha, record, s.reference[c], s.entry, alphaAt);
 }
 
 // View cosine over the threshold, capped at 1. A zero threshold counts every sample as
@@ -90,7 +99,7 @@ inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &pla
 
 // The composite of a single-value channel: its triples have three equal components, of which
 // the pass keeps the first.
-inline double compositeLevel(int mode, double old, double value) {
+[[gnu::always_inline]] inline double compositeLevel(int mode, double old, double value) {
     const auto named = static_cast<CompositeMode>(mode);
     if (named < CompositeMode::Hue) [[likely]]
         return compositeComponent(named, old, value);
@@ -116,7 +125,7 @@ template <bool kPlain>
 // the pass.
 template <bool kColourChannel, bool kPlain>
 [[gnu::always_inline]] inline bool shadeActiveChannel(const MapperInstance &m, int c,
-                                                      const ChannelPlan &plan, const Sample &s,
+                                                      const ChannelPlan &plan, Sample &s,
                                                       host::ShadingRecord &record) {
     // Coordinates; a channel whose coordinates nothing reads has none.
     TexturePoint texture{}, alphaAt{};
@@ -137,8 +146,8 @@ template <bool kColourChannel, bool kPlain>
         const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
         // Old value, composite, and the write-back old + (new - old) x amount, unclamped.
         const Rgb old{record.color[0], record.color[1], record.color[2]};
-        composite(plan.compositeMode, old, value);
-        for (int i = 0; i < 3; ++i) record.color[i] = (value[i] - old[i]) * amount + old[i];
+        const Rgb mixed = compositeColour(plan.compositeMode, old, value);
+        for (int i = 0; i < 3; ++i) record.color[i] = (mixed[i] - old[i]) * amount + old[i];
     } else {
         const double value =
             !kPlain && plan.ignoreImage
@@ -155,7 +164,7 @@ template <bool kColourChannel, bool kPlain>
 // Skips a channel without image and fixed value; shades the others on the plain or the
 // general path.
 template <bool kColourChannel>
-[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, const Sample &s,
+[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, Sample &s,
                                                 host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;

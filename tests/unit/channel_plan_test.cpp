@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -240,6 +241,95 @@ TEST_F(ChannelPlans, GeneralPathShadesAsThePlainPath) {
             EXPECT_EQ(RecordingImages::lookups[i].x, plainLookups[i].x);
             EXPECT_EQ(RecordingImages::lookups[i].y, plainLookups[i].y);
             EXPECT_EQ(RecordingImages::lookups[i].width, plainLookups[i].width);
+        }
+    }
+}
+
+// A channel projected like an earlier one takes that channel's projected point; the point must
+// be the one it would have projected itself, and any projection setting that differs keeps the
+// channels apart. The repeat tests and the warp stay each channel's own.
+TEST_F(ChannelPlans, ChannelsProjectedAlikeShareTheProjection) {
+    const struct {
+        const char *name;
+        std::function<void(MapperInstance &)> change;
+        bool shared;
+    } cases[] = {
+        {"the same settings", [](MapperInstance &) {}, true},
+        {"another warp and repeat",
+         [](MapperInstance &m) {
+             m.warpH[kSpecular] = 40;
+             m.heightRepeat[kSpecular] = 0;
+         },
+         true},
+        {"another size, which the sphere does not use",
+         [](MapperInstance &m) { m.textureSize[kSpecular][1] = 3.0; }, true},
+        {"another centre", [](MapperInstance &m) { m.textureCenter[kSpecular][2] = 0.25; }, false},
+        {"another axis", [](MapperInstance &m) { m.textureAxis[kSpecular] = 0; }, false},
+        {"another width wrap", [](MapperInstance &m) { m.widthWrap[kSpecular] = 2.0; }, false},
+        {"world coordinates", [](MapperInstance &m) { m.worldCoords[kSpecular] = 1; }, false},
+        {"planar of another size",
+         [](MapperInstance &m) {
+             m.textureType[kColor] = m.textureType[kSpecular] =
+                 static_cast<int>(TextureType::Planar);
+             m.textureSize[kSpecular][0] = 3.0;
+         },
+         false},
+        {"an earlier channel without image",
+         [](MapperInstance &m) { m.textureImage[kColor] = nullptr; }, false},
+    };
+    record_.objectPosition[2] = 0.2;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        instance_.reset(createInstance());
+        for (int c : {kColor, kSpecular}) {
+            useImage(c);
+            m().textureType[c] = static_cast<int>(TextureType::Spherical);
+            m().textureAxis[c] = static_cast<int>(TextureAxis::Y);
+            m().widthWrap[c] = 1.5;
+            m().textureCenter[c][0] = 0.1;
+        }
+        test.change(m());
+        RecordingImages::lookups.clear();
+        const host::ShadingRecord together = shade();
+        EXPECT_EQ(plan(kSpecular).projectionFrom, test.shared ? kColor : kOwnProjection);
+        const RecordingImages::Lookup specular = RecordingImages::lookups.back();
+
+        // The Specular channel alone, after the Color channel as the pass left it.
+        m().textureImage[kColor] = nullptr;
+        record_.color[0] = together.color[0];
+        record_.color[1] = together.color[1];
+        record_.color[2] = together.color[2];
+        RecordingImages::lookups.clear();
+        const host::ShadingRecord alone = shade();
+        ASSERT_EQ(plan(kSpecular).projectionFrom, kOwnProjection);
+        ASSERT_EQ(RecordingImages::lookups.size(), 1u);
+        EXPECT_EQ(RecordingImages::lookups[0].x, specular.x);
+        EXPECT_EQ(RecordingImages::lookups[0].y, specular.y);
+        EXPECT_EQ(std::memcmp(&alone, &together, sizeof alone), 0);
+        record_.color[0] = record_.color[1] = record_.color[2] = 0.4;
+    }
+}
+
+// The warp adds (w - 0.5) x amount x 0.01; with both amounts 0 the pass skips that sum, which
+// must still leave an entry value that is not finite as it always did: the coordinates are not
+// a number and wrap to 0.
+TEST_F(ChannelPlans, ZeroWarpOfANonFiniteEntryValueWrapsToTheCorner) {
+    const double kNotFinite[] = {std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+    for (int warpH : {0, 40}) {
+        for (double entry : kNotFinite) {
+            SCOPED_TRACE(testing::Message() << "warp " << warpH << ", entry " << entry);
+            instance_.reset(createInstance());
+            useImage(kDiffuse);
+            m().warpSource[kDiffuse] = kLuminosity;
+            m().warpH[kDiffuse] = warpH;
+            record_.luminosity = entry;
+            RecordingImages::lookups.clear();
+            shade();
+            EXPECT_EQ(static_cast<bool>(plan(kDiffuse).zeroWarp), warpH == 0);
+            ASSERT_EQ(RecordingImages::lookups.size(), 1u);
+            EXPECT_EQ(RecordingImages::lookups[0].x, 0.0);
+            EXPECT_EQ(RecordingImages::lookups[0].y, 0.0);
         }
     }
 }

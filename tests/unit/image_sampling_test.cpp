@@ -11,6 +11,7 @@
 #include "editors/tables/colour_tables.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/services/module_state.h"
+#include "shading/byte_scale.h"
 
 namespace velluto {
 namespace {
@@ -249,6 +250,20 @@ TEST_F(ImageSampling, IdentityTablesTruncateToTheByteScale) {
         theLog.rgb[0] = theLog.rgb[1] = theLog.rgb[2] = c.in;
         for (double x : sampleTexture(m(), kColor, {0.5, 0.5}, 0.01, false)) {
             EXPECT_NEAR(x, c.out, kTolerance);
+        }
+    }
+}
+
+// Table results turn into fractions through a table folded at compile time; it must hold the
+// very doubles the division gives at run time, on every build.
+TEST(ByteFractions, AreTheQuotientsOfTheDivision) {
+    volatile double scale = 255.0;  // divided at run time
+    for (int k = -2; k <= kTableSize + 1; ++k) {
+        SCOPED_TRACE(k);
+        const double quotient = k / scale;
+        EXPECT_EQ(scaleFraction(k), quotient);
+        if (k >= 0 && k < kTableSize) {
+            EXPECT_EQ(byteFraction(static_cast<std::uint8_t>(k)), quotient);
         }
     }
 }

@@ -58,10 +58,27 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     return plan;
 }
 
+// The first earlier channel that projects for itself, reaches its coordinates whenever this
+// one does, and gives the same texture coordinates; -1 when there is none.
+int projectionSource(const MapperInstance &m, int c) {
+    if (!m.channelPlan[c].needsCoordinates) return kOwnProjection;
+    for (int k = 0; k < c; ++k) {
+        const ChannelPlan &earlier = m.channelPlan[k];
+        if (earlier.active && earlier.needsCoordinates &&
+            earlier.projectionFrom == kOwnProjection && sameTextureProjection(m, k, c)) {
+            return k;
+        }
+    }
+    return kOwnProjection;
+}
+
 }  // namespace
 
 void prepareChannelPlans(MapperInstance &instance) {
-    for (int c = 0; c < kChannelCount; ++c) instance.channelPlan[c] = planChannel(instance, c);
+    for (int c = 0; c < kChannelCount; ++c) {
+        instance.channelPlan[c] = planChannel(instance, c);
+        instance.channelPlan[c].projectionFrom = projectionSource(instance, c);
+    }
     instance.images = hostServices().imageList;
 }
 

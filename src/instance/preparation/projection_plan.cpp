@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "instance/record/enumerations.h"
 #include "shading/frame_divisor.h"
@@ -33,6 +34,55 @@ void planProjection(const MapperInstance &instance, int channel, ChannelPlan &pl
     plan.testV = !spherical && instance.heightRepeat[channel] == 0;
     plan.wrapU = (cylindrical || spherical) && instance.widthWrap[channel] != 1.0;
     plan.wrapV = spherical && instance.heightWrap[channel] != 1.0;
+    // Projected coordinates are sums with 0.5 or differences from it and 1, never -0, unless a
+    // negative wrap amount scales a coordinate of 0.
+    const bool signedWrap = (plan.wrapU && std::signbit(instance.widthWrap[channel])) ||
+                            (plan.wrapV && std::signbit(instance.heightWrap[channel]));
+    plan.zeroWarp =
+        instance.curWarpH[channel] == 0.0 && instance.curWarpV[channel] == 0.0 && !signedWrap;
+}
+
+namespace {
+
+template <typename T>
+bool sameBits(const T &a, const T &b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool sameDivisor(const FrameDivisor &a, const FrameDivisor &b) {
+    return sameBits(a.value, b.value) && sameBits(a.reciprocal, b.reciprocal) &&
+           a.exactReciprocal == b.exactReciprocal;
+}
+
+}  // namespace
+
+bool sameTextureProjection(const MapperInstance &m, int earlier, int later) {
+    const ChannelPlan &a = m.channelPlan[earlier];
+    const ChannelPlan &b = m.channelPlan[later];
+    if (a.worldPosition != b.worldPosition || a.objectNormal != b.objectNormal ||
+        a.rotated != b.rotated || a.textureType != b.textureType || a.axis != b.axis ||
+        a.wrapU != b.wrapU || a.wrapV != b.wrapV) {
+        return false;
+    }
+    if (!sameBits(m.refPosition[earlier], m.refPosition[later])) return false;
+    if (a.rotated && (!sameBits(m.refRotationCos[earlier], m.refRotationCos[later]) ||
+                      !sameBits(m.refRotationSin[earlier], m.refRotationSin[later]))) {
+        return false;
+    }
+    if (a.wrapU && !sameBits(m.widthWrap[earlier], m.widthWrap[later])) return false;
+    if (a.wrapV && !sameBits(m.heightWrap[earlier], m.heightWrap[later])) return false;
+    const ProjectionFrame &fa = a.texture;
+    const ProjectionFrame &fb = b.texture;
+    if (!sameBits(fa.origin, fb.origin)) return false;
+    // The sphere uses neither size nor scale.
+    if (a.textureType == static_cast<int>(TextureType::Spherical)) return true;
+    for (int k = 0; k < 3; ++k) {
+        if (fa.division[k] != fb.division[k] || !sameDivisor(fa.size[k], fb.size[k]) ||
+            !sameDivisor(fa.scale[k], fb.scale[k])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 ProjectionFrame planFrame(const MapperInstance &instance, int channel, const double centre[3],

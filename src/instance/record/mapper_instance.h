@@ -31,31 +31,21 @@ struct ProjectionFrame {
     std::uint8_t division[3];  // how each axis divides by size and scale (AxisDivision)
 };
 
+// ChannelPlan::projectionFrom of a channel that projects for itself.
+inline constexpr std::int32_t kOwnProjection = -1;
+
 struct ChannelPlan {
-    ProjectionFrame texture;             // texture coordinates
-    ProjectionFrame alpha;               // alpha coordinates, when separateAlpha is set
-    double textureHalfPerimeter;         // P of the texture filter width
-    double alphaHalfPerimeter;           // P of the alpha filter width
-    FrameDivisor textureMapSize;         // S of the texture filter width
-    FrameDivisor alphaMapSize;           // S of the alpha filter width
-    FrameDivisor edgeThreshold;          // curEdgeThreshold
-    double textureWidth, textureHeight;  // texture image size in pixels
-    double alphaWidth, alphaHeight;      // alpha image size in pixels
-    double opacityFraction;         // curOpacity / 100: the amount's first factor when plainAmount
-    double edgeKeep;                // 1 - curEdgeOpacity / 100
-    double fixedTexture[3];         // an ignoreImage channel's value after negative and tables
-    std::int32_t textureType;       // TextureType, brought into range
-    std::int32_t axis;              // TextureAxis, brought into range
-    std::int32_t warpSource;        // entry value driving the warp, 0..5
-    std::int32_t spectrumSource;    // entry or shared value driving the spectrum, 0..5
-    std::int32_t compositeMode;     // CompositeMode; out-of-range modes read as Normal
-    std::uint8_t active;            // has a texture image or ignores its image
-    std::uint8_t ignoreImage;       // the texture value is fixedTexture
-    std::uint8_t rotated;           // the reference rotation is not the identity
-    std::uint8_t worldPosition;     // worldCoords is 1: the world position is projected
-    std::uint8_t objectNormal;      // worldCoords is 0: cubic normals turn into object space
-    std::uint8_t testU, testV;      // repeat is off and the projection tests that coordinate
-    std::uint8_t wrapU, wrapV;      // the width / height wrap amount applies
+    // Read for every sample of an active channel, so they lie together at the front.
+    std::uint8_t active;         // has a texture image or ignores its image
+    std::uint8_t ignoreImage;    // the texture value is fixedTexture
+    std::uint8_t rotated;        // the reference rotation is not the identity
+    std::uint8_t worldPosition;  // worldCoords is 1: the world position is projected
+    std::uint8_t objectNormal;   // worldCoords is 0: cubic normals turn into object space
+    std::uint8_t testU, testV;   // repeat is off and the projection tests that coordinate
+    std::uint8_t wrapU, wrapV;   // the width / height wrap amount applies
+    // curWarpH and curWarpV are 0, and no wrap amount can make a coordinate -0: the warp
+    // leaves the coordinates as they are.
+    std::uint8_t zeroWarp;
     std::uint8_t separateAlpha;     // alphaSizeEnable: alpha coordinates use the alpha frame
     std::uint8_t hasAlpha;          // an alpha image is sampled
     std::uint8_t needsCoordinates;  // a lookup or a repeat test reads the coordinates
@@ -72,6 +62,28 @@ struct ChannelPlan {
     std::uint8_t flipImageH, flipImageV, flipAlphaH, flipAlphaV;
     std::uint8_t negativeImage, negativeAlpha;
     std::uint8_t adjustImage, adjustAlpha;  // tone tables on the texture / the alpha value
+    std::int32_t textureType;               // TextureType, brought into range
+    std::int32_t axis;                      // TextureAxis, brought into range
+    std::int32_t warpSource;                // entry value driving the warp, 0..5
+    std::int32_t spectrumSource;            // entry or shared value driving the spectrum, 0..5
+    std::int32_t compositeMode;             // CompositeMode; out-of-range modes read as Normal
+    // An earlier channel whose texture projection (reference position, projection and wrap
+    // amounts, before the repeat tests and the warp) is this one's for every sample, so the
+    // pass reuses its result; -1 when the channel projects for itself.
+    std::int32_t projectionFrom;
+    double opacityFraction;  // curOpacity / 100: the amount's first factor when plainAmount
+    double edgeKeep;         // 1 - curEdgeOpacity / 100
+    double textureWidth, textureHeight;  // texture image size in pixels
+    double textureHalfPerimeter;         // P of the texture filter width
+    FrameDivisor textureMapSize;         // S of the texture filter width
+    FrameDivisor edgeThreshold;          // curEdgeThreshold
+    ProjectionFrame texture;             // texture coordinates
+    // Read only for alpha images, separate alpha sizes and ignored images.
+    double alphaWidth, alphaHeight;  // alpha image size in pixels
+    double alphaHalfPerimeter;       // P of the alpha filter width
+    FrameDivisor alphaMapSize;       // S of the alpha filter width
+    double fixedTexture[3];          // an ignoreImage channel's value after negative and tables
+    ProjectionFrame alpha;           // alpha coordinates, when separateAlpha is set
 };
 
 struct MapperInstance {
