@@ -1,5 +1,6 @@
-// One query to the ray tracer and the callbacks of the curved analytic shapes (spheres,
-// cylinders): they intersect the exact double-precision ray, which the query carries.
+// Queries to the ray tracer, one ray or a packet of them, and the callbacks of the curved
+// analytic shapes (spheres, cylinders): they intersect the exact double-precision rays, which
+// the query carries lane by lane.
 #pragma once
 
 #include <embree3/rtcore.h>
@@ -9,6 +10,9 @@
 #include "geometry.h"
 
 namespace render {
+
+// Rays traced together: the widest packet the ray tracer takes in one call.
+inline constexpr int kPacketSize = 16;
 
 // An object as placed for one frame, as the callbacks need it.
 struct PlacedObject {
@@ -24,21 +28,30 @@ struct PlacedObject {
     }
 };
 
+// One ray of a query. The tracer's ray carries the lane's number as its id, since the tracer
+// may regroup a packet's rays before it calls back.
+struct QueryLane {
+    const Ray *ray;          // the exact world ray, the caller's
+    double tMax;             // the exact limit: tMax, then the nearest curved hit's t
+    float tMaxRounded;       // the tracer's tfar while tMax is the limit
+    std::size_t object = 0;  // the nearest curved hit's object
+    Hit local;               // and the hit, in object space
+};
+
 // The tracer hands the context back to the callbacks, so it comes first.
 struct RayQuery {
     RTCIntersectContext context;
-    const Ray *ray;               // the exact world ray, the caller's
     const PlacedObject *objects;  // by object index (the instance's id)
-    double tMax;                  // the exact limit: tMax, then the nearest curved hit's t
-    float tMaxRounded;            // the tracer's tfar while tMax is the limit
-    std::size_t object = 0;       // the nearest curved hit's object
-    Hit local;                    // and the hit, in object space
+    QueryLane lanes[kPacketSize];
 };
 
-RayQuery newQuery(const Ray &ray, double tMax, const PlacedObject *objects);
+void startQuery(RayQuery &query, const PlacedObject *objects);
+void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
 
-// The tracer's single-precision ray for a query.
+// The tracer's single-precision ray for lane 0 of a query.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask);
+// The same for one lane of a packet.
+void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask);
 
 // User geometry of one curved shape, in object space; the shape must outlive it.
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape);
