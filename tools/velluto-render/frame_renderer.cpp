@@ -2,6 +2,7 @@
 #include "frame_renderer.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "camera.h"
@@ -54,20 +55,22 @@ FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook 
     renderTiles(
         image, threads,
         [&](const TileArea &tile, FrameImage &out) {
-            // Sample by sample, each over the whole tile: neighbouring rays go together.
-            std::vector<CameraRay> rays;
+            // Sample by sample, each over the whole tile: neighbouring rays go together, and
+            // a batch this small keeps the tracer's records in the processor's cache.
+            const int pixels = (tile.x1 - tile.x0) * (tile.y1 - tile.y0);
+            std::vector<CameraRay> rays(static_cast<std::size_t>(pixels));
+            std::vector<TraceResult> results(static_cast<std::size_t>(pixels) * count);
             for (int s = 0; s < count; ++s) {
-                for (int y = tile.y0; y < tile.y1; ++y) {
-                    for (int x = tile.x0; x < tile.x1; ++x) {
+                for (int y = tile.y0, p = 0; y < tile.y1; ++y) {
+                    for (int x = tile.x0; x < tile.x1; ++x, ++p) {
                         double u, v;
                         samplePosition(x, y, s, count, u, v);
-                        rays.push_back({camera.rayThrough(x + u, y + v), x, y});
+                        rays[static_cast<std::size_t>(p)] = {camera.rayThrough(x + u, y + v), x, y};
                     }
                 }
+                tracer.trace(rays, std::span(results).subspan(static_cast<std::size_t>(s) * pixels,
+                                                              static_cast<std::size_t>(pixels)));
             }
-            std::vector<TraceResult> results(rays.size());
-            tracer.trace(rays, results);
-            const int pixels = (tile.x1 - tile.x0) * (tile.y1 - tile.y0);
             for (int y = tile.y0, p = 0; y < tile.y1; ++y) {
                 for (int x = tile.x0; x < tile.x1; ++x, ++p) {
                     Vec3 sum;

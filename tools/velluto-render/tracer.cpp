@@ -18,10 +18,15 @@ constexpr int kNoRay = -1;
 
 }  // namespace
 
-// What a ray of a bounce brings back, apart from the ray and its hit.
-struct PathLight {
+// Where a ray of a bounce comes from.
+struct PathStart {
     double distance = 0.0;  // travelled before this ray
     int screenX = 0, screenY = 0;
+};
+
+// What a ray of a bounce brings back. Every field is written before it is read, so the
+// records are reused from batch to batch without being cleared.
+struct PathLight {
     SurfaceValues values;
     Vec3 normal;  // shading normal as the shader left it
     Vec3 local;   // light from the scene's lights, ambient and luminosity
@@ -35,19 +40,24 @@ struct PathLight {
 // writes them where they lie.
 struct Tracer::Bounce {
     std::vector<RayRequest> rays;
+    std::vector<PathStart> starts;
     std::vector<WorldHit> hits;
     std::vector<PathLight> paths;
 
     std::size_t size() const { return rays.size(); }
-    // The hits stay: the tracer overwrites them, and building them anew costs.
     void clear() {
         rays.clear();
-        paths.clear();
+        starts.clear();
     }
-    int add(const RayRequest &ray, const PathLight &path) {
+    int add(const RayRequest &ray, const PathStart &start) {
         rays.push_back(ray);
-        paths.push_back(path);
+        starts.push_back(start);
         return static_cast<int>(rays.size() - 1);
+    }
+    // Room for the hits and what they bring back.
+    void prepare() {
+        hits.resize(size());
+        paths.resize(size());
     }
     bool met(std::size_t i) const { return hits[i].object != kNoObject; }
 };
@@ -109,16 +119,12 @@ void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> resul
     if (work.bounces.size() < depthLimit + 2) work.bounces.resize(depthLimit + 2);
     Bounce &first = work.bounces[0];
     first.clear();
-    for (const CameraRay &camera : rays) {
-        PathLight path;
-        path.screenX = camera.screenX;
-        path.screenY = camera.screenY;
-        first.add({camera.ray}, path);
-    }
+    for (const CameraRay &camera : rays)
+        first.add({camera.ray}, {0.0, camera.screenX, camera.screenY});
     std::size_t depth = 0;
     for (; work.bounces[depth].size() > 0; ++depth) {
         Bounce &bounce = work.bounces[depth];
-        bounce.hits.resize(bounce.size());
+        bounce.prepare();
         world_.intersect(bounce.rays, bounce.hits);
         shadeHits(bounce);
         lightHits(bounce, work);
@@ -137,9 +143,10 @@ void Tracer::shadeHits(Bounce &bounce) const {
     for (std::size_t i = 0; i < bounce.size(); ++i) {
         if (!bounce.met(i)) continue;
         PathLight &path = bounce.paths[i];
+        const PathStart &start = bounce.starts[i];
         const WorldHit &hit = bounce.hits[i];
         host::ShadingRecord record =
-            shadingRecord(bounce.rays[i].ray, hit, path.distance, path.screenX, path.screenY);
+            shadingRecord(bounce.rays[i].ray, hit, start.distance, start.screenX, start.screenY);
         hook_.shade(hit.object, record);
         path.values = surfaceValues(record);
         path.normal = {record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
@@ -191,10 +198,11 @@ void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
         const Ray &ray = bounce.rays[i].ray;
         const Vec3 direction = normalize(ray.direction);
         const SurfaceValues &values = path.values;
-        PathLight follower;
-        follower.distance = path.distance + hit.local.t * length(ray.direction);
-        follower.screenX = path.screenX;
-        follower.screenY = path.screenY;
+        const PathStart &start = bounce.starts[i];
+        const PathStart follower{start.distance + hit.local.t * length(ray.direction),
+                                 start.screenX, start.screenY};
+        path.reflectedRay = path.behindRay = kNoRay;
+        path.reflected = path.behind = Vec3{};
         const auto follow = [&](Vec3 towards) {
             return next.add({{hit.position + towards * kSecondaryBias, towards},
                              HUGE_VAL,
