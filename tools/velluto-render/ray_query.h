@@ -19,12 +19,15 @@ struct PlacedObject {
     const Shape *shape = nullptr;  // null for a mesh
     Vec3 position, scaling;
     Mat3 toObjectRotation;  // world directions into object axes
+    bool unitScale = true;  // scaling 1, 1, 1: nothing to divide by
 
     // The ray in object axes; it keeps the world ray's parameter, so t compares across
     // objects.
     Ray toObject(const Ray &ray) const {
-        return {divide(toObjectRotation * (ray.origin - position), scaling),
-                divide(toObjectRotation * ray.direction, scaling)};
+        const Vec3 origin = toObjectRotation * (ray.origin - position);
+        const Vec3 direction = toObjectRotation * ray.direction;
+        if (unitScale) return {origin, direction};
+        return {divide(origin, scaling), divide(direction, scaling)};
     }
 };
 

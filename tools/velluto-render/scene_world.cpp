@@ -46,7 +46,9 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
     for (std::size_t i = 0; i < count; ++i) {
         const Placement p = placementAt(scene.objects[i].motion, frame);
         placements_.push_back(p);
-        objects_.push_back({shapes.shape(i), p.position, p.scaling, p.rotation.transposed()});
+        const bool unitScale = p.scaling.x == 1.0 && p.scaling.y == 1.0 && p.scaling.z == 1.0;
+        objects_.push_back(
+            {shapes.shape(i), p.position, p.scaling, p.rotation.transposed(), unitScale});
         convex_.push_back(shapes.shape(i) != nullptr ? 1 : 0);
     }
     // A single level of instances: the tracer then walks one structure per query.

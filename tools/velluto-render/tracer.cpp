@@ -27,6 +27,7 @@ struct PathStart {
 // What a ray of a bounce brings back. Every field is written before it is read, so the
 // records are reused from batch to batch without being cleared.
 struct PathLight {
+    Vec3 direction;  // the ray's, unit length
     SurfaceValues values;
     Vec3 normal;  // shading normal as the shader left it
     Vec3 local;   // light from the scene's lights, ambient and luminosity
@@ -80,8 +81,12 @@ Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, con
 
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
+    return shadingRecord(ray, normalize(ray.direction), hit, distance, screenX, screenY);
+}
+
+host::ShadingRecord Tracer::shadingRecord(const Ray &ray, Vec3 direction, const WorldHit &hit,
+                                          double distance, int screenX, int screenY) const {
     host::ShadingRecord record{};
-    const Vec3 direction = normalize(ray.direction);
     Vec3 geometric = hit.geometricNormal;
     Vec3 shading = hit.shadingNormal;
     // Surfaces are two-sided: both normals face the ray's origin.
@@ -145,8 +150,10 @@ void Tracer::shadeHits(Bounce &bounce) const {
         PathLight &path = bounce.paths[i];
         const PathStart &start = bounce.starts[i];
         const WorldHit &hit = bounce.hits[i];
+        const Ray &ray = bounce.rays[i].ray;
+        path.direction = normalize(ray.direction);
         host::ShadingRecord record =
-            shadingRecord(bounce.rays[i].ray, hit, start.distance, start.screenX, start.screenY);
+            shadingRecord(ray, path.direction, hit, start.distance, start.screenX, start.screenY);
         hook_.shade(hit.object, record);
         path.values = surfaceValues(record);
         path.normal = {record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
@@ -183,7 +190,7 @@ void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
     for (std::size_t i = 0; i < bounce.size(); ++i) {
         if (!bounce.met(i)) continue;
         PathLight &path = bounce.paths[i];
-        const Vec3 towardsViewer = -normalize(bounce.rays[i].ray.direction);
+        const Vec3 towardsViewer = -path.direction;
         path.local = localLight(scene_, path.values, specularPowers_[bounce.hits[i].object],
                                 path.normal, towardsViewer, &work.lightPaths[i * lightCount]);
     }
@@ -196,7 +203,7 @@ void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
         PathLight &path = bounce.paths[i];
         const WorldHit &hit = bounce.hits[i];
         const Ray &ray = bounce.rays[i].ray;
-        const Vec3 direction = normalize(ray.direction);
+        const Vec3 direction = path.direction;
         const SurfaceValues &values = path.values;
         const PathStart &start = bounce.starts[i];
         const PathStart follower{start.distance + hit.local.t * length(ray.direction),
