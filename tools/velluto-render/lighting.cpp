@@ -45,7 +45,8 @@ void writeBaseSurface(const BaseSurface &surface, host::ShadingRecord &record) {
 }
 
 Vec3 environmentColor(const Environment &environment, Vec3 direction) {
-    const double up = normalize(direction).y;
+    const double l = length(direction);
+    const double up = l > 0.0 ? direction.y / l : direction.y;  // normalize(direction).y
     if (up >= 0.0) return lerp(environment.horizon, environment.zenith, std::sqrt(up));
     return lerp(environment.horizon, environment.nadir, std::sqrt(-up));
 }

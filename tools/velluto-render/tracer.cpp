@@ -27,7 +27,8 @@ struct PathStart {
 // What a ray of a bounce brings back. Every field is written before it is read, so the
 // records are reused from batch to batch without being cleared.
 struct PathLight {
-    Vec3 direction;  // the ray's, unit length
+    Vec3 direction;          // the ray's, unit length
+    double travelled = 0.0;  // from the camera to the hit
     SurfaceValues values;
     Vec3 normal;  // shading normal as the shader left it
     Vec3 local;   // light from the scene's lights, ambient and luminosity
@@ -81,11 +82,12 @@ Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, con
 
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
-    return shadingRecord(ray, normalize(ray.direction), hit, distance, screenX, screenY);
+    return shadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction),
+                         hit, screenX, screenY);
 }
 
-host::ShadingRecord Tracer::shadingRecord(const Ray &ray, Vec3 direction, const WorldHit &hit,
-                                          double distance, int screenX, int screenY) const {
+host::ShadingRecord Tracer::shadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
+                                          int screenX, int screenY) const {
     host::ShadingRecord record{};
     Vec3 geometric = hit.geometricNormal;
     Vec3 shading = hit.shadingNormal;
@@ -101,7 +103,7 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, Vec3 direction, const 
         record.geometricNormal[i] = geometric[i];
         record.shadingNormal[i] = shading[i];
     }
-    record.spotSize = (distance + hit.local.t * length(ray.direction)) * pixelAngle_;
+    record.spotSize = travelled * pixelAngle_;
     record.viewCosine = std::max(0.0, dot(-direction, shading));
     const Mat3 &toObject = world_.toObjectRotation(hit.object);
     for (int r = 0; r < 3; ++r) {
@@ -151,9 +153,11 @@ void Tracer::shadeHits(Bounce &bounce) const {
         const PathStart &start = bounce.starts[i];
         const WorldHit &hit = bounce.hits[i];
         const Ray &ray = bounce.rays[i].ray;
-        path.direction = normalize(ray.direction);
+        const double rayLength = length(ray.direction);
+        path.direction = normalize(ray.direction, rayLength);
+        path.travelled = start.distance + hit.local.t * rayLength;
         host::ShadingRecord record =
-            shadingRecord(ray, path.direction, hit, start.distance, start.screenX, start.screenY);
+            shadingRecord(path.direction, path.travelled, hit, start.screenX, start.screenY);
         hook_.shade(hit.object, record);
         path.values = surfaceValues(record);
         path.normal = {record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
@@ -202,12 +206,10 @@ void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
         if (!bounce.met(i)) continue;
         PathLight &path = bounce.paths[i];
         const WorldHit &hit = bounce.hits[i];
-        const Ray &ray = bounce.rays[i].ray;
         const Vec3 direction = path.direction;
         const SurfaceValues &values = path.values;
         const PathStart &start = bounce.starts[i];
-        const PathStart follower{start.distance + hit.local.t * length(ray.direction),
-                                 start.screenX, start.screenY};
+        const PathStart follower{path.travelled, start.screenX, start.screenY};
         path.reflectedRay = path.behindRay = kNoRay;
         path.reflected = path.behind = Vec3{};
         const auto follow = [&](Vec3 towards) {

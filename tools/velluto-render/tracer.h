@@ -38,9 +38,9 @@ class Tracer {
                                       int screenX, int screenY) const;
 
   private:
-    // The same, `direction` the ray's direction made unit length.
-    host::ShadingRecord shadingRecord(const Ray &ray, Vec3 direction, const WorldHit &hit,
-                                      double distance, int screenX, int screenY) const;
+    // The same, given the ray's unit direction and the distance from the camera to the hit.
+    host::ShadingRecord shadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
+                                      int screenX, int screenY) const;
     struct Bounce;
     struct Workspace;
     void shadeHits(Bounce &bounce) const;
