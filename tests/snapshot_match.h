@@ -9,7 +9,7 @@
 
 #include "hostsim/panels/panel_view.h"
 #include "hostsim/panels/snapshot_compare.h"
-#include "temp_path.h"
+#include "temp_folder.h"
 
 namespace testsupport {
 
@@ -19,7 +19,8 @@ inline constexpr long kSnapshotStrayPixels = 600;
 
 inline void expectSnapshotMatches(hostsim::PanelView &view, const std::filesystem::path &golden) {
     namespace fs = std::filesystem;
-    const fs::path written = tempPath(golden.filename().string());
+    const TempFolder folder;
+    const fs::path written = folder.file(golden.filename().string());
     ASSERT_TRUE(view.snapshot(written.string()));
     if (std::getenv("VELLUTO_UPDATE_GOLDENS") != nullptr) {
         fs::create_directories(golden.parent_path());
@@ -33,10 +34,10 @@ inline void expectSnapshotMatches(hostsim::PanelView &view, const std::filesyste
         hostsim::compareSnapshots(actual, expected, kSnapshotChannelTolerance);
     EXPECT_TRUE(d.sizesMatch) << golden;
     EXPECT_LE(d.differingPixels, kSnapshotStrayPixels)
-        << golden << ": largest channel difference " << d.largestDifference << "; see " << written;
+        << golden << ": largest channel difference " << d.largestDifference << "; see " << written
+        << " (kept when VELLUTO_KEEP_TEST_FILES is set)";
     cairo_surface_destroy(actual);
     cairo_surface_destroy(expected);
-    if (!::testing::Test::HasFailure()) fs::remove(written);
 }
 
 }  // namespace testsupport

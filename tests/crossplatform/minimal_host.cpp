@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "host/directory_info.h"
 #include "host/global_memory.h"
@@ -27,7 +28,11 @@ struct HostState {
     std::vector<std::unique_ptr<SyntheticImage>> images;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::map<std::string, std::unique_ptr<std::int32_t[]>> blocks;
-    int liveEnvelopes = 0;
+    // Envelopes belong to the scene, as in the renderer: those the plug-in leaves go with it.
+    std::set<HostEnvelope *> envelopes;
+    ~HostState() {
+        for (HostEnvelope *envelope : envelopes) delete envelope;
+    }
 };
 
 HostState *state = nullptr;
@@ -224,14 +229,13 @@ host::EnvelopeHandle envelopeCreate(int *errorCode) {
     auto *envelope = new HostEnvelope{};
     envelope->valueCount = 1;
     envelope->header.valueCount = 1;
-    ++state->liveEnvelopes;
+    state->envelopes.insert(envelope);
     return &envelope->header;
 }
 
 void envelopeDestroy(host::EnvelopeHandle envelope) {
     if (envelope == nullptr) return;
-    delete envelopeOf(envelope);
-    --state->liveEnvelopes;
+    if (state->envelopes.erase(envelopeOf(envelope)) != 0) delete envelopeOf(envelope);
 }
 
 void envelopeCopy(host::EnvelopeHandle from, host::EnvelopeHandle to) {
@@ -405,7 +409,7 @@ void MinimalHost::publishBlock(const char *name, const std::vector<std::int32_t>
 }
 
 int MinimalHost::liveEnvelopes() const {
-    return state->liveEnvelopes;
+    return static_cast<int>(state->envelopes.size());
 }
 
 }  // namespace crossplatform

@@ -2,7 +2,6 @@
 // an instance through the shader callbacks, opens the "ShaderInterface" on it, a scripted user
 // acts, and the instance is read back through the shader's save stream.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "editors/presets/preset_file.h"
 #include "panel_e2e_fixture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -83,8 +83,9 @@ TEST_F(SettingsPanel, CancelAndAFailedPanelLeaveTheInstanceAndOkStoresThePage) {
 }
 
 TEST_F(SettingsPanel, AnObjectLoadOrAPresetLoadSendsTheNextPanelToColor) {
-    const std::string folder = "/tmp/vpc" + std::to_string(getpid()) + "/";
-    fs::create_directories(folder);
+    // Preset names must fit 79 characters: a short folder name.
+    const testsupport::TempFolder temp("vpc");
+    const std::string folder = temp.path().string() + "/";
     const auto showSpecular = [](PanelView &view) {
         view.pick(control(view, ""), 3);
         view.ok();
@@ -111,7 +112,6 @@ TEST_F(SettingsPanel, AnObjectLoadOrAPresetLoadSendsTheNextPanelToColor) {
         view.cancel();
     });
     openPanel(expectColor);
-    fs::remove_all(folder);
 }
 
 TEST_F(SettingsPanel, PreviewsArePaintedIntoThePanelsRaster) {
@@ -177,8 +177,9 @@ TEST_F(SettingsPanel, TheLoadImageEntryBringsAnImageIntoTheHostsListAndTheChanne
 }
 
 TEST_F(SettingsPanel, SavedPresetsHoldTheBytesOfThePresetWriter) {
-    const std::string folder = "/tmp/vpe" + std::to_string(getpid()) + "/";
-    fs::create_directories(folder);
+    // Preset names must fit 79 characters: a short folder name.
+    const testsupport::TempFolder temp("vpe");
+    const std::string folder = temp.path().string() + "/";
     host_.images.load(kSpot);
     EXPECT_EQ(openPanel([&](PanelView &view) {
                   view.pick(control(view, "Texture Alpha Image  "), 1);
@@ -197,7 +198,6 @@ TEST_F(SettingsPanel, SavedPresetsHoldTheBytesOfThePresetWriter) {
     };
     EXPECT_EQ(contents(folder + "look.vlt"), contents(folder + "expected.vlt"));
     EXPECT_EQ(contents(folder + "look.vlt").size(), 5614u);
-    fs::remove_all(folder);
 }
 
 // The pictures of the README: the Color page, a page with images in both previews, and the

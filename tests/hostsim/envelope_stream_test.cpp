@@ -1,7 +1,7 @@
 // "EnvelopeHandler" load and save: round trips through memory and files, short and bad streams.
 #include <gtest/gtest.h>
 
-#include "temp_path.h"
+#include "temp_folder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -126,7 +126,8 @@ TEST(EnvelopeStream, ConsumesExactlyWhatSaveWrote) {
 
 TEST(EnvelopeStream, RoundTripsThroughAFile) {
     hostsim::Host host;
-    const std::filesystem::path path = testsupport::tempPath("envelope_stream_test.env");
+    const testsupport::TempFolder folder;
+    const std::filesystem::path path = folder.file("envelope.env");
     host::EnvelopeHandle original = sampleEnvelope();
     {
         hostsim::FileWriter writer(path.string());
@@ -141,7 +142,6 @@ TEST(EnvelopeStream, RoundTripsThroughAFile) {
     host::EnvelopeHandle loaded = createEnvelope();
     EXPECT_EQ(envelopes()->load(loaded, &state), 1);
     expectSameEnvelope(*loaded, *original);
-    std::filesystem::remove(path);
 }
 
 TEST(EnvelopeStream, EveryTruncationAnswersZeroAndLeavesTheEnvelopeEmpty) {

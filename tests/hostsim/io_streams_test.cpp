@@ -1,7 +1,7 @@
 // Object I/O states over memory and files: bytes come back as written, short reads say so.
 #include <gtest/gtest.h>
 
-#include "temp_path.h"
+#include "temp_folder.h"
 
 #include <array>
 #include <filesystem>
@@ -53,7 +53,8 @@ TEST(MemoryStreams, NonPositiveLengthsMoveNothing) {
 }
 
 TEST(FileStreams, BytesComeBackAsWrittenWithShortReadAtTheEnd) {
-    const std::filesystem::path path = testsupport::tempPath("io_streams_test.bin");
+    const testsupport::TempFolder folder;
+    const std::filesystem::path path = folder.file("stream.bin");
     {
         hostsim::FileWriter writer(path.string());
         ASSERT_TRUE(writer.isOpen()) << writer.error();
@@ -68,7 +69,6 @@ TEST(FileStreams, BytesComeBackAsWrittenWithShortReadAtTheEnd) {
     EXPECT_EQ(load.read(load.context, bytes.data(), 8), 5);
     EXPECT_EQ(std::string(bytes.data(), 5), "hello");
     EXPECT_EQ(load.read(load.context, bytes.data(), 8), 0);
-    std::filesystem::remove(path);
 }
 
 TEST(FileStreams, UnopenableFilesNameTheFile) {

@@ -6,7 +6,7 @@
 
 #include "hostsim/host.h"
 #include "hostsim/panels/json_script.h"
-#include "temp_path.h"
+#include "temp_folder.h"
 #include "test_panel.h"
 
 namespace {
@@ -67,8 +67,8 @@ TEST(JsonScript, PerformsEveryActionIncludingASubPanel) {
     TestPanel panel;
     setPointer(panel.controls[kPress], host::kControlEventCallback,
                reinterpret_cast<void *>(&openSubPanel));
-    const std::filesystem::path directory = testsupport::tempPath("snapshots");
-    std::filesystem::create_directories(directory);
+    const testsupport::TempFolder snapshots;
+    const std::filesystem::path &directory = snapshots.path();
     std::shared_ptr<ScriptUser> user = script(R"js({"steps": [
         {"panel": "Test Panel"},
         {"click": "Check Box  "},
@@ -103,7 +103,6 @@ TEST(JsonScript, PerformsEveryActionIncludingASubPanel) {
     EXPECT_EQ(getInteger(panel.controls[kTabs], host::kControlValue), 2);
     ASSERT_EQ(user->snapshotsWritten().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(directory / "after.png"));
-    std::filesystem::remove_all(directory);
 }
 
 struct FailingScript {

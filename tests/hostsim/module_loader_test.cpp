@@ -1,7 +1,7 @@
 // The module loader's errors: each names the file and what was wrong with it.
 #include <gtest/gtest.h>
 
-#include "temp_path.h"
+#include "temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,13 +25,13 @@ TEST(ModuleLoader, AMissingFileIsNamed) {
 }
 
 TEST(ModuleLoader, AFileThatIsNotAModuleIsNamed) {
-    const std::filesystem::path path = testsupport::tempPath("not_a_module.p");
+    const testsupport::TempFolder folder;
+    const std::filesystem::path path = folder.file("not_a_module.p");
     std::ofstream(path) << "this is a text file, not a plug-in module\n";
     hostsim::ModuleLoader loader;
     EXPECT_FALSE(loader.load(path.string()));
     EXPECT_FALSE(loader.isLoaded());
     EXPECT_TRUE(mentions(loader.error(), path.string())) << loader.error();
-    std::filesystem::remove(path);
 }
 
 TEST(ModuleLoader, ALibraryWithoutTheDescriptorIsRefused) {

@@ -7,7 +7,7 @@
 
 #include "hostsim/host.h"
 #include "hostsim/panels/snapshot_compare.h"
-#include "temp_path.h"
+#include "temp_folder.h"
 #include "test_panel.h"
 
 namespace {
@@ -25,7 +25,8 @@ TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
     hostsim::Host host;
     host.scene().addObject("Cube");
     TestPanel panel;
-    const std::filesystem::path written = testsupport::tempPath("test_panel.png");
+    const testsupport::TempFolder folder;
+    const std::filesystem::path written = folder.file("test_panel.png");
     host.panels().setUser([&](hostsim::PanelView &view) {
         view.click(kToggle);
         view.click(kCheckBox);
@@ -63,10 +64,10 @@ TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
         hostsim::compareSnapshots(actual, expected, kChannelTolerance);
     EXPECT_TRUE(difference.sizesMatch);
     EXPECT_LE(difference.differingPixels, kMaximumStrayPixels)
-        << "largest channel difference " << difference.largestDifference << "; see " << written;
+        << "largest channel difference " << difference.largestDifference << "; see " << written
+        << " (kept when VELLUTO_KEEP_TEST_FILES is set)";
     cairo_surface_destroy(actual);
     cairo_surface_destroy(expected);
-    std::filesystem::remove(written);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include "sub_panel_fixture.h"
 
 using namespace velluto;
-using fakepanel::Control;
-using fakepanel::Panel;
-using fakepanel::Rgb;
+using fake::Control;
+using fake::Panel;
+using fake::Rgb;
 
 namespace {
 
@@ -56,7 +56,7 @@ class ColourAdjustPanel : public SubPanelTest {
     // The raster of the preview canvas, from its drawing origin.
     static Rgb previewPixel(Panel &panel, int x, int y) {
         Control &canvas = *panel.nth("CanvasControl", 0);
-        return panel.pixel(canvas.x + canvas.labelWidth() + x, canvas.y + y);
+        return panel.pixel(canvas.originX() + x, canvas.originY() + y);
     }
 };
 
@@ -112,7 +112,7 @@ TEST_P(ColourAdjustLayout, TitleControlsPlacesAndInitialValues) {
             EXPECT_EQ(c.type, e.type);
             EXPECT_EQ(c.x + (e.starred ? c.labelWidth() : 0), e.x);
             EXPECT_EQ(c.y, e.y);
-            EXPECT_EQ(c.value, e.value);
+            EXPECT_EQ(c.integer, e.value);
             if (c.type == std::string("MiniSliderControl")) {
                 const int range = c.label == "Hue  " ? 180 : 100;
                 EXPECT_EQ(c.descriptor.range.kind, host::kDescribeRange);
@@ -130,7 +130,7 @@ TEST_P(ColourAdjustLayout, TitleControlsPlacesAndInitialValues) {
         return 0;
     });
     openOn(p.channel, p.target);
-    ASSERT_EQ(panels_.panels.size(), 1u);
+    ASSERT_EQ(panels_.panels().size(), 1u);
     EXPECT_TRUE(panels_.last().destroyed);
     EXPECT_EQ(panelSession().subPanel, nullptr);
 }
@@ -219,15 +219,15 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
     buildHlsTables(*tables, p.hue, p.lightness, p.saturation);
 
     script([&](Panel &panel) {
-        EXPECT_TRUE(fakepanel::act(*panel.find("Brightness  "), p.brightness));
-        EXPECT_TRUE(fakepanel::act(*panel.find("Contrast  "), p.contrast));
+        EXPECT_TRUE(panel.find("Brightness  ")->choose(p.brightness));
+        EXPECT_TRUE(panel.find("Contrast  ")->choose(p.contrast));
         if (panel.find("Hue  ") != nullptr) {
-            EXPECT_TRUE(fakepanel::act(*panel.find("Hue  "), p.hue));
-            EXPECT_TRUE(fakepanel::act(*panel.find("Saturation  "), p.saturation));
-            EXPECT_TRUE(fakepanel::act(*panel.find("Lightness  "), p.lightness));
+            EXPECT_TRUE(panel.find("Hue  ")->choose(p.hue));
+            EXPECT_TRUE(panel.find("Saturation  ")->choose(p.saturation));
+            EXPECT_TRUE(panel.find("Lightness  ")->choose(p.lightness));
         }
         panel.texts.clear();
-        EXPECT_TRUE(fakepanel::act(*panel.find("Preview"), p.previewOn ? 1 : 0));
+        EXPECT_TRUE(panel.find("Preview")->choose(p.previewOn ? 1 : 0));
         int wrong = 0;
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
@@ -246,11 +246,11 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
             const Control &canvas = *panel.nth("CanvasControl", 0);
             EXPECT_EQ(panel.texts.size(), 1u);
             if (panel.texts.empty()) return 0;
-            const fakepanel::Text &t = panel.texts[0];
+            const fake::TextDrawn &t = panel.texts[0];
             EXPECT_EQ(t.text, "(none)");
             EXPECT_EQ(t.colour, p.negative ? host::kColourText : host::kColourHighlight);
-            EXPECT_EQ(t.x, canvas.x + canvas.labelWidth() + 80 - 6 * 6 / 2);
-            EXPECT_EQ(t.y, canvas.y + 54);
+            EXPECT_EQ(t.x, canvas.originX() + 80 - fake::kCharWidth * 6 / 2);
+            EXPECT_EQ(t.y, canvas.originY() + 54);
         }
         return 0;
     });
@@ -296,11 +296,11 @@ TEST_F(ColourAdjustPanel, PreviewFollowsTheDefinitionsNumbers) {
     // Preview column x samples image column x * 3 / 160.
     const int columns[3] = {0, 60, 159};
     script([&](Panel &panel) {
-        fakepanel::act(*panel.find("Brightness  "), 100);
+        panel.find("Brightness  ")->choose(100);
         const int bright[3] = {127, 191, 255};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(previewPixel(panel, columns[i], 5).g, bright[i]);
-        fakepanel::act(*panel.find("Brightness  "), 0);
-        fakepanel::act(*panel.find("Contrast  "), -100);
+        panel.find("Brightness  ")->choose(0);
+        panel.find("Contrast  ")->choose(-100);
         const int flat[3] = {127, 128, 128};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(previewPixel(panel, columns[i], 5).g, flat[i]);
         return 0;
@@ -318,11 +318,11 @@ TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWork
     buildToneTables(*expected, kColor, kTargetImage, 100, 50);
     buildHlsTables(*expected, 180, -50, 100);
     script([&](Panel &panel) {
-        fakepanel::act(*panel.find("Brightness  "), 100);
-        fakepanel::act(*panel.find("Contrast  "), 50);
-        fakepanel::act(*panel.find("Hue  "), 180);
-        fakepanel::act(*panel.find("Saturation  "), 100);
-        fakepanel::act(*panel.find("Lightness  "), -50);
+        panel.find("Brightness  ")->choose(100);
+        panel.find("Contrast  ")->choose(50);
+        panel.find("Hue  ")->choose(180);
+        panel.find("Saturation  ")->choose(100);
+        panel.find("Lightness  ")->choose(-50);
         const MapperInstance &scratch = *colourAdjustState().scratch;
         EXPECT_EQ(scratch.brightness[kColor][kTargetImage], 100);
         EXPECT_EQ(scratch.contrast[kColor][kTargetImage], 50);
@@ -337,7 +337,7 @@ TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWork
         EXPECT_EQ(0, std::memcmp(scratch.lightnessTable, expected->lightnessTable, kTableSize));
         EXPECT_EQ(0, std::memcmp(scratch.saturationTable, expected->saturationTable, kTableSize));
         // Each change redrew the preview.
-        EXPECT_GE(panel.nth("CanvasControl", 0)->refreshes, 6);
+        EXPECT_GE(panel.nth("CanvasControl", 0)->canvasDraws, 6);
         EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc)) << "the working copy changed";
         return 0;
     });
@@ -350,8 +350,8 @@ TEST_F(ColourAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
     const std::unique_ptr<MapperInstance> expected = identityTables();
     buildToneTables(*expected, kDiffuse, kTargetAlpha, -30, 70);
     script([&](Panel &panel) {
-        fakepanel::act(*panel.find("Brightness  "), -30);
-        fakepanel::act(*panel.find("Contrast  "), 70);
+        panel.find("Brightness  ")->choose(-30);
+        panel.find("Contrast  ")->choose(70);
         return 1;
     });
     openOn(kDiffuse, kTargetAlpha);
@@ -375,10 +375,10 @@ TEST_F(ColourAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn)
     buildToneTables(wc, kColor, kTargetImage, 40, -40);
     buildHlsTables(wc, 90, -20, 20);
     script([&](Panel &panel) {
-        fakepanel::press(*panel.find("Clear All"));
+        panel.find("Clear All")->act();
         for (const char *label :
              {"Brightness  ", "Contrast  ", "Hue  ", "Saturation  ", "Lightness  "}) {
-            EXPECT_EQ(panel.find(label)->value, 0) << label;
+            EXPECT_EQ(panel.find(label)->integer, 0) << label;
         }
         return 1;
     });
@@ -406,9 +406,9 @@ TEST_F(ColourAdjustPanel, OkWithoutChangesStillSwitchesTheAdjustmentOn) {
 
 TEST_F(ColourAdjustPanel, PreviewOffStillRebuildsTheTables) {
     script([&](Panel &panel) {
-        fakepanel::act(*panel.find("Preview"), 0);
+        panel.find("Preview")->choose(0);
         EXPECT_EQ(colourAdjustState().previewFlag, 0);
-        fakepanel::act(*panel.find("Brightness  "), 100);
+        panel.find("Brightness  ")->choose(100);
         EXPECT_EQ(colourAdjustState().scratch->brightnessTable[kLuminosity][kTargetImage][0], 127);
         EXPECT_EQ(previewPixel(panel, 0, 0), (Rgb{0, 0, 0})) << "the ramp's corner, unadjusted";
         return 0;
@@ -418,11 +418,11 @@ TEST_F(ColourAdjustPanel, PreviewOffStillRebuildsTheTables) {
 
 TEST_F(ColourAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
     script([](Panel &panel) {
-        fakepanel::act(*panel.find("Preview"), 0);
+        panel.find("Preview")->choose(0);
         return 0;
     });
     script([](Panel &panel) {
-        EXPECT_EQ(panel.find("Preview")->value, 1);
+        EXPECT_EQ(panel.find("Preview")->integer, 1);
         EXPECT_EQ(colourAdjustState().previewFlag, 1);
         return 0;
     });
@@ -431,7 +431,7 @@ TEST_F(ColourAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
 }
 
 TEST_F(ColourAdjustPanel, APanelTheHostCannotMakeChangesNothing) {
-    panels_.failCreate = true;
+    panels_.failNextCreate();
     MapperInstance &wc = workingCopy();
     std::vector<unsigned char> before(sizeof(MapperInstance));
     std::memcpy(before.data(), &wc, sizeof wc);

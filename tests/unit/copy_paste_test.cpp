@@ -151,9 +151,9 @@ TEST_F(SubPanels, AlphaImageSizeStoresOnOkAndTheButtonShowsTheStoredValue) {
     panels_.queueUser([](fake::Panel &sub) {
         EXPECT_EQ(sub.title, " Alpha Image Size");
         EXPECT_EQ(sub.controls.size(), 3u);
-        fake::Control &enable = sub.find("Enable Alpha Image Size");
-        fake::Control &size = sub.find("Alpha Texture Size (m)");
-        fake::Control &centre = sub.find("Alpha Texture Center (m)");
+        fake::Control &enable = *sub.find("Enable Alpha Image Size");
+        fake::Control &size = *sub.find("Alpha Texture Size (m)");
+        fake::Control &centre = *sub.find("Alpha Texture Center (m)");
         EXPECT_EQ(enable.type, "BoolControl");
         EXPECT_EQ(size.type, "FVecControl");
         EXPECT_EQ(size.descriptor.kind, 7);
@@ -187,7 +187,7 @@ TEST_F(SubPanels, CancellingOrFailingTheAlphaImageSizeKeepsTheValuesAndResetsThe
             return 1;
         });
         panels_.queueUser([](fake::Panel &sub) {
-            sub.find("Enable Alpha Image Size").integer = 1;
+            sub.find("Enable Alpha Image Size")->integer = 1;
             return 0;
         });
         open();
@@ -197,6 +197,7 @@ TEST_F(SubPanels, CancellingOrFailingTheAlphaImageSizeKeepsTheValuesAndResetsThe
 }
 
 TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
+    instance_->ignoreImage[kColor] = 1;  // "Edit Key Color" takes input only then
     instance_->keyColors[3][1] = 200;
     panels_.queueUser([](fake::Panel &p) {
         p.controls[kEditKeyColorButton]->act();
@@ -223,6 +224,7 @@ TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
 }
 
 TEST_F(SubPanels, CancellingTheKeyColoursStoresNothing) {
+    instance_->ignoreImage[kColor] = 1;
     instance_->keyColors[0][0] = 40;
     panels_.queueUser([](fake::Panel &p) {
         p.controls[kEditKeyColorButton]->act();
@@ -233,6 +235,7 @@ TEST_F(SubPanels, CancellingTheKeyColoursStoresNothing) {
         return 0;
     });
     open();
+    EXPECT_EQ(panels_.panels().size(), 2u) << "the key colours opened";
     EXPECT_EQ(instance_->keyColors[0][0], 40);
 }
 

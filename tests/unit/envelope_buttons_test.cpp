@@ -59,6 +59,12 @@ const ButtonCase kButtons[] = {
 
 class EachButton : public EnvelopeButtons, public ::testing::WithParamInterface<ButtonCase> {
   protected:
+    void SetUp() override {
+        EnvelopeButtons::SetUp();
+        // "Morph Envelope" and the channel value's "E" take input only while the image is
+        // ignored; the other buttons do not mind.
+        instance_->ignoreImage[GetParam().channel] = 1;
+    }
     EnvelopeSlot &slot(MapperInstance &m) {
         const ButtonCase &b = GetParam();
         return b.single != nullptr ? m.*b.single : (m.*b.slots)[b.channel];

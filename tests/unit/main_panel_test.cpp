@@ -170,8 +170,8 @@ TEST_F(PanelTest, CancelLeavesTheInstanceByteForByte) {
     const std::vector<unsigned char> before = bytes();
     user(
         [](fake::Panel &p) {
-            p.find("Composite Mode  ").choose(4);
-            p.find("Disable").choose(1);
+            p.find("Composite Mode  ")->choose(4);
+            p.find("Disable")->choose(1);
         },
         false);
     open();

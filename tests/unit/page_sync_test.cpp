@@ -248,7 +248,7 @@ TEST_F(PanelTest, AnIgnoredImageWithAnEnvelopeIsCaptionedSo) {
         [](fake::Panel &p) {
             EXPECT_EQ(p.controls[kMorphEnvelopeButton]->integer, 1);
             // The image preview's caption, centred 48 pixels into the canvas.
-            const int x = p.controls[kImagePreview]->x + fake::kCanvasInset + 48 - 7 * 10 / 2;
+            const int x = p.controls[kImagePreview]->originX() + 48 - fake::kCharWidth * 10 / 2;
             bool found = false;
             for (const fake::TextDrawn &t : p.texts) found |= t.text == "(envelope)" && t.x == x;
             EXPECT_TRUE(found);

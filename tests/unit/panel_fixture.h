@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fake_panel_services.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "instance_ptr.h"
-#include "main_panel_fake.h"
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
 #include "module/services/panel_state.h"

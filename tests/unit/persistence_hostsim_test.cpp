@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "record_helpers.h"
-#include "temp_path.h"
+#include "temp_folder.h"
 
 #include <cstring>
 #include <string>
@@ -86,7 +86,8 @@ TEST_F(HostsimPersistence, TruncatedEnvelopeDataLeavesNoEnvelope) {
 
 TEST_F(HostsimPersistence, PresetCarriesEnvelopes) {
     MapperInstance *original = withEnvelopes();
-    const std::string file = testsupport::tempPath("hostsim.vlt").string();
+    const testsupport::TempFolder folder;
+    const std::string file = folder.file("hostsim.vlt").string();
     ASSERT_EQ(savePresetFile(*original, file.c_str()), "");
     MapperInstance *loaded = createInstance();
     ASSERT_EQ(loadPresetFile(*loaded, file.c_str()), "");

@@ -1,6 +1,5 @@
 // The "Load" and "Save" file buttons: name rules, the bytes written, and what a load changes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "instance/record/record_ownership.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
+#include "temp_folder.h"
 
 namespace velluto {
 namespace {
@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 
 class PresetButtons : public PanelTest {
   protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        // Preset names must fit 79 characters: a short folder of this process's own.
-        folder_ = "/tmp/vp" + std::to_string(getpid()) + "/";
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        fs::remove_all(folder_);
-        PanelTest::TearDown();
-    }
     static std::vector<unsigned char> contents(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -43,7 +33,9 @@ class PresetButtons : public PanelTest {
         user([button, name](fake::Panel &p) { p.controls[button]->enter(name); }, ok);
         open();
     }
-    std::string folder_;
+    // Preset names must fit 79 characters: a short folder name.
+    const testsupport::TempFolder temp_{"vp"};
+    const std::string folder_ = temp_.path().string() + "/";
 };
 
 struct SaveName {

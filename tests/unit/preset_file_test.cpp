@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "instance_ptr.h"
-#include "temp_path.h"
+#include "temp_folder.h"
 
 #include <cstring>
 #include <fstream>
@@ -52,7 +52,7 @@ void putInt32(std::vector<unsigned char> &bytes, std::size_t offset, std::int32_
 
 class PresetFile : public FakeHostTest {
   protected:
-    std::string path(const char *name) { return testsupport::tempPath(name).string(); }
+    std::string path(const char *name) const { return folder_.file(name).string(); }
 
     std::vector<unsigned char> saved(MapperInstance &m) {
         const std::string file = path("saved.vlt");
@@ -74,6 +74,9 @@ class PresetFile : public FakeHostTest {
         m->channelEnv[2].envelope = fake::makeEnvelope(0, 2, 8.0);
         return m;
     }
+
+  private:
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(PresetFile, SizesFollowBlocksAndEnvelopes) {

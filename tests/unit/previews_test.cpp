@@ -21,13 +21,9 @@ class Previews : public PanelTest {
         user(std::move(act), false);
         open();
     }
-    static int originX(fake::Panel &p, ControlId canvas) {
-        return p.controls[canvas]->x + fake::kCanvasInset;
-    }
-    static int originY(fake::Panel &p, ControlId canvas) {
-        return p.controls[canvas]->y + fake::kCanvasInset;
-    }
-    static std::uint32_t at(fake::Panel &p, ControlId canvas, int x, int y) {
+    static int originX(fake::Panel &p, ControlId canvas) { return p.controls[canvas]->originX(); }
+    static int originY(fake::Panel &p, ControlId canvas) { return p.controls[canvas]->originY(); }
+    static fake::Rgb at(fake::Panel &p, ControlId canvas, int x, int y) {
         return p.pixel(originX(p, canvas) + x, originY(p, canvas) + y);
     }
     // The caption written into the canvas, if any.

@@ -12,7 +12,7 @@
 #include "instance_ptr.h"
 #include "module/services/record_parts.h"
 #include "record_helpers.h"
-#include "temp_path.h"
+#include "temp_folder.h"
 
 using namespace velluto;
 
@@ -100,7 +100,8 @@ TEST_F(RecordOwnership, RepeatedStreamLoadsHoldMemoryFlat) {
 
 TEST_F(RecordOwnership, RepeatedPresetLoadsHoldMemoryFlat) {
     InstancePtr source = rich();
-    const std::string file = testsupport::tempPath("owned.vlt").string();
+    const testsupport::TempFolder folder;
+    const std::string file = folder.file("owned.vlt").string();
     ASSERT_EQ(savePresetFile(*source, file.c_str()), "");
 
     InstancePtr m = makeInstance();

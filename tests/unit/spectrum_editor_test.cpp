@@ -15,19 +15,20 @@
 #include "sub_panel_fixture.h"
 
 using namespace velluto;
-using fakepanel::Control;
-using fakepanel::Panel;
-using fakepanel::Rgb;
+using fake::Control;
+using fake::Panel;
+using fake::Rgb;
 
 namespace {
 
-constexpr int kRampX = 30;  // the ramp canvas has no label: its origin is its place
-constexpr int kRampY = 100;
+// The ramp canvas at (30, 100) has no label: it draws from there, inside its border.
+constexpr int kRampX = 30 + fake::kCanvasInset;
+constexpr int kRampY = 100 + fake::kCanvasInset;
 constexpr int kMarkChannel = kTransparency;  // blocks are told apart by this key's alpha
 constexpr int kMarkKey = 5;
 
-const Rgb kBackground = fakepanel::colourOf(host::kColourBackground);
-const Rgb kTextColour = fakepanel::colourOf(host::kColourText);
+const Rgb kBackground = fake::colourOf(host::kColourBackground);
+const Rgb kTextColour = fake::colourOf(host::kColourText);
 
 // Pixels of the w x h box at (x0, y0) that differ from want(x, y); the first few are reported.
 int mismatches(Panel &panel, int x0, int y0, int w, int h,
@@ -174,13 +175,13 @@ TEST_F(SpectrumEditor, LayoutInCreationOrder) {
 
 TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
     script([&](Panel &panel) {
-        const int tabRefreshes = panel.controls[0]->refreshes;
+        const std::size_t tabDraws = panel.controls[0]->drawModes.size();
         panel.borders.clear();
         panel.texts.clear();
         panel.draw(reinterpret_cast<host::PanelHandle>(&panel));
         EXPECT_EQ(panel.borders.size(), 3u);
         if (panel.borders.size() != 3u) return 0;
-        const fakepanel::Border lines[3] = {
+        const fake::BorderDrawn lines[3] = {
             {0, 0, 30, 640, 0}, {0, 0, 90, 640, 0}, {0, 90, 346, 550, 0}};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(panel.borders[i].indent, lines[i].indent);
@@ -191,7 +192,7 @@ TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
         }
         EXPECT_EQ(panel.texts.size(), 3u);
         if (panel.texts.size() != 3u) return 0;
-        const fakepanel::Text captions[3] = {{"Position", host::kColourText, 100, 115},
+        const fake::TextDrawn captions[3] = {{"Position", host::kColourText, 100, 115},
                                              {"Alpha Value", host::kColourText, 216, 115},
                                              {"Active", host::kColourText, 350, 115}};
         for (int i = 0; i < 3; ++i) {
@@ -200,7 +201,7 @@ TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
             EXPECT_EQ(panel.texts[i].x, captions[i].x);
             EXPECT_EQ(panel.texts[i].y, captions[i].y);
         }
-        EXPECT_EQ(panel.controls[0]->refreshes, tabRefreshes + 1);
+        EXPECT_EQ(panel.controls[0]->drawModes.size(), tabDraws + 1);
         return 0;
     });
     openOn(kColor);
@@ -219,25 +220,25 @@ TEST_F(SpectrumEditor, ANewInstanceShowsZeroOfZeroAndABlackRamp) {
         EXPECT_EQ(
             mismatches(panel, kRampX - 8, kRampY - 4, 5, 266, [](int, int) { return kBackground; }),
             0);
-        EXPECT_EQ(panel.controls[0]->value, kSpecular);
-        EXPECT_EQ(panel.controls[1]->value, 1);
-        EXPECT_EQ(panel.controls[2]->value, 4);
+        EXPECT_EQ(panel.controls[0]->integer, kSpecular);
+        EXPECT_EQ(panel.controls[1]->integer, 1);
+        EXPECT_EQ(panel.controls[2]->integer, 4);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(position(panel, k).value, 100 - 20 * k);
-            EXPECT_EQ(alpha(panel, k).value, k == 0 ? 255 : 0);
-            EXPECT_EQ(active(panel, k).value, 0);
+            EXPECT_EQ(position(panel, k).integer, 100 - 20 * k);
+            EXPECT_EQ(alpha(panel, k).integer, k == 0 ? 255 : 0);
+            EXPECT_EQ(active(panel, k).integer, 0);
             EXPECT_EQ(position(panel, k).state, host::kDrawGhost);
             EXPECT_EQ(alpha(panel, k).state, host::kDrawGhost);
         }
-        EXPECT_EQ(panel.find("Dynamic Morph")->value, 1);
-        EXPECT_EQ(panel.find("Morph Envelope")->value, 0);
+        EXPECT_EQ(panel.find("Dynamic Morph")->integer, 1);
+        EXPECT_EQ(panel.find("Morph Envelope")->integer, 0);
         return 0;
     });
     openOn(kSpecular);
 }
 
 TEST_F(SpectrumEditor, APanelTheHostCannotMakeDoesNothing) {
-    panels_.failCreate = true;
+    panels_.failNextCreate();
     openOn(kColor);
     EXPECT_EQ(panelSession().subPanel, nullptr);
 }
@@ -326,7 +327,7 @@ TEST_F(SpectrumEditor, RowOneHundredTwentyEightOfTheWhiteToBlackRampIs127) {
 // ---- Swatches and key handlers
 
 Rgb swatchPixel(Panel &panel, Control &swatch, int dx, int dy) {
-    return panel.pixel(swatch.x + dx, swatch.y + dy);
+    return panel.pixel(swatch.originX() + dx, swatch.originY() + dy);
 }
 
 TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
@@ -340,12 +341,12 @@ TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
                     EXPECT_EQ(swatchPixel(panel, swatch(panel, k), dx, dy), (Rgb{a, a, a})) << k;
                 }
             }
-            EXPECT_EQ(swatchPixel(panel, swatch(panel, k), 46, 0), fakepanel::kUnpainted);
+            EXPECT_EQ(swatchPixel(panel, swatch(panel, k), 46, 0), fake::kUnpainted);
         }
-        EXPECT_TRUE(fakepanel::act(alpha(panel, 3), 77));
+        EXPECT_TRUE(alpha(panel, 3).choose(77));
         EXPECT_EQ(swatchPixel(panel, swatch(panel, 3), 20, 7), (Rgb{77, 77, 77}));
         EXPECT_EQ(workingCopy().spectra[0]->alpha[keyIndex(kLuminosity, 3)], 77);
-        EXPECT_FALSE(fakepanel::act(alpha(panel, 2), 5)) << "an inactive key's slider is ghosted";
+        EXPECT_FALSE(alpha(panel, 2).choose(5)) << "an inactive key's slider is ghosted";
         return 0;
     });
     openOn(kLuminosity);
@@ -354,12 +355,12 @@ TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
 TEST_F(SpectrumEditor, PositionAndAlphaRedrawTheRamp) {
     setKeys(0, kColor, {{100, 255, 1}, kOff, kOff, kOff, kOff, {0, 0, 1}});
     script([&](Panel &panel) {
-        EXPECT_TRUE(fakepanel::act(position(panel, 0), 50));
+        EXPECT_TRUE(position(panel, 0).choose(50));
         EXPECT_EQ(workingCopy().spectra[0]->position[keyIndex(kColor, 0)], 50);
         EXPECT_EQ(rampPixel(panel, 0), (Rgb{255, 255, 255}));
         EXPECT_EQ(rampPixel(panel, 127), (Rgb{255, 255, 255}));
         EXPECT_EQ(rampPixel(panel, 128), (Rgb{255, 255, 255}));  // the key's own row
-        EXPECT_TRUE(fakepanel::act(alpha(panel, 5), 255));
+        EXPECT_TRUE(alpha(panel, 5).choose(255));
         EXPECT_EQ(rampPixel(panel, 255), (Rgb{255, 255, 255}));
         EXPECT_EQ(rampPixel(panel, 200), (Rgb{255, 255, 255}));
         return 0;
@@ -380,9 +381,9 @@ TEST_P(SpectrumActive, FlagsFollowDynamicMorph) {
     for (int b = 0; b < 3; ++b) workingCopy().spectra[b]->active[keyIndex(kDiffuse, 2)] = 0;
     workingCopy().dynamicMorph = c.dynamicMorph;
     script([&](Panel &panel) {
-        fakepanel::press(*panel.find(">"));
+        panel.find(">")->act();
         EXPECT_EQ(position(panel, 2).state, host::kDrawGhost);
-        EXPECT_TRUE(fakepanel::act(active(panel, 2), 1));
+        EXPECT_TRUE(active(panel, 2).choose(1));
         EXPECT_EQ(position(panel, 2).state, host::kDrawShow);
         EXPECT_EQ(swatch(panel, 2).state, host::kDrawShow);
         EXPECT_EQ(alpha(panel, 2).state, host::kDrawShow);
@@ -393,7 +394,7 @@ TEST_P(SpectrumActive, FlagsFollowDynamicMorph) {
         }
         EXPECT_EQ(flags, c.activeInBlocks);
         EXPECT_EQ(workingCopy().spectra[1]->active[keyIndex(kColor, 2)], 0) << "other channel";
-        EXPECT_TRUE(fakepanel::act(active(panel, 2), 0));
+        EXPECT_TRUE(active(panel, 2).choose(0));
         EXPECT_EQ(position(panel, 2).state, host::kDrawGhost);
         EXPECT_EQ(swatch(panel, 2).state, host::kDrawGhost);
         EXPECT_EQ(alpha(panel, 2).state, host::kDrawGhost);
@@ -407,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(SharedOrNot, SpectrumActive,
 
 TEST_F(SpectrumEditor, DynamicMorphIsStoredAtOnce) {
     script([&](Panel &panel) {
-        EXPECT_TRUE(fakepanel::act(*panel.find("Dynamic Morph"), 0));
+        EXPECT_TRUE(panel.find("Dynamic Morph")->choose(0));
         EXPECT_EQ(workingCopy().dynamicMorph, 0);
         return 0;
     });
@@ -433,16 +434,16 @@ TEST_P(SpectrumBlocks, ButtonsShiftBlocksAndMoveTheCurrentOne) {
     const BlockCase &p = GetParam();
     giveBlocks(p.before);
     script([&](Panel &panel) {
-        for (int i = 0; i < p.forward; ++i) fakepanel::press(*panel.find(">"));
+        for (int i = 0; i < p.forward; ++i) panel.find(">")->act();
         // A stale slider value shows that the controls were refreshed from the block.
-        position(panel, 0).value = 3;
-        fakepanel::press(*panel.find(p.button));
+        position(panel, 0).integer = 3;
+        panel.find(p.button)->act();
         EXPECT_EQ(marks(workingCopy()), p.after);
         EXPECT_EQ(spectrumEditorState().currentBlock, p.current);
         EXPECT_EQ(keyNumber(panel), p.keyNumber);
         EXPECT_EQ(workingCopy().spectrumCount, static_cast<int>(std::string(p.after).size()));
         if (std::string(p.before).size() > 1 || std::string(p.button) != "Del Key") {
-            EXPECT_EQ(position(panel, 0).value, 100);
+            EXPECT_EQ(position(panel, 0).integer, 100);
         }
         return 0;
     });
@@ -473,7 +474,7 @@ TEST_F(SpectrumEditor, AddingToAFullListIsRefusedWithAMessage) {
     SpectrumBlock *const *before = wc.spectra;
     std::vector<SpectrumBlock *> pointers(before, before + kSpectrumCapacity);
     script([&](Panel &panel) {
-        fakepanel::press(*panel.find("Add Key"));
+        panel.find("Add Key")->act();
         EXPECT_EQ(keyNumber(panel), "0 / 1023");
         EXPECT_EQ(spectrumEditorState().currentBlock, 0);
         return 0;
@@ -491,9 +492,9 @@ TEST_F(SpectrumEditor, AddingToAFullListIsRefusedWithAMessage) {
 TEST_F(SpectrumEditor, DroppedBlocksAreReleasedOnlyWhenTheInstanceDoesNotListThem) {
     giveBlocks("PQR");
     script([&](Panel &panel) {
-        fakepanel::press(*panel.find("Add Key"));  // P P Q R, a new block at the end
-        fakepanel::press(*panel.find("Del Key"));  // drops that new block
-        fakepanel::press(*panel.find("Del Key"));  // drops R's block, which the instance lists
+        panel.find("Add Key")->act();  // P P Q R, a new block at the end
+        panel.find("Del Key")->act();  // drops that new block
+        panel.find("Del Key")->act();  // drops R's block, which the instance lists
         return 1;
     });
     openOn(kColor);
@@ -507,14 +508,14 @@ TEST_F(SpectrumEditor, TheTabKeepsTheBlockAndStoresTheSourceChannelLeft) {
     giveBlocks("PQ");
     setKeys(1, kSpecular, {{90, 1, 1}, kOff, kOff, kOff, kOff, kOff});
     script([&](Panel &panel) {
-        fakepanel::press(*panel.find(">"));
-        EXPECT_TRUE(fakepanel::act(*panel.controls[2], 3));  // the source channel shown for Color
-        EXPECT_TRUE(fakepanel::act(*panel.controls[0], kSpecular));
+        panel.find(">")->act();
+        EXPECT_TRUE(panel.controls[2]->choose(3));  // the source channel shown for Color
+        EXPECT_TRUE(panel.controls[0]->choose(kSpecular));
         EXPECT_EQ(spectrumEditorState().currentBlock, 1);
         EXPECT_EQ(spectrumEditorState().editorChannel, kSpecular);
         EXPECT_EQ(workingCopy().spectrumSourceChannel[kColor], 3);
-        EXPECT_EQ(panel.controls[2]->value, kSpecular) << "the Specular channel's own source";
-        EXPECT_EQ(position(panel, 0).value, 90);
+        EXPECT_EQ(panel.controls[2]->integer, kSpecular) << "the Specular channel's own source";
+        EXPECT_EQ(position(panel, 0).integer, 90);
         EXPECT_EQ(rampPixel(panel, 0), (Rgb{1, 1, 1}));
         EXPECT_EQ(panelState().currentChannel, kColor) << "the settings panel's channel stays";
         return 0;
@@ -529,8 +530,8 @@ TEST_F(SpectrumEditor, OkStoresTheTwoSourcePopupsAndCancelDiscardsThem) {
         workingCopy().spectrumSource = 0;
         workingCopy().spectrumSourceChannel[kDiffuse] = kDiffuse;
         script([&](Panel &panel) {
-            fakepanel::act(*panel.controls[1], 1);
-            fakepanel::act(*panel.controls[2], kLuminosity);
+            panel.controls[1]->choose(1);
+            panel.controls[2]->choose(kLuminosity);
             return ok;
         });
         openOn(kDiffuse);
@@ -542,13 +543,13 @@ TEST_F(SpectrumEditor, OkStoresTheTwoSourcePopupsAndCancelDiscardsThem) {
 TEST_F(SpectrumEditor, EachOpeningStartsOnBlockZeroAndTheSettingsPanelsChannel) {
     giveBlocks("PQR");
     script([&](Panel &panel) {
-        fakepanel::press(*panel.find(">"));
-        fakepanel::act(*panel.controls[0], kTransparency);
+        panel.find(">")->act();
+        panel.controls[0]->choose(kTransparency);
         return 1;
     });
     script([&](Panel &panel) {
         EXPECT_EQ(keyNumber(panel), "0 / 2");
-        EXPECT_EQ(panel.controls[0]->value, kLuminosity);
+        EXPECT_EQ(panel.controls[0]->integer, kLuminosity);
         return 0;
     });
     openOn(kColor);

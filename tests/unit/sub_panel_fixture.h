@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_host_services.h"
-#include "fake_panels.h"
+#include "fake_panel_services.h"
 #include "host/messages.h"
 #include "instance/record/instance_lifecycle.h"
 #include "instance/record/record_ownership.h"
@@ -56,7 +56,6 @@ class SubPanelTest : public FakeHostTest {
   protected:
     void SetUp() override {
         FakeHostTest::SetUp();
-        fakepanel::install(panels_);
         fakeimages::theImages = &images_;
         theMessages = &messages_;
         imageList_ = fake::kImageList;
@@ -65,7 +64,7 @@ class SubPanelTest : public FakeHostTest {
         messageService_.error = recordError;
         auto &s = velluto::moduleState().services;
         s.imageList = &imageList_;
-        s.panels = &panels_.record;
+        s.panels = panels_.services();
         s.messages = &messageService_;
         savedChannel_ = velluto::panelState().currentChannel;
         instance_ = velluto::createInstance();
@@ -83,7 +82,7 @@ class SubPanelTest : public FakeHostTest {
         velluto::destroyInstance(workingCopy_);
         velluto::panelSession() = velluto::PanelSession{};
         velluto::panelState().currentChannel = savedChannel_;
-        EXPECT_EQ(panels_.unscriptedOpens, 0) << "a panel opened with no script to run";
+        EXPECT_EQ(panels_.unansweredOpens(), 0) << "a panel opened with no script to run";
         FakeHostTest::TearDown();
     }
 
@@ -93,7 +92,7 @@ class SubPanelTest : public FakeHostTest {
         fakeimages::Image image{width, height, {}};
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const fakepanel::Rgb c = colour(x, y);
+                const fake::Rgb c = colour(x, y);
                 image.rgb.insert(image.rgb.end(),
                                  {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
                                   static_cast<unsigned char>(c.b)});
@@ -103,12 +102,12 @@ class SubPanelTest : public FakeHostTest {
         return reinterpret_cast<host::ImageHandle>(images_.size());
     }
 
-    void script(fakepanel::Script s) { panels_.scripts.push_back(std::move(s)); }
+    void script(fake::Panels::User s) { panels_.queueUser(std::move(s)); }
 
     velluto::MapperInstance &workingCopy() { return *workingCopy_; }
     velluto::MapperInstance &instance() { return *instance_; }
 
-    fakepanel::Services panels_;
+    fake::Panels panels_;
     std::vector<fakeimages::Image> images_;
     std::vector<RecordedMessage> messages_;
     velluto::MapperInstance *instance_ = nullptr;

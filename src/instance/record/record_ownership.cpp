@@ -10,17 +10,31 @@ namespace velluto {
 
 namespace {
 
-// Built on first use and never destroyed: records held in static objects may drop blocks
-// while the program exits, after function-local statics are gone. The pool keeps its blocks
-// reachable until shutdown releases them.
+// Built on first use, and freed by shutdown once they are empty. They are not static objects:
+// records held in static objects may drop blocks while the program exits, after
+// function-local statics are gone; and a module the host unloads must not leave them behind.
+std::vector<const MapperInstance *> *registeredList = nullptr;
+std::unordered_set<SpectrumBlock *> *blockPool = nullptr;
+
 std::vector<const MapperInstance *> &registered() {
-    static auto *records = new std::vector<const MapperInstance *>;
-    return *records;
+    if (registeredList == nullptr) registeredList = new std::vector<const MapperInstance *>;
+    return *registeredList;
 }
 
 std::unordered_set<SpectrumBlock *> &pool() {
-    static auto *blocks = new std::unordered_set<SpectrumBlock *>;
-    return *blocks;
+    if (blockPool == nullptr) blockPool = new std::unordered_set<SpectrumBlock *>;
+    return *blockPool;
+}
+
+void freeEmptyBookkeeping() {
+    if (blockPool != nullptr && blockPool->empty()) {
+        delete blockPool;
+        blockPool = nullptr;
+    }
+    if (registeredList != nullptr && registeredList->empty()) {
+        delete registeredList;
+        registeredList = nullptr;
+    }
 }
 
 // Removes from `candidates` every block a registered record holds.
@@ -103,6 +117,7 @@ void releaseUnheldBlocks() {
         release(candidates);
     } catch (const std::bad_alloc &) {
     }
+    freeEmptyBookkeeping();
 }
 
 }  // namespace velluto

@@ -62,7 +62,8 @@ void releaseDroppedBlocks(SpectrumBlock *const *blocks, std::size_t count);
 // The number of blocks the pool holds.
 std::size_t pooledBlockCount();
 
-// Releases every pooled block no registered record holds (module shutdown).
+// Releases every pooled block no registered record holds, and the pool and the list of
+// records themselves when nothing is left in them (module shutdown).
 void releaseUnheldBlocks();
 
 namespace record_ownership_detail {

@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace edit_test {
 
 namespace fs = std::filesystem;
@@ -40,22 +42,6 @@ inline std::string quoted(const fs::path &path) {
 
 class EditToolTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char &c : name) {
-            if (c == '/') c = '_';
-        }
-        dir_ =
-            fs::temp_directory_path() / ("velluto-edit-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    // VELLUTO_KEEP_TEST_FILES keeps the folder, to look at what a run wrote.
-    void TearDown() override {
-        if (std::getenv("VELLUTO_KEEP_TEST_FILES") == nullptr) fs::remove_all(dir_);
-    }
-
     fs::path path(const std::string &name) const { return dir_ / name; }
     const fs::path &dir() const { return dir_; }
 
@@ -84,7 +70,9 @@ class EditToolTest : public ::testing::Test {
     }
 
   private:
-    fs::path dir_;
+    // VELLUTO_KEEP_TEST_FILES keeps the folder, to look at what a run wrote.
+    const testsupport::TempFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 }  // namespace edit_test

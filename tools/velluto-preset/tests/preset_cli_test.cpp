@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "preset_cases.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -56,15 +56,6 @@ void putInt32(std::vector<unsigned char> &bytes, std::size_t at, std::int32_t va
 // Each test works in a directory of its own, removed afterwards.
 class PresetTool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("velluto-preset-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path path(const std::string &name) const { return dir_ / name; }
 
     RunResult run(const std::string &arguments) const {
@@ -93,7 +84,8 @@ class PresetTool : public ::testing::Test {
     }
 
   private:
-    fs::path dir_;
+    const testsupport::TempFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(PresetTool, DumpThenBuildReproducesEveryFileByteForByte) {

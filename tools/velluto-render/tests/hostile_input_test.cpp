@@ -32,6 +32,7 @@
 #include "instance/persistence/object_stream.h"
 #include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "temp_folder.h"
 
 extern char **environ;
 
@@ -139,10 +140,6 @@ void writeImageSources(const fs::path &preset, const fs::path &stream,
 class HostileRun : public testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("hostile-" + std::to_string(getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
         fs::create_directories(folder_ / "folder.png");
         fs::create_directories(folder_ / "folder.json");
         fs::create_directories(folder_ / "folder.obj");
@@ -162,7 +159,6 @@ class HostileRun : public testing::Test {
         ASSERT_EQ(mkfifo((folder_ / "pipe.png").c_str(), 0600), 0);
         for (const auto &entry : fs::directory_iterator(folder_)) inputs_.insert(entry.path());
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     fs::path write(const std::string &name, const std::string &text) {
         const fs::path file = folder_ / name;
@@ -172,8 +168,7 @@ class HostileRun : public testing::Test {
     }
 
     RunResult run(Tool tool, const std::string &arguments, const fs::path &workingFolder = {}) {
-        const fs::path errors =
-            fs::temp_directory_path() / ("hostile-stderr-" + std::to_string(getpid()) + ".txt");
+        const fs::path errors = errorsFolder_.file("stderr.txt");
         const std::string program = tool == Tool::Render
                                         ? std::string("'") + VELLUTO_RENDER_EXECUTABLE +
                                               "' --module '" + VELLUTO_MODULE_PATH + "' "
@@ -210,7 +205,10 @@ class HostileRun : public testing::Test {
         for (const fs::path &file : leftBehind()) ADD_FAILURE() << "left behind: " << file;
     }
 
-    fs::path folder_;
+    const testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.path();
+    // Standard error is kept apart: in the folder it would count as a file left behind.
+    const testsupport::TempFolder errorsFolder_{testsupport::runningTestName() + ".stderr"};
     std::set<fs::path> inputs_;
 };
 

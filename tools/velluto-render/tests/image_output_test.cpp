@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image_output.h"
+#include "temp_folder.h"
 #include "tile_renderer.h"
 
 namespace render {
@@ -47,19 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ImageFiles : public testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("render-output-test-" +
-                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::size_t fileCount() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_),
                                                       std::filesystem::directory_iterator()));
     }
-    std::filesystem::path folder_;
+    const testsupport::TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.path();
 };
 
 FrameImage twoByOne() {

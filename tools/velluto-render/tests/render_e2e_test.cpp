@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 #include <ostream>
 
 #include <OpenImageIO/imageio.h>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ struct RunResult {
 
 class RenderRun : public testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("render-e2e-" + std::to_string(getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     RunResult run(const std::string &arguments) {
         const fs::path errors = folder_ / "stderr.txt";
         const std::string command = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' --module '" +
@@ -68,7 +60,8 @@ class RenderRun : public testing::Test {
         return files;
     }
 
-    fs::path folder_;
+    const testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.path();
 };
 
 std::vector<float> readPixels(const fs::path &file, int &width, int &height, int &channels) {

@@ -2,7 +2,6 @@
 // shade their objects.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <OpenImageIO/imageio.h>
 
@@ -22,6 +21,7 @@
 #include "module/server_entries.h"
 #include "module/services/module_state.h"
 #include "plugin_host.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -62,9 +62,8 @@ TEST(RenderSources, TheToolStartsOnlyTheLoadedModule) {
 }
 
 TEST(RenderSources, PresetAndStreamFilesDriveTheirInstances) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("render-sources-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const testsupport::TempFolder temp;
+    const fs::path &folder = temp.path();
     const unsigned char key[3] = {0, 128, 255};
     writeSources(folder / "blue.vlt", folder / "blue.vls", key);
 
@@ -98,7 +97,6 @@ TEST(RenderSources, PresetAndStreamFilesDriveTheirInstances) {
         EXPECT_NEAR(p[1], 128.0f / 255.0f, 1e-3) << "x " << x;
         EXPECT_NEAR(p[2], 1.0f, 1e-3) << "x " << x;
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

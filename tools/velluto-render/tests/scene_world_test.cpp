@@ -2,8 +2,6 @@
 // through their structures, and how much light passes transparent and opaque occluders.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "scene_world.h"
+#include "temp_folder.h"
 
 namespace render {
 namespace {
@@ -37,14 +36,6 @@ std::string stackObj() {
 
 class PlacedScene : public testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("scene-world-" + std::to_string(getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     SceneObject &add(ShapeType shape, Vec3 position, double transparency = 0.0) {
         SceneObject object;
         object.name = "Object" + std::to_string(scene_.objects.size());
@@ -69,7 +60,8 @@ class PlacedScene : public testing::Test {
         return *world_;
     }
 
-    fs::path folder_;
+    const testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.path();
     Scene scene_;
     SceneShapes shapes_;
     std::unique_ptr<SceneWorld> world_;
