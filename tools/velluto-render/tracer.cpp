@@ -195,8 +195,9 @@ void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
         if (!bounce.met(i)) continue;
         PathLight &path = bounce.paths[i];
         const Vec3 towardsViewer = -path.direction;
-        path.local = localLight(scene_, path.values, specularPowers_[bounce.hits[i].object],
-                                path.normal, towardsViewer, &work.lightPaths[i * lightCount]);
+        path.local =
+            localLight(scene_, path.values, specularPowers_[bounce.hits[i].object], path.normal,
+                       towardsViewer, work.lightPaths.data() + i * lightCount);
     }
 }
 
