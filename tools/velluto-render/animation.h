@@ -63,7 +63,10 @@ struct Placement {
     Vec3 toObject(Vec3 p) const { return divide(rotation.transposed() * (p - position), scaling); }
     Vec3 directionToObject(Vec3 d) const { return divide(rotation.transposed() * d, scaling); }
     // Normals transform with the inverse transpose of rotation * scaling.
-    Vec3 normalToWorld(Vec3 n) const { return normalize(rotation * divide(n, scaling)); }
+    Vec3 normalToWorld(Vec3 n) const {
+        const bool unitScale = scaling.x == 1.0 && scaling.y == 1.0 && scaling.z == 1.0;
+        return normalize(rotation * (unitScale ? n : divide(n, scaling)));
+    }
 };
 
 Placement placementAt(const Motion &motion, double frame);

@@ -2,6 +2,8 @@
 #include "frame_renderer.h"
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "camera.h"
 #include "tracer.h"
@@ -52,21 +54,40 @@ FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook 
     FrameImage image(scene.image.width, scene.image.height);
     renderTiles(
         image, threads,
-        [&](int x, int y, float rgba[4]) {
-            Vec3 sum;
-            int covered = 0;
+        [&](const TileArea &tile, FrameImage &out) {
+            // Sample by sample, each over the whole tile: neighbouring rays go together, and
+            // a batch this small keeps the tracer's records in the processor's cache.
+            const int pixels = (tile.x1 - tile.x0) * (tile.y1 - tile.y0);
+            std::vector<CameraRay> rays(static_cast<std::size_t>(pixels));
+            std::vector<TraceResult> results(static_cast<std::size_t>(pixels) * count);
             for (int s = 0; s < count; ++s) {
-                double u, v;
-                samplePosition(x, y, s, count, u, v);
-                const TraceResult r = tracer.trace(camera.rayThrough(x + u, y + v), x, y);
-                sum += r.color;
-                covered += r.hitSurface ? 1 : 0;
+                for (int y = tile.y0, p = 0; y < tile.y1; ++y) {
+                    for (int x = tile.x0; x < tile.x1; ++x, ++p) {
+                        double u, v;
+                        samplePosition(x, y, s, count, u, v);
+                        rays[static_cast<std::size_t>(p)] = {camera.rayThrough(x + u, y + v), x, y};
+                    }
+                }
+                tracer.trace(rays, std::span(results).subspan(static_cast<std::size_t>(s) * pixels,
+                                                              static_cast<std::size_t>(pixels)));
             }
-            const Vec3 mean = sum / count;
-            rgba[0] = static_cast<float>(mean.x);
-            rgba[1] = static_cast<float>(mean.y);
-            rgba[2] = static_cast<float>(mean.z);
-            rgba[3] = static_cast<float>(covered) / static_cast<float>(count);
+            for (int y = tile.y0, p = 0; y < tile.y1; ++y) {
+                for (int x = tile.x0; x < tile.x1; ++x, ++p) {
+                    Vec3 sum;
+                    int covered = 0;
+                    for (int s = 0; s < count; ++s) {
+                        const TraceResult &r = results[static_cast<std::size_t>(s * pixels + p)];
+                        sum += r.color;
+                        covered += r.hitSurface ? 1 : 0;
+                    }
+                    const Vec3 mean = sum / count;
+                    float *rgba = out.pixel(x, y);
+                    rgba[0] = static_cast<float>(mean.x);
+                    rgba[1] = static_cast<float>(mean.y);
+                    rgba[2] = static_cast<float>(mean.z);
+                    rgba[3] = static_cast<float>(covered) / static_cast<float>(count);
+                }
+            }
         },
         progress);
     if (stats != nullptr) {

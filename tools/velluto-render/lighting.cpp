@@ -45,7 +45,8 @@ void writeBaseSurface(const BaseSurface &surface, host::ShadingRecord &record) {
 }
 
 Vec3 environmentColor(const Environment &environment, Vec3 direction) {
-    const double up = normalize(direction).y;
+    const double l = length(direction);
+    const double up = l > 0.0 ? direction.y / l : direction.y;  // normalize(direction).y
     if (up >= 0.0) return lerp(environment.horizon, environment.zenith, std::sqrt(up));
     return lerp(environment.horizon, environment.nadir, std::sqrt(-up));
 }
@@ -68,40 +69,59 @@ double SpecularPower::of(double x) const {
     return x;
 }
 
+LightPath lightPath(const Light &source, Vec3 position, Vec3 normal) {
+    LightPath path;
+    if (source.type == LightType::Distant) {
+        path.towardsLight = -source.direction;
+        path.distance = HUGE_VAL;
+    } else {
+        const Vec3 offset = source.position - position;
+        path.distance = length(offset);
+        if (path.distance <= 0.0) return path;
+        path.towardsLight = offset / path.distance;
+        path.falloff = 1.0 / std::max(path.distance * path.distance, 1.0);  // no blow-up near it
+    }
+    path.lambert = dot(normal, path.towardsLight);
+    path.lit = path.lambert > 0.0;
+    return path;
+}
+
+Vec3 shadowRayOrigin(Vec3 position, Vec3 normal) {
+    return position + normal * kShadowBias;
+}
+
 Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
-                Vec3 position, Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
+                Vec3 normal, Vec3 towardsViewer, const LightPath *paths) {
     Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
                  values.color * values.luminosity;
-    for (const Light &source : scene.lights) {
-        Vec3 towardsLight;
-        double distance;
-        double falloff = 1.0;
-        if (source.type == LightType::Distant) {
-            towardsLight = -source.direction;
-            distance = HUGE_VAL;
-        } else {
-            const Vec3 offset = source.position - position;
-            distance = length(offset);
-            if (distance <= 0.0) continue;
-            towardsLight = offset / distance;
-            falloff = 1.0 / std::max(distance * distance, 1.0);  // no blow-up near the light
-        }
-        const double lambert = dot(normal, towardsLight);
-        if (lambert <= 0.0) continue;
-        const double visible = source.shadows ? shadows.visibility(position + normal * kShadowBias,
-                                                                   towardsLight, distance)
-                                              : 1.0;
-        if (visible <= 0.0) continue;
-        const Vec3 radiance = source.color * (source.intensity * falloff * visible);
+    for (std::size_t i = 0; i < scene.lights.size(); ++i) {
+        const LightPath &path = paths[i];
+        if (!path.lit || path.visible <= 0.0) continue;
+        const Light &source = scene.lights[i];
+        const Vec3 radiance = source.color * (source.intensity * path.falloff * path.visible);
         double highlight = 0.0;  // no specular, no need for the power
         if (values.specular > 0.0) {
-            const Vec3 halfway = normalize(towardsLight + towardsViewer);
+            const Vec3 halfway = normalize(path.towardsLight + towardsViewer);
             highlight = power.of(std::max(dot(normal, halfway), 0.0));
         }
-        light += mul(radiance, values.color) * (values.diffuse * lambert) +
+        light += mul(radiance, values.color) * (values.diffuse * path.lambert) +
                  radiance * (values.specular * highlight);
     }
     return light;
+}
+
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
+                Vec3 position, Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows) {
+    std::vector<LightPath> paths;
+    for (const Light &source : scene.lights) {
+        LightPath path = lightPath(source, position, normal);
+        if (path.lit && source.shadows) {
+            path.visible = shadows.visibility(shadowRayOrigin(position, normal), path.towardsLight,
+                                              path.distance);
+        }
+        paths.push_back(path);
+    }
+    return localLight(scene, values, power, normal, towardsViewer, paths.data());
 }
 
 Vec3 combineLight(const SurfaceValues &values, Vec3 local, Vec3 reflected, Vec3 behind) {

@@ -41,17 +41,36 @@ struct SpecularPower {
 };
 SpecularPower specularPower(double glossiness);
 
-// Fraction of a light that reaches a point, 0..1, supplied by the tracer.
+// The way from a surface point to one light.
+struct LightPath {
+    bool lit = false;       // the light lies in front of the surface
+    Vec3 towardsLight;      // unit
+    double distance = 0.0;  // HUGE_VAL for a distant light
+    double falloff = 1.0;
+    double lambert = 0.0;  // N.L
+    double visible = 1.0;  // share of the light that arrives, 0..1, from the shadow ray
+};
+
+// `normal` faces the viewer.
+LightPath lightPath(const Light &source, Vec3 position, Vec3 normal);
+// Where a shadow ray from a lit point starts: just off the surface.
+Vec3 shadowRayOrigin(Vec3 position, Vec3 normal);
+
+// Light leaving the surface towards the viewer from the lights, the ambient light and
+// luminosity: diffuse * colour * (N.L) + specular * (N.H)^exponent per light. `paths` holds
+// one path per scene light, in order, visibility included. `normal` faces the viewer;
+// `towardsViewer` is unit length; `power` is the surface's specularPower.
+Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
+                Vec3 normal, Vec3 towardsViewer, const LightPath *paths);
+
+// Fraction of a light that reaches a point, 0..1, supplied by the caller.
 class ShadowTest {
   public:
     virtual ~ShadowTest() = default;
     virtual double visibility(Vec3 point, Vec3 towardsLight, double distance) const = 0;
 };
 
-// Light leaving the surface towards the viewer from the lights, the ambient light and
-// luminosity: diffuse * colour * (N.L) + specular * (N.H)^exponent per light.
-// `normal` faces the viewer; `towardsViewer` is unit length; `power` is the surface's
-// specularPower.
+// The same for one point, its shadow rays asked of `shadows` one at a time.
 Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularPower &power,
                 Vec3 position, Vec3 normal, Vec3 towardsViewer, const ShadowTest &shadows);
 

@@ -1,4 +1,5 @@
-// Queries to the ray tracer, and the callbacks that intersect curved shapes exactly.
+// Queries to the ray tracer, one ray or a packet, and the callbacks that intersect curved
+// shapes exactly.
 #include "ray_query.h"
 
 #include <immintrin.h>
@@ -36,59 +37,71 @@ void curvedBounds(const RTCBoundsFunctionArguments *args) {
     out.upper_x = upper[0], out.upper_y = upper[1], out.upper_z = upper[2];
 }
 
-// Only single rays are traced (rtcIntersect1, rtcOccluded1): N is 1, and the ray layout is
-// that of RTCRayHit and RTCRay. The object is the instance being visited.
+// The callbacks see the rays of one instance, a packet of N in the tracer's layout (N = 1 for
+// a single ray); the object is the instance being visited.
 void intersectCurved(const RTCIntersectFunctionNArguments *args) {
-    if (args->N != 1 || args->valid[0] == 0) return;
     RayQuery &query = *reinterpret_cast<RayQuery *>(args->context);
-    RTCRayHit &rayHit = *reinterpret_cast<RTCRayHit *>(args->rayhit);
     const unsigned object = args->context->instID[0];
     const PlacedObject &placed = query.objects[object];
-    // A triangle the tracer met since the last curved hit has lowered tfar below it.
-    const double limit = rayHit.ray.tfar == query.tMaxRounded ? query.tMax : rayHit.ray.tfar;
-    Hit hit;
-    if (!placed.shape->intersect(placed.toObject(*query.ray), limit, hit)) return;
-    query.tMax = hit.t;
-    query.tMaxRounded = static_cast<float>(hit.t);
-    query.object = object;
-    query.local = hit;
-    rayHit.ray.tfar = query.tMaxRounded;
-    rayHit.hit.geomID = args->geomID;
-    rayHit.hit.primID = args->primID;
-    rayHit.hit.instID[0] = object;
-    rayHit.hit.u = rayHit.hit.v = 0.0f;
-    rayHit.hit.Ng_x = static_cast<float>(hit.geometricNormal.x);
-    rayHit.hit.Ng_y = static_cast<float>(hit.geometricNormal.y);
-    rayHit.hit.Ng_z = static_cast<float>(hit.geometricNormal.z);
+    const unsigned n = args->N;
+    RTCRayN *rays = RTCRayHitN_RayN(args->rayhit, n);
+    RTCHitN *hits = RTCRayHitN_HitN(args->rayhit, n);
+    for (unsigned i = 0; i < n; ++i) {
+        if (args->valid[i] == 0) continue;
+        QueryLane &lane = query.lanes[RTCRayN_id(rays, n, i)];
+        float &tfar = RTCRayN_tfar(rays, n, i);
+        // A triangle the tracer met since the last curved hit has lowered tfar below it.
+        const double limit = tfar == lane.tMaxRounded ? lane.tMax : tfar;
+        Hit hit;
+        if (!placed.shape->intersect(placed.toObject(*lane.ray), limit, hit)) continue;
+        lane.tMax = hit.t;
+        lane.tMaxRounded = static_cast<float>(hit.t);
+        lane.object = object;
+        lane.local = hit;
+        tfar = lane.tMaxRounded;
+        RTCHitN_geomID(hits, n, i) = args->geomID;
+        RTCHitN_primID(hits, n, i) = args->primID;
+        RTCHitN_instID(hits, n, i, 0) = object;
+        RTCHitN_u(hits, n, i) = RTCHitN_v(hits, n, i) = 0.0f;
+        RTCHitN_Ng_x(hits, n, i) = static_cast<float>(hit.geometricNormal.x);
+        RTCHitN_Ng_y(hits, n, i) = static_cast<float>(hit.geometricNormal.y);
+        RTCHitN_Ng_z(hits, n, i) = static_cast<float>(hit.geometricNormal.z);
+    }
 }
 
 void occludedCurved(const RTCOccludedFunctionNArguments *args) {
-    if (args->N != 1 || args->valid[0] == 0) return;
     const RayQuery &query = *reinterpret_cast<const RayQuery *>(args->context);
-    RTCRay &ray = *reinterpret_cast<RTCRay *>(args->ray);
     const PlacedObject &placed = query.objects[args->context->instID[0]];
-    Hit hit;
-    if (placed.shape->intersect(placed.toObject(*query.ray), query.tMax, hit)) {
-        ray.tfar = -std::numeric_limits<float>::infinity();
+    const unsigned n = args->N;
+    for (unsigned i = 0; i < n; ++i) {
+        if (args->valid[i] == 0) continue;
+        const QueryLane &lane = query.lanes[RTCRayN_id(args->ray, n, i)];
+        Hit hit;
+        if (placed.shape->intersect(placed.toObject(*lane.ray), lane.tMax, hit)) {
+            RTCRayN_tfar(args->ray, n, i) = -std::numeric_limits<float>::infinity();
+        }
     }
 }
 
 }  // namespace
 
-RayQuery newQuery(const Ray &ray, double tMax, const PlacedObject *objects) {
-    RayQuery query;
+void startQuery(RayQuery &query, const PlacedObject *objects) {
     rtcInitIntersectContext(&query.context);
-    query.ray = &ray;
     query.objects = objects;
-    query.tMax = tMax;
-    query.tMaxRounded = static_cast<float>(tMax);
-    return query;
+}
+
+void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax) {
+    QueryLane &q = query.lanes[lane];
+    q.ray = &ray;
+    q.tMax = tMax;
+    q.tMaxRounded = static_cast<float>(tMax);
 }
 
 // Each row of four is written with one store: the tracer reads them as vectors, and a vector
-// read of scalar stores stalls the processor.
+// read of scalar stores stalls the processor. The id (0) is lane 0.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
-    const Ray &ray = *query.ray;
+    const QueryLane &lane = query.lanes[0];
+    const Ray &ray = *lane.ray;
     _mm_store_ps(&out.org_x,
                  _mm_setr_ps(static_cast<float>(ray.origin.x), static_cast<float>(ray.origin.y),
                              static_cast<float>(ray.origin.z), static_cast<float>(kRayEpsilon)));
@@ -97,7 +110,24 @@ void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
                                          static_cast<float>(ray.direction.z), 0.0f));
     _mm_store_si128(
         reinterpret_cast<__m128i *>(&out.tfar),
-        _mm_setr_epi32(std::bit_cast<int>(query.tMaxRounded), static_cast<int>(mask), 0, 0));
+        _mm_setr_epi32(std::bit_cast<int>(lane.tMaxRounded), static_cast<int>(mask), 0, 0));
+}
+
+void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask) {
+    const QueryLane &q = query.lanes[lane];
+    const Ray &ray = *q.ray;
+    out.org_x[lane] = static_cast<float>(ray.origin.x);
+    out.org_y[lane] = static_cast<float>(ray.origin.y);
+    out.org_z[lane] = static_cast<float>(ray.origin.z);
+    out.tnear[lane] = static_cast<float>(kRayEpsilon);
+    out.dir_x[lane] = static_cast<float>(ray.direction.x);
+    out.dir_y[lane] = static_cast<float>(ray.direction.y);
+    out.dir_z[lane] = static_cast<float>(ray.direction.z);
+    out.time[lane] = 0.0f;
+    out.tfar[lane] = q.tMaxRounded;
+    out.mask[lane] = mask;
+    out.id[lane] = lane;
+    out.flags[lane] = 0;
 }
 
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape) {

@@ -1,5 +1,6 @@
-// One query to the ray tracer and the callbacks of the curved analytic shapes (spheres,
-// cylinders): they intersect the exact double-precision ray, which the query carries.
+// Queries to the ray tracer, one ray or a packet of them, and the callbacks of the curved
+// analytic shapes (spheres, cylinders): they intersect the exact double-precision rays, which
+// the query carries lane by lane.
 #pragma once
 
 #include <embree3/rtcore.h>
@@ -10,35 +11,50 @@
 
 namespace render {
 
+// Rays traced together: the widest packet the ray tracer takes in one call.
+inline constexpr int kPacketSize = 16;
+
 // An object as placed for one frame, as the callbacks need it.
 struct PlacedObject {
     const Shape *shape = nullptr;  // null for a mesh
     Vec3 position, scaling;
     Mat3 toObjectRotation;  // world directions into object axes
+    bool unitScale = true;  // scaling 1, 1, 1: nothing to divide by
 
     // The ray in object axes; it keeps the world ray's parameter, so t compares across
     // objects.
     Ray toObject(const Ray &ray) const {
-        return {divide(toObjectRotation * (ray.origin - position), scaling),
-                divide(toObjectRotation * ray.direction, scaling)};
+        const Vec3 origin = toObjectRotation * (ray.origin - position);
+        const Vec3 direction = toObjectRotation * ray.direction;
+        if (unitScale) return {origin, direction};
+        return {divide(origin, scaling), divide(direction, scaling)};
     }
+};
+
+// One ray of a query. The tracer's ray carries the lane's number as its id, since the tracer
+// may regroup a packet's rays before it calls back.
+struct QueryLane {
+    const Ray *ray;          // the exact world ray, the caller's
+    double tMax;             // the exact limit: tMax, then the nearest curved hit's t
+    float tMaxRounded;       // the tracer's tfar while tMax is the limit
+    std::size_t object = 0;  // the nearest curved hit's object
+    Hit local;               // and the hit, in object space
 };
 
 // The tracer hands the context back to the callbacks, so it comes first.
 struct RayQuery {
     RTCIntersectContext context;
-    const Ray *ray;               // the exact world ray, the caller's
     const PlacedObject *objects;  // by object index (the instance's id)
-    double tMax;                  // the exact limit: tMax, then the nearest curved hit's t
-    float tMaxRounded;            // the tracer's tfar while tMax is the limit
-    std::size_t object = 0;       // the nearest curved hit's object
-    Hit local;                    // and the hit, in object space
+    QueryLane lanes[kPacketSize];
 };
 
-RayQuery newQuery(const Ray &ray, double tMax, const PlacedObject *objects);
+void startQuery(RayQuery &query, const PlacedObject *objects);
+void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
 
-// The tracer's single-precision ray for a query.
+// The tracer's single-precision ray for lane 0 of a query.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask);
+// The same for one lane of a packet.
+void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask);
 
 // User geometry of one curved shape, in object space; the shape must outlive it.
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape);

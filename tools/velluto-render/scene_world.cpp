@@ -3,6 +3,7 @@
 // tracer finds on triangles (meshes, flat shapes) are worked out again in double precision.
 #include "scene_world.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -45,7 +46,10 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
     for (std::size_t i = 0; i < count; ++i) {
         const Placement p = placementAt(scene.objects[i].motion, frame);
         placements_.push_back(p);
-        objects_.push_back({shapes.shape(i), p.position, p.scaling, p.rotation.transposed()});
+        const bool unitScale = p.scaling.x == 1.0 && p.scaling.y == 1.0 && p.scaling.z == 1.0;
+        objects_.push_back(
+            {shapes.shape(i), p.position, p.scaling, p.rotation.transposed(), unitScale});
+        convex_.push_back(shapes.shape(i) != nullptr ? 1 : 0);
     }
     // A single level of instances: the tracer then walks one structure per query.
     for (std::size_t i = 0; i < count; ++i) {
@@ -67,51 +71,61 @@ SceneWorld::SceneWorld(const Scene &scene, const SceneShapes &shapes, double fra
     rtcCommitScene(world_.get());
 }
 
-std::size_t SceneWorld::leavingObject(const WorldHit &hit, Vec3 direction) const {
-    const bool convex = shapes_.shape(hit.object) != nullptr;
-    return convex && dot(direction, hit.geometricNormal) > 0.0 ? hit.object : kNoObject;
-}
-
 unsigned SceneWorld::without(unsigned mask, std::size_t leaving) const {
     // An object sharing its bit with others cannot be left out alone.
     if (leaving < kObjectsWithOwnBit) mask &= ~masks_[leaving];
     return mask;
 }
 
+// What the tracer reports for one ray, read out of its single-ray or packet layout.
+struct SceneWorld::TracerHit {
+    unsigned geometry = RTC_INVALID_GEOMETRY_ID;
+    unsigned instance = RTC_INVALID_GEOMETRY_ID;
+    unsigned primitive = 0;
+    float t = 0.0f, u = 0.0f, v = 0.0f;
+    Vec3 normal;  // unnormalised, in object axes
+};
+
 bool SceneWorld::intersect(const Ray &ray, double tMax, WorldHit &hit, std::size_t leaving) const {
     return nearest(ray, tMax, without(kEveryMask, leaving), hit);
 }
 
-Hit SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const {
+void SceneWorld::intersect(std::span<const RayRequest> rays, std::span<WorldHit> hits) const {
+    unsigned masks[kPacketSize];
+    for (std::size_t first = 0; first < rays.size(); first += kPacketSize) {
+        const int count = static_cast<int>(std::min<std::size_t>(kPacketSize, rays.size() - first));
+        for (int i = 0; i < count; ++i) masks[i] = without(kEveryMask, rays[first + i].leaving);
+        nearestPacket(&rays[first], masks, count, &hits[first]);
+    }
+}
+
+Hit SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found) const {
     const PlacedObject &placed = objects_[object];
     const Ray local = placed.toObject(ray);
     Hit hit;
     if (placed.shape->intersect(local, HUGE_VAL, hit)) return hit;
-    // Missed by rounding at an edge: the tracer's own answer (its normal is in object axes).
-    hit.t = found.ray.tfar;
+    // Missed by rounding at an edge: the tracer's own answer.
+    hit.t = found.t;
     hit.position = local.origin + local.direction * hit.t;
-    hit.geometricNormal = normalize(Vec3{found.hit.Ng_x, found.hit.Ng_y, found.hit.Ng_z});
+    hit.geometricNormal = normalize(found.normal);
     hit.shadingNormal = hit.geometricNormal;
     return hit;
 }
 
-bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {
-    RayQuery query = newQuery(ray, tMax, objects_.data());
-    RTCRayHit rayHit;
-    setTracerRay(rayHit.ray, query, mask);
-    rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-    rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-    rtcIntersect1(world_.get(), &query.context, &rayHit);
-    if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
-
-    hit.object = rayHit.hit.instID[0];
+void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
+                          WorldHit &hit) const {
+    if (found.geometry == RTC_INVALID_GEOMETRY_ID) {
+        hit.object = kNoObject;
+        return;
+    }
+    hit.object = found.instance;
     if (const TriangleMesh *mesh = shapes_.mesh(hit.object)) {
-        const TriangleHit found{rayHit.hit.primID, rayHit.ray.tfar, rayHit.hit.u, rayHit.hit.v};
-        hit.local = mesh->exactHit(objects_[hit.object].toObject(ray), found);
+        const TriangleHit triangle{found.primitive, found.t, found.u, found.v};
+        hit.local = mesh->exactHit(objects_[hit.object].toObject(ray), triangle);
     } else if (shapes_.curved(hit.object)) {
-        hit.local = query.local;  // the exact hit its callback found
+        hit.local = lane.local;  // the exact hit its callback found
     } else {
-        hit.local = exactFlatHit(hit.object, ray, rayHit);
+        hit.local = exactFlatHit(hit.object, ray, found);
     }
     const Placement &p = placements_[hit.object];
     hit.position = ray.origin + ray.direction * hit.local.t;
@@ -120,25 +134,103 @@ bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &h
     const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
     const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
     hit.shadingNormal = sameNormal ? hit.geometricNormal : p.normalToWorld(n);
-    return true;
 }
 
-bool SceneWorld::occluded(const Ray &ray, double tMax, unsigned mask) const {
-    RayQuery query = newQuery(ray, tMax, objects_.data());
-    RTCRay tracer;
-    setTracerRay(tracer, query, mask);
-    rtcOccluded1(world_.get(), &query.context, &tracer);
-    return tracer.tfar < 0.0f;
+bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {
+    RayQuery query;
+    startQuery(query, objects_.data());
+    setLane(query, 0, ray, tMax);
+    RTCRayHit rayHit;
+    setTracerRay(rayHit.ray, query, mask);
+    rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(world_.get(), &query.context, &rayHit);
+    const TracerHit found{rayHit.hit.geomID,
+                          rayHit.hit.instID[0],
+                          rayHit.hit.primID,
+                          rayHit.ray.tfar,
+                          rayHit.hit.u,
+                          rayHit.hit.v,
+                          {rayHit.hit.Ng_x, rayHit.hit.Ng_y, rayHit.hit.Ng_z}};
+    exactHit(ray, query.lanes[0], found, hit);
+    return hit.object != kNoObject;
+}
+
+void SceneWorld::nearestPacket(const RayRequest *rays, const unsigned *masks, int count,
+                               WorldHit *hits) const {
+    RayQuery query;
+    startQuery(query, objects_.data());
+    alignas(64) int valid[kPacketSize] = {};
+    alignas(64) RTCRayHit16 packet;
+    for (int i = 0; i < count; ++i) {
+        const auto lane = static_cast<unsigned>(i);
+        setLane(query, lane, rays[i].ray, rays[i].tMax);
+        setPacketRay(packet.ray, query, lane, masks[i]);
+        packet.hit.geomID[i] = RTC_INVALID_GEOMETRY_ID;
+        packet.hit.instID[0][i] = RTC_INVALID_GEOMETRY_ID;
+        valid[i] = masks[i] != 0 ? -1 : 0;
+    }
+    rtcIntersect16(valid, world_.get(), &query.context, &packet);
+    for (int i = 0; i < count; ++i) {
+        const RTCHit16 &h = packet.hit;
+        const TracerHit found{h.geomID[i],
+                              h.instID[0][i],
+                              h.primID[i],
+                              packet.ray.tfar[i],
+                              h.u[i],
+                              h.v[i],
+                              {h.Ng_x[i], h.Ng_y[i], h.Ng_z[i]}};
+        if (valid[i] != 0) {
+            exactHit(rays[i].ray, query.lanes[i], found, hits[i]);
+        } else {
+            hits[i].object = kNoObject;
+        }
+    }
+}
+
+void SceneWorld::occludedPacket(const RayRequest *rays, const unsigned *masks, int count,
+                                bool *blocked) const {
+    RayQuery query;
+    startQuery(query, objects_.data());
+    alignas(64) int valid[kPacketSize] = {};
+    alignas(64) RTCRay16 packet;
+    for (int i = 0; i < count; ++i) {
+        const auto lane = static_cast<unsigned>(i);
+        setLane(query, lane, rays[i].ray, rays[i].tMax);
+        setPacketRay(packet, query, lane, masks[i]);
+        valid[i] = masks[i] != 0 ? -1 : 0;
+    }
+    rtcOccluded16(valid, world_.get(), &query.context, &packet);
+    for (int i = 0; i < count; ++i) blocked[i] = valid[i] != 0 && packet.tfar[i] < 0.0f;
 }
 
 double SceneWorld::transmittance(const Ray &ray, double distance, std::size_t leaving) const {
-    const unsigned opaque = without(opaqueMask_, leaving);
-    if (opaque != 0 && occluded(ray, distance, opaque)) return 0.0;
-    const unsigned transparent = without(transparentMask_, leaving);
+    double visible = 0.0;
+    const RayRequest shadow{ray, distance, leaving};
+    transmittance(std::span(&shadow, 1), std::span(&visible, 1));
+    return visible;
+}
+
+void SceneWorld::transmittance(std::span<const RayRequest> rays, std::span<double> visible) const {
+    unsigned masks[kPacketSize];
+    bool blocked[kPacketSize];
+    for (std::size_t first = 0; first < rays.size(); first += kPacketSize) {
+        const int count = static_cast<int>(std::min<std::size_t>(kPacketSize, rays.size() - first));
+        // One query for any opaque occluder; the transparent ones are walked one by one.
+        for (int i = 0; i < count; ++i) masks[i] = without(opaqueMask_, rays[first + i].leaving);
+        occludedPacket(&rays[first], masks, count, blocked);
+        for (int i = 0; i < count; ++i) {
+            visible[first + i] = blocked[i] ? 0.0 : throughTransparent(rays[first + i]);
+        }
+    }
+}
+
+double SceneWorld::throughTransparent(const RayRequest &shadow) const {
+    const unsigned transparent = without(transparentMask_, shadow.leaving);
     if (transparent == 0) return 1.0;
     double visible = 1.0;
-    Ray walk = ray;
-    double remaining = distance;
+    Ray walk = shadow.ray;
+    double remaining = shadow.tMax;
     for (int i = 0; i < kMaxShadowOccluders && visible > 0.0; ++i) {
         WorldHit hit;
         if (!nearest(walk, remaining, transparent, hit)) return visible;

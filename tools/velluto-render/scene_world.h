@@ -2,6 +2,8 @@
 // a ray, and how much light passes along a shadow ray.
 #pragma once
 
+#include <cmath>
+#include <span>
 #include <vector>
 
 #include "animation.h"
@@ -12,16 +14,24 @@
 
 namespace render {
 
-struct WorldHit {
-    std::size_t object = 0;
-    Hit local;             // object space
-    Vec3 position;         // world space
-    Vec3 geometricNormal;  // world space, unit
-    Vec3 shadingNormal;    // world space, unit
-};
-
 // No object left behind: a ray that may meet any object.
 inline constexpr std::size_t kNoObject = static_cast<std::size_t>(-1);
+
+struct WorldHit {
+    std::size_t object = kNoObject;  // kNoObject: the ray met nothing
+    Hit local;                       // object space
+    Vec3 position;                   // world space
+    Vec3 geometricNormal;            // world space, unit
+    Vec3 shadingNormal;              // world space, unit
+};
+
+// A ray to follow up to tMax; `leaving`: an object the ray starts on and cannot meet again
+// (see SceneWorld::leavingObject), or kNoObject.
+struct RayRequest {
+    Ray ray;
+    double tMax = HUGE_VAL;
+    std::size_t leaving = kNoObject;
+};
 
 class SceneWorld {
   public:
@@ -34,13 +44,21 @@ class SceneWorld {
     // object the ray starts on and cannot meet again (see leavingObject), or kNoObject.
     bool intersect(const Ray &ray, double tMax, WorldHit &hit,
                    std::size_t leaving = kNoObject) const;
+    // The same for many rays, traced together in packets: hits[i] for rays[i], its object
+    // kNoObject where the ray met nothing.
+    void intersect(std::span<const RayRequest> rays, std::span<WorldHit> hits) const;
     // The share of light that travels `distance` along a ray with a unit direction:
     // occluders let light through by their base transparency.
     double transmittance(const Ray &ray, double distance, std::size_t leaving = kNoObject) const;
+    // The same for many rays (tMax the distance), traced together in packets.
+    void transmittance(std::span<const RayRequest> rays, std::span<double> visible) const;
     // The hit's object when a ray from the hit along `direction` cannot meet it again: the
     // analytic shapes are convex, so a ray out of one through its tangent plane leaves it
     // for good. Otherwise kNoObject.
-    std::size_t leavingObject(const WorldHit &hit, Vec3 direction) const;
+    std::size_t leavingObject(const WorldHit &hit, Vec3 direction) const {
+        return convex_[hit.object] && dot(direction, hit.geometricNormal) > 0.0 ? hit.object
+                                                                                : kNoObject;
+    }
     const Placement &placement(std::size_t object) const { return placements_[object]; }
     // World directions into the object's axes: the transpose of its rotation.
     const Mat3 &toObjectRotation(std::size_t object) const {
@@ -48,16 +66,25 @@ class SceneWorld {
     }
 
   private:
+    struct TracerHit;
     unsigned without(unsigned mask, std::size_t leaving) const;
+    // Up to kPacketSize rays, each with its own mask (0 leaves the ray out).
+    void nearestPacket(const RayRequest *rays, const unsigned *masks, int count,
+                       WorldHit *hits) const;
+    void occludedPacket(const RayRequest *rays, const unsigned *masks, int count,
+                        bool *blocked) const;
     bool nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const;
-    bool occluded(const Ray &ray, double tMax, unsigned mask) const;
-    Hit exactFlatHit(std::size_t object, const Ray &ray, const RTCRayHit &found) const;
+    double throughTransparent(const RayRequest &shadow) const;
+    void exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
+                  WorldHit &hit) const;
+    Hit exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found) const;
 
     const Scene &scene_;
     const SceneShapes &shapes_;
     std::vector<Placement> placements_;
     std::vector<PlacedObject> objects_;
     std::vector<unsigned> masks_;                    // by object
+    std::vector<char> convex_;                       // by object: an analytic shape
     unsigned opaqueMask_ = 0, transparentMask_ = 0;  // every opaque, transparent object
     SceneHandle world_;
 };

@@ -15,7 +15,7 @@ int hardwareThreads() {
     return hostsim::usableCpuCount();
 }
 
-void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
+void renderTiles(FrameImage &image, int threads, const TileFunction &render,
                  ProgressBar *progress) {
     const int tilesX = (image.width + kTileSize - 1) / kTileSize;
     const int tilesY = (image.height + kTileSize - 1) / kTileSize;
@@ -30,9 +30,7 @@ void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
             const int x0 = (tile % tilesX) * kTileSize, y0 = (tile / tilesX) * kTileSize;
             const int x1 = std::min(x0 + kTileSize, image.width);
             const int y1 = std::min(y0 + kTileSize, image.height);
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) pixel(x, y, image.pixel(x, y));
-            }
+            render({x0, y0, x1, y1}, image);
             ++doneTiles;
             doneTiles.notify_one();
         }
@@ -59,6 +57,18 @@ void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
         }
         progress->update(1.0);
     }
+}
+
+void renderTiles(FrameImage &image, int threads, const PixelFunction &pixel,
+                 ProgressBar *progress) {
+    renderTiles(
+        image, threads,
+        [&pixel](const TileArea &tile, FrameImage &out) {
+            for (int y = tile.y0; y < tile.y1; ++y) {
+                for (int x = tile.x0; x < tile.x1; ++x) pixel(x, y, out.pixel(x, y));
+            }
+        },
+        progress);
 }
 
 }  // namespace render

@@ -1,6 +1,10 @@
-// Ray tracing with reflection and transparency, the shader called at every hit.
+// Ray tracing with reflection and transparency, the shader called at every hit. The rays of a
+// batch go bounce by bounce: find every hit, shade them, trace their shadow rays, light them,
+// start the next bounce's reflected and transmitted rays; then the colours are mixed from the
+// last bounce back to the first, exactly as a ray followed on its own would mix them.
 #include "tracer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -10,23 +14,64 @@ namespace {
 // Offset along the ray that keeps secondary rays off the surface they start from.
 constexpr double kSecondaryBias = 1e-5;
 constexpr double kMinWeight = 1e-3;
-
-// Shadow rays from one hit.
-class SceneShadows final : public ShadowTest {
-  public:
-    SceneShadows(const SceneWorld &world, const WorldHit &hit) : world_(world), hit_(hit) {}
-
-    double visibility(Vec3 point, Vec3 towardsLight, double distance) const override {
-        return world_.transmittance({point, towardsLight}, distance,
-                                    world_.leavingObject(hit_, towardsLight));
-    }
-
-  private:
-    const SceneWorld &world_;
-    const WorldHit &hit_;
-};
+constexpr int kNoRay = -1;
 
 }  // namespace
+
+// Where a ray of a bounce comes from.
+struct PathStart {
+    double distance = 0.0;  // travelled before this ray
+    int screenX = 0, screenY = 0;
+};
+
+// What a ray of a bounce brings back. Every field is written before it is read, so the
+// records are reused from batch to batch without being cleared.
+struct PathLight {
+    Vec3 direction;          // the ray's, unit length
+    double travelled = 0.0;  // from the camera to the hit
+    SurfaceValues values;
+    Vec3 normal;  // shading normal as the shader left it
+    Vec3 local;   // light from the scene's lights, ambient and luminosity
+    // The next bounce's rays (kNoRay: not traced), or what stands in for them.
+    int reflectedRay = kNoRay, behindRay = kNoRay;
+    Vec3 reflected, behind;
+    Vec3 color;
+};
+
+// The rays of one bounce, side by side with their hits, so that the ray tracer reads and
+// writes them where they lie.
+struct Tracer::Bounce {
+    std::vector<RayRequest> rays;
+    std::vector<PathStart> starts;
+    std::vector<WorldHit> hits;
+    std::vector<PathLight> paths;
+
+    std::size_t size() const { return rays.size(); }
+    void clear() {
+        rays.clear();
+        starts.clear();
+    }
+    int add(const RayRequest &ray, const PathStart &start) {
+        rays.push_back(ray);
+        starts.push_back(start);
+        return static_cast<int>(rays.size() - 1);
+    }
+    // Room for the hits and what they bring back.
+    void prepare() {
+        hits.resize(size());
+        paths.resize(size());
+    }
+    bool met(std::size_t i) const { return hits[i].object != kNoObject; }
+};
+
+// A render thread's buffers, kept from tile to tile so that tracing does not allocate.
+struct Tracer::Workspace {
+    std::vector<Bounce> bounces;
+    std::vector<LightPath> lightPaths;  // ray by ray, one per light
+    std::vector<RayRequest> shadowRays;
+    std::vector<std::size_t> shadowPath;  // the light path each shadow ray belongs to
+    std::vector<double> visible;
+};
 
 Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera)
     : scene_(scene), world_(world), hook_(hook), pixelAngle_(camera.pixelAngle()) {
@@ -37,8 +82,13 @@ Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, con
 
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
+    return shadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction),
+                         hit, screenX, screenY);
+}
+
+host::ShadingRecord Tracer::shadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
+                                          int screenX, int screenY) const {
     host::ShadingRecord record{};
-    const Vec3 direction = normalize(ray.direction);
     Vec3 geometric = hit.geometricNormal;
     Vec3 shading = hit.shadingNormal;
     // Surfaces are two-sided: both normals face the ray's origin.
@@ -53,7 +103,7 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, d
         record.geometricNormal[i] = geometric[i];
         record.shadingNormal[i] = shading[i];
     }
-    record.spotSize = (distance + hit.local.t * length(ray.direction)) * pixelAngle_;
+    record.spotSize = travelled * pixelAngle_;
     record.viewCosine = std::max(0.0, dot(-direction, shading));
     const Mat3 &toObject = world_.toObjectRotation(hit.object);
     for (int r = 0; r < 3; ++r) {
@@ -64,47 +114,135 @@ host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, d
 }
 
 TraceResult Tracer::trace(const Ray &ray, int screenX, int screenY) const {
+    const CameraRay one{ray, screenX, screenY};
     TraceResult result;
-    result.color = traceDepth(ray, kNoObject, 0, 0.0, screenX, screenY, &result.hitSurface);
+    trace(std::span(&one, 1), std::span(&result, 1));
     return result;
 }
 
-Vec3 Tracer::traceDepth(const Ray &ray, std::size_t leaving, int depth, double distance,
-                        int screenX, int screenY, bool *hitSurface) const {
-    WorldHit hit;
-    if (!world_.intersect(ray, HUGE_VAL, hit, leaving))
-        return environmentColor(scene_.environment, ray.direction);
-    if (hitSurface != nullptr) *hitSurface = true;
+void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const {
+    thread_local Workspace work;
+    const auto depthLimit = static_cast<std::size_t>(std::max(scene_.image.maxDepth, 0));
+    if (work.bounces.size() < depthLimit + 2) work.bounces.resize(depthLimit + 2);
+    Bounce &first = work.bounces[0];
+    first.clear();
+    for (const CameraRay &camera : rays)
+        first.add({camera.ray}, {0.0, camera.screenX, camera.screenY});
+    std::size_t depth = 0;
+    for (; work.bounces[depth].size() > 0; ++depth) {
+        Bounce &bounce = work.bounces[depth];
+        bounce.prepare();
+        world_.intersect(bounce.rays, bounce.hits);
+        shadeHits(bounce);
+        lightHits(bounce, work);
+        Bounce &next = work.bounces[depth + 1];
+        next.clear();
+        startNextBounce(bounce, static_cast<int>(depth), next);
+    }
+    while (depth-- > 0) combine(work.bounces[depth], &work.bounces[depth + 1]);
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        results[i].color = first.paths[i].color;
+        results[i].hitSurface = first.met(i);
+    }
+}
 
-    host::ShadingRecord record = shadingRecord(ray, hit, distance, screenX, screenY);
-    hook_.shade(hit.object, record);
-    const SurfaceValues values = surfaceValues(record);
+void Tracer::shadeHits(Bounce &bounce) const {
+    for (std::size_t i = 0; i < bounce.size(); ++i) {
+        if (!bounce.met(i)) continue;
+        PathLight &path = bounce.paths[i];
+        const PathStart &start = bounce.starts[i];
+        const WorldHit &hit = bounce.hits[i];
+        const Ray &ray = bounce.rays[i].ray;
+        const double rayLength = length(ray.direction);
+        path.direction = normalize(ray.direction, rayLength);
+        path.travelled = start.distance + hit.local.t * rayLength;
+        host::ShadingRecord record =
+            shadingRecord(path.direction, path.travelled, hit, start.screenX, start.screenY);
+        hook_.shade(hit.object, record);
+        path.values = surfaceValues(record);
+        path.normal = {record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
+    }
+}
 
-    const Vec3 direction = normalize(ray.direction);
-    const Vec3 normal{record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
-    const double travelled = distance + hit.local.t * length(ray.direction);
-    const SceneShadows shadows(world_, hit);
-    const Vec3 local = localLight(scene_, values, specularPowers_[hit.object], hit.position, normal,
-                                  -direction, shadows);
+// Shadow rays go light by light, so that a packet's rays head for the same light.
+void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
+    const std::size_t lightCount = scene_.lights.size();
+    work.lightPaths.resize(bounce.size() * lightCount);
+    work.shadowRays.clear();
+    work.shadowPath.clear();
+    for (std::size_t light = 0; light < lightCount; ++light) {
+        const Light &source = scene_.lights[light];
+        for (std::size_t i = 0; i < bounce.size(); ++i) {
+            if (!bounce.met(i)) continue;
+            const WorldHit &hit = bounce.hits[i];
+            const Vec3 normal = bounce.paths[i].normal;
+            LightPath &way = work.lightPaths[i * lightCount + light];
+            way = lightPath(source, hit.position, normal);
+            if (!way.lit || !source.shadows) continue;
+            work.shadowRays.push_back({{shadowRayOrigin(hit.position, normal), way.towardsLight},
+                                       way.distance,
+                                       world_.leavingObject(hit, way.towardsLight)});
+            work.shadowPath.push_back(i * lightCount + light);
+        }
+    }
+    work.visible.resize(work.shadowRays.size());
+    world_.transmittance(work.shadowRays, work.visible);
+    for (std::size_t s = 0; s < work.shadowRays.size(); ++s) {
+        work.lightPaths[work.shadowPath[s]].visible = work.visible[s];
+    }
 
-    Vec3 reflected, behind;
+    for (std::size_t i = 0; i < bounce.size(); ++i) {
+        if (!bounce.met(i)) continue;
+        PathLight &path = bounce.paths[i];
+        const Vec3 towardsViewer = -path.direction;
+        path.local =
+            localLight(scene_, path.values, specularPowers_[bounce.hits[i].object], path.normal,
+                       towardsViewer, work.lightPaths.data() + i * lightCount);
+    }
+}
+
+void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
     const bool deeper = depth < scene_.image.maxDepth;
-    if (deeper && values.reflectivity * (1.0 - values.transparency) > kMinWeight) {
-        const Vec3 mirror = reflect(direction, normal);
-        reflected = traceDepth({hit.position + mirror * kSecondaryBias, mirror},
-                               world_.leavingObject(hit, mirror), depth + 1, travelled, screenX,
-                               screenY, nullptr);
-    } else if (values.reflectivity > 0.0) {  // a zero weight needs no colour
-        reflected = environmentColor(scene_.environment, reflect(direction, normal));
+    for (std::size_t i = 0; i < bounce.size(); ++i) {
+        if (!bounce.met(i)) continue;
+        PathLight &path = bounce.paths[i];
+        const WorldHit &hit = bounce.hits[i];
+        const Vec3 direction = path.direction;
+        const SurfaceValues &values = path.values;
+        const PathStart &start = bounce.starts[i];
+        const PathStart follower{path.travelled, start.screenX, start.screenY};
+        path.reflectedRay = path.behindRay = kNoRay;
+        path.reflected = path.behind = Vec3{};
+        const auto follow = [&](Vec3 towards) {
+            return next.add({{hit.position + towards * kSecondaryBias, towards},
+                             HUGE_VAL,
+                             world_.leavingObject(hit, towards)},
+                            follower);
+        };
+        if (deeper && values.reflectivity * (1.0 - values.transparency) > kMinWeight) {
+            path.reflectedRay = follow(reflect(direction, path.normal));
+        } else if (values.reflectivity > 0.0) {  // a zero weight needs no colour
+            path.reflected = environmentColor(scene_.environment, reflect(direction, path.normal));
+        }
+        if (deeper && values.transparency > kMinWeight) {
+            path.behindRay = follow(direction);
+        } else if (values.transparency > 0.0) {
+            path.behind = environmentColor(scene_.environment, direction);
+        }
     }
-    if (deeper && values.transparency > kMinWeight) {
-        behind = traceDepth({hit.position + direction * kSecondaryBias, direction},
-                            world_.leavingObject(hit, direction), depth + 1, travelled, screenX,
-                            screenY, nullptr);
-    } else if (values.transparency > 0.0) {
-        behind = environmentColor(scene_.environment, direction);
+}
+
+void Tracer::combine(Bounce &bounce, const Bounce *next) const {
+    for (std::size_t i = 0; i < bounce.size(); ++i) {
+        PathLight &path = bounce.paths[i];
+        if (!bounce.met(i)) {
+            path.color = environmentColor(scene_.environment, bounce.rays[i].ray.direction);
+            continue;
+        }
+        if (path.reflectedRay != kNoRay) path.reflected = next->paths[path.reflectedRay].color;
+        if (path.behindRay != kNoRay) path.behind = next->paths[path.behindRay].color;
+        path.color = combineLight(path.values, path.local, path.reflected, path.behind);
     }
-    return combineLight(values, local, reflected, behind);
 }
 
 }  // namespace render

@@ -1,7 +1,9 @@
 // Follows rays through a placed scene: builds a shading record at every hit, lets the shade
-// hook change its channels, and lights the result.
+// hook change its channels, and lights the result. Rays are followed together, one bounce
+// at a time, so that the ray tracer meets them (and their shadow rays) in packets.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "camera.h"
@@ -16,11 +18,19 @@ struct TraceResult {
     bool hitSurface = false;  // the first ray met an object
 };
 
+// A ray from the camera, and the pixel it belongs to, handed to the shader.
+struct CameraRay {
+    Ray ray;
+    int screenX = 0, screenY = 0;
+};
+
 class Tracer {
   public:
     Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera);
 
-    // `screenX`, `screenY`: the pixel the ray belongs to, handed to the shader.
+    // results[i] for rays[i]. Neighbouring rays should be neighbours in the image: packets of
+    // rays that go the same way are traced fastest.
+    void trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const;
     TraceResult trace(const Ray &ray, int screenX, int screenY) const;
 
     // The shading record of a hit as the host fills it before the shader sees it.
@@ -28,9 +38,15 @@ class Tracer {
                                       int screenX, int screenY) const;
 
   private:
-    // `leaving`: the object the ray starts from when it cannot meet it again.
-    Vec3 traceDepth(const Ray &ray, std::size_t leaving, int depth, double distance, int screenX,
-                    int screenY, bool *hitSurface) const;
+    // The same, given the ray's unit direction and the distance from the camera to the hit.
+    host::ShadingRecord shadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
+                                      int screenX, int screenY) const;
+    struct Bounce;
+    struct Workspace;
+    void shadeHits(Bounce &bounce) const;
+    void lightHits(Bounce &bounce, Workspace &work) const;
+    void startNextBounce(Bounce &bounce, int depth, Bounce &next) const;
+    void combine(Bounce &bounce, const Bounce *next) const;
 
     const Scene &scene_;
     const SceneWorld &world_;

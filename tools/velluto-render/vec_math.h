@@ -56,10 +56,12 @@ inline double length(Vec3 a) {
     return std::sqrt(dot(a, a));
 }
 
-// A zero vector stays zero rather than becoming NaN.
-inline Vec3 normalize(Vec3 a) {
-    const double l = length(a);
+// A zero vector stays zero rather than becoming NaN. `l` is the vector's length.
+inline Vec3 normalize(Vec3 a, double l) {
     return l > 0.0 ? a / l : a;
+}
+inline Vec3 normalize(Vec3 a) {
+    return normalize(a, length(a));
 }
 
 inline Vec3 minVec(Vec3 a, Vec3 b) {
