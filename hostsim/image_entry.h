@@ -23,6 +23,7 @@ struct LevelView {
     const void *texels = nullptr;  // of `format`
     const float *luma = nullptr;   // half and float images only
     Int2 size{};                   // width, height
+    Int2 lastInteriorLower{};      // width - 2, height - 2: the last cell with no texel to wrap
     Double2 scale{};               // level width / base width, level height / base height
     // The entry's format, except below the first level of a half image (see coarserFormat).
     TexelFormat format = TexelFormat::Float;
