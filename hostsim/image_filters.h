@@ -137,16 +137,16 @@ template <class T>
 struct Footprint {
     const T *row0;
     const T *row1;
-    int column0;
-    int column1;
+    std::size_t column0;
+    std::size_t column1;
     float wx0, wx1, wy0, wy1;
     Lanes weight;  // the upper neighbours' weights as they are (x, y, 0, 0), for filters that
                    // form their own
 };
 
 template <class T>
-HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int column0, int column1,
-                                            Lanes weight, float scale) {
+HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, std::size_t column0,
+                                            std::size_t column1, Lanes weight, float scale) {
     return {row0,
             row1,
             column0,
@@ -165,19 +165,22 @@ HOSTSIM_HOT_INLINE Footprint<T> wrappedFootprint(const T *plane, const LevelView
                                                  const Cell &cell, float scale) {
     const Neighbours nx = wrapNeighbours(cell.lower[0], cell.weight[0], level.width());
     const Neighbours ny = wrapNeighbours(cell.lower[1], cell.weight[1], level.height());
-    const std::size_t stride = static_cast<std::size_t>(level.width());
+    const std::size_t stride = level.stride;
     return footprintOf(plane + static_cast<std::size_t>(ny.lower) * stride,
-                       plane + static_cast<std::size_t>(ny.upper) * stride, nx.lower, nx.upper,
+                       plane + static_cast<std::size_t>(ny.upper) * stride,
+                       static_cast<std::size_t>(nx.lower), static_cast<std::size_t>(nx.upper),
                        cell.weight, scale);
 }
 
-// An interior cell's texels: the next column and the next row, nothing to wrap.
+// An interior cell's texels: the next column and the next row, nothing to wrap. Its indices
+// are not negative, so they widen as unsigned, for free.
 template <class T>
 HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelView &level,
                                                   const Cell &cell, float scale) {
-    const std::size_t stride = static_cast<std::size_t>(level.width());
-    const T *row0 = plane + static_cast<std::size_t>(cell.lower[1]) * stride;
-    return footprintOf(row0, row0 + stride, cell.lower[0], cell.lower[0] + 1, cell.weight, scale);
+    const std::size_t stride = level.stride;
+    const std::size_t column = static_cast<unsigned>(cell.lower[0]);
+    const T *row0 = plane + static_cast<unsigned>(cell.lower[1]) * stride;
+    return footprintOf(row0, row0 + stride, column, column + 1, cell.weight, scale);
 }
 
 // x, y wrapped into [0, width] x [0, height] of this level. Most cells are interior; only those

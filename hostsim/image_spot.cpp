@@ -32,8 +32,14 @@ HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
 // Written so that NaN falls to 0, in the form that compiles to a maximum and a minimum
 // instruction rather than branches on the value.
 HOSTSIM_HOT_INLINE double clampUnit(float v) {
+#if defined(__SSE2__)
+    // The compiler may otherwise turn the selects into branches where the value meets constants.
+    const __m128 low = _mm_max_ss(_mm_set_ss(v), _mm_setzero_ps());
+    return _mm_cvtss_f32(_mm_min_ss(low, _mm_set_ss(1.0f)));
+#else
     const float low = v > 0.0f ? v : 0.0f;
     return low < 1.0f ? low : 1.0f;
+#endif
 }
 
 // Calls `filter.template operator()<T>()` with T the entry's texel type. Well-predicted
@@ -132,8 +138,9 @@ HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position
                                        Interior &&interior) {
     if (lod.whole >= entry.levelCount - 1) [[unlikely]]
         return false;
-    const LevelView &fine = entry.levels[lod.whole];
-    const LevelView &coarse = entry.levels[lod.whole + 1];
+    const LevelView *levels = &entry.levels[lod.whole];
+    const LevelView &fine = levels[0];
+    const LevelView &coarse = levels[1];
     const CellPair cells = cellsOf(position, fine, coarse);
     if (!areInterior(cells, fine, coarse)) [[unlikely]]
         return false;
@@ -143,8 +150,8 @@ HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position
 
 // Trilinear lookups have runs of their own, out of line: the straight run with both levels'
 // filters in it, and the rest.
-[[gnu::noinline]] double anyTrilinearLuma(const ImageEntry &entry, Double2 position,
-                                          LevelOfDetail lod) {
+[[gnu::noinline]] double anyTrilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+    const LevelOfDetail lod = levelOfDetail(width);
     position = wrapPosition(position, entry.size, entry.invSize);
     return clampUnit(forFormat(
         entry, [&]<class T>() { return sampleTrilinear<LumaFilter<T>>(entry, position, lod); }));
@@ -163,7 +170,7 @@ HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position
         });
     if (plain) [[likely]]
         return clampUnit(luma);
-    return anyTrilinearLuma(entry, position, lod);
+    return anyTrilinearLuma(entry, position, width);
 }
 
 // Every lookup but trilinear ones: wraps the position, then nearest, bilinear, or the exact
@@ -199,8 +206,9 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
     rgb[2] = p[2];
 }
 
-[[gnu::noinline]] void anyTrilinearRgb(const ImageEntry &entry, Double2 position, LevelOfDetail lod,
+[[gnu::noinline]] void anyTrilinearRgb(const ImageEntry &entry, Double2 position, double width,
                                        double rgb[3]) {
+    const LevelOfDetail lod = levelOfDetail(width);
     position = wrapPosition(position, entry.size, entry.invSize);
     storeRgb(forFormat(
                  entry,
@@ -235,7 +243,7 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const Le
         });
     if (plain) [[likely]]
         return storeRgb(colour, rgb);
-    anyTrilinearRgb(entry, position, lod, rgb);
+    anyTrilinearRgb(entry, position, width, rgb);
 }
 
 [[gnu::noinline]] void anySpotRgb(const ImageEntry &entry, Double2 position, double width,

@@ -4,6 +4,8 @@
 // bit; only the set-up is shared and the independent steps of the two levels sit together.
 #pragma once
 
+#include <cstring>
+
 #include "hostsim/image_filters.h"
 
 namespace hostsim {
@@ -83,8 +85,12 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
 // Float luminance planes (float and half images): both levels' four weighted luminances, then
 // their sums side by side in blendLuma's order, ((p0 + p1) + p2) + p3.
 HOSTSIM_HOT_INLINE Lanes weightedLuma(const LevelView &level, const Cell &cell) {
+    using Pair = float __attribute__((vector_size(8)));
     const Footprint<float> f = interiorFootprint(level.luma, level, cell, 1.0f);
-    const Lanes four{f.row0[f.column0], f.row0[f.column1], f.row1[f.column0], f.row1[f.column1]};
+    Pair top, bottom;  // the two columns are adjacent: one load per row
+    std::memcpy(&top, f.row0 + f.column0, sizeof top);
+    std::memcpy(&bottom, f.row1 + f.column0, sizeof bottom);
+    const Lanes four = __builtin_shufflevector(top, bottom, 0, 1, 2, 3);
     return four * blendWeights(cell.weight, 1.0f);
 }
 
