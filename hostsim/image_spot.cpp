@@ -32,14 +32,8 @@ HOSTSIM_HOT_INLINE Lanes clampUnit(Lanes v) {
 // Written so that NaN falls to 0, in the form that compiles to a maximum and a minimum
 // instruction rather than branches on the value.
 HOSTSIM_HOT_INLINE double clampUnit(float v) {
-#if defined(__SSE2__)
-    // The compiler may otherwise turn the selects into branches where the value meets constants.
-    const __m128 low = _mm_max_ss(_mm_set_ss(v), _mm_setzero_ps());
-    return _mm_cvtss_f32(_mm_min_ss(low, _mm_set_ss(1.0f)));
-#else
     const float low = v > 0.0f ? v : 0.0f;
     return low < 1.0f ? low : 1.0f;
-#endif
 }
 
 // Calls `filter.template operator()<T>()` with T the entry's texel type. Well-predicted
