@@ -204,14 +204,29 @@ HOSTSIM_HOT_INLINE Lanes blendWeights(Lanes weight, float scale) {
     return across * (down * scale);
 }
 
+// A footprint's four texels in lanes.
+struct FourTexels {
+    Lanes topLeft, topRight, bottomLeft, bottomRight;
+};
+
+template <class T>
+HOSTSIM_HOT_INLINE FourTexels fourTexels(const Footprint<T> &f) {
+    using Traits = TexelTraits<T>;
+    return {Traits::lanes(f.row0[f.column0]), Traits::lanes(f.row0[f.column1]),
+            Traits::lanes(f.row1[f.column0]), Traits::lanes(f.row1[f.column1])};
+}
+
+// The texels times their weights (see blendWeights), summed in reading order.
+HOSTSIM_HOT_INLINE Lanes blendFour(const FourTexels &t, Lanes w) {
+    return t.topLeft * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
+           t.topRight * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
+           t.bottomLeft * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
+           t.bottomRight * __builtin_shufflevector(w, w, 3, 3, 3, 3);
+}
+
 template <class T>
 HOSTSIM_HOT_INLINE Lanes blendBilinear(const Footprint<T> &f) {
-    using Traits = TexelTraits<T>;
-    const Lanes w = blendWeights(f.weight, Traits::kUnitScale);
-    return Traits::lanes(f.row0[f.column0]) * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
-           Traits::lanes(f.row0[f.column1]) * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
-           Traits::lanes(f.row1[f.column0]) * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
-           Traits::lanes(f.row1[f.column1]) * __builtin_shufflevector(w, w, 3, 3, 3, 3);
+    return blendFour(fourTexels(f), blendWeights(f.weight, TexelTraits<T>::kUnitScale));
 }
 
 template <class T>
