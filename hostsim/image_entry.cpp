@@ -23,7 +23,6 @@ const void *texelsOf(const ImageLevel &level) {
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
     return {texelsOf(level),
             level.luma.empty() ? nullptr : level.luma.data(),
-            static_cast<std::size_t>(level.width),
             Int2{level.width, level.height},
             Double2{level.width / entry.size[0], level.height / entry.size[1]},
             Int2{level.width - 2, level.height - 2},

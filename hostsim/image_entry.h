@@ -22,7 +22,6 @@ inline constexpr int kMaxMipLevels = 32;
 struct LevelView {
     const void *texels = nullptr;  // of `format`
     const float *luma = nullptr;   // half and float images only
-    std::size_t stride = 0;        // texels from one row to the next: the width
     Int2 size{};                   // width, height
     Double2 scale{};               // level width / base width, level height / base height
     Int2 lastInteriorLower{};      // width - 2, height - 2: the last cell with no texel to wrap

@@ -165,7 +165,7 @@ HOSTSIM_HOT_INLINE Footprint<T> wrappedFootprint(const T *plane, const LevelView
                                                  const Cell &cell, float scale) {
     const Neighbours nx = wrapNeighbours(cell.lower[0], cell.weight[0], level.width());
     const Neighbours ny = wrapNeighbours(cell.lower[1], cell.weight[1], level.height());
-    const std::size_t stride = level.stride;
+    const std::size_t stride = static_cast<std::size_t>(level.width());
     return footprintOf(plane + static_cast<std::size_t>(ny.lower) * stride,
                        plane + static_cast<std::size_t>(ny.upper) * stride,
                        static_cast<std::size_t>(nx.lower), static_cast<std::size_t>(nx.upper),
@@ -177,7 +177,7 @@ HOSTSIM_HOT_INLINE Footprint<T> wrappedFootprint(const T *plane, const LevelView
 template <class T>
 HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelView &level,
                                                   const Cell &cell, float scale) {
-    const std::size_t stride = level.stride;
+    const std::size_t stride = static_cast<std::size_t>(level.width());
     const std::size_t column = static_cast<unsigned>(cell.lower[0]);
     const T *row0 = plane + static_cast<unsigned>(cell.lower[1]) * stride;
     return footprintOf(row0, row0 + stride, column, column + 1, cell.weight, scale);
