@@ -9,12 +9,14 @@
 // system weighs on both alike; its counter over_floor is the service's time per lookup over
 // the floor's. Every lookup runs on one thread and on all the process may use, all threads
 // sharing one image list; the summary at the end gives each multi-thread rate over the
-// one-thread rate times the threads (1.0 is perfect scaling).
+// one-thread rate times the threads (1.0 is perfect scaling). On an image the size of the
+// demo's, trilinear lookups also run at the widths the demo's frame asks for.
 #include <benchmark/benchmark.h>
 
 #include <OpenImageIO/imageio.h>
 #include <OpenImageIO/texture.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +44,12 @@ constexpr int kSides[] = {1024, 4096};
 constexpr int kRandomPositions = 1 << 16;
 constexpr int kRandomStride = 4099;  // where each thread starts in the random table
 constexpr double kWideWidth = 7.0;   // trilinear between levels 2 and 3
-constexpr int kRowLength = 1024;     // lookups per benchmark iteration
+// The demo's footprints: its images are 256², its widths spread over levels 0 to 3, one to the
+// next from lookup to lookup.
+constexpr int kDemoSide = 256;
+constexpr double kDemoWidths[] = {1.15, 1.52, 1.87, 2.46, 3.25, 4.0, 5.28, 6.96};
+constexpr int kDemoWidthCount = sizeof kDemoWidths / sizeof kDemoWidths[0];
+constexpr int kRowLength = 1024;  // lookups per benchmark iteration
 
 using hostsim::Lanes;
 
@@ -209,8 +216,15 @@ enum class Lookup {
     FloorLuma,
     BilinearLuma,
     TrilinearLuma,
+    DemoRgb,  // trilinear at the demo's widths
+    DemoLuma,
     TextureSystemRgb,
 };
+
+// The demo width for a lookup at x: the next one along a scanline, any one at random.
+inline double demoWidth(double x) {
+    return kDemoWidths[static_cast<unsigned>(x) % kDemoWidthCount];
+}
 enum class Walk { Scanline, Random };
 
 // OpenImageIO's texture system, bilinear and periodic like the service's one-pixel lookups.
@@ -268,6 +282,11 @@ double lookupAt(const BenchImage &d, double x, double y) {
             return d.service->spotLuma(d.image, x, y, 1.0, 1);
         case Lookup::TrilinearLuma:
             return d.service->spotLuma(d.image, x, y, kWideWidth, 1);
+        case Lookup::DemoRgb:
+            d.service->spotRgb(d.image, x, y, demoWidth(x), 1, rgb);
+            break;
+        case Lookup::DemoLuma:
+            return d.service->spotLuma(d.image, x, y, demoWidth(x), 1);
         case Lookup::TextureSystemRgb:
             break;  // see BM_Spot
     }
@@ -287,12 +306,17 @@ struct Walker {
     double run(const BenchImage &d, int threads, Lookup lookup) {
         double sum = 0.0;
         if constexpr (kWalk == Walk::Scanline) {
-            const double y = row + 0.7;
-            for (int i = 0; i < kRowLength; ++i) sum += lookup(column + i + 0.3, y);
-            column += kRowLength;
-            if (column >= d.side) {
-                column = 0;
-                row = (row + threads) % d.side;
+            // Rows narrower than kRowLength take several, so that every lookup stays inside.
+            for (int done = 0; done < kRowLength;) {
+                const int run = std::min(kRowLength - done, d.side - column);
+                const double y = row + 0.7;
+                for (int i = 0; i < run; ++i) sum += lookup(column + i + 0.3, y);
+                done += run;
+                column += run;
+                if (column >= d.side) {
+                    column = 0;
+                    row = (row + threads) % d.side;
+                }
             }
         } else {
             for (int i = 0; i < kRowLength; ++i) {
@@ -392,6 +416,14 @@ void sizesAndThreads(benchmark::internal::Benchmark *b) {
     b->UseRealTime();
 }
 
+void demoSizeAndThreads(benchmark::internal::Benchmark *b) {
+    b->Arg(kDemoSide);
+    b->Threads(1);
+    const int all = hostsim::usableCpuCount();
+    if (all > 1) b->Threads(all);
+    b->UseRealTime();
+}
+
 #define SPOT_BENCHMARK(lookup, walk, format) \
     BENCHMARK_TEMPLATE(BM_Spot, Lookup::lookup, Walk::walk, Format::format)->Apply(sizesAndThreads)
 
@@ -410,6 +442,20 @@ SPOT_BENCHMARKS(Scanline, Halves);
 SPOT_BENCHMARKS(Random, Halves);
 SPOT_BENCHMARKS(Scanline, Floats);
 SPOT_BENCHMARKS(Random, Floats);
+
+// Bilinear and trilinear lookups on an image the demo's size, trilinear ones at its widths.
+#define DEMO_BENCHMARK(lookup, walk)                                       \
+    BENCHMARK_TEMPLATE(BM_Spot, Lookup::lookup, Walk::walk, Format::Bytes) \
+        ->Apply(demoSizeAndThreads)
+
+#define DEMO_BENCHMARKS(walk)           \
+    DEMO_BENCHMARK(BilinearRgb, walk);  \
+    DEMO_BENCHMARK(DemoRgb, walk);      \
+    DEMO_BENCHMARK(BilinearLuma, walk); \
+    DEMO_BENCHMARK(DemoLuma, walk)
+
+DEMO_BENCHMARKS(Scanline);
+DEMO_BENCHMARKS(Random);
 SPOT_BENCHMARK(TextureSystemRgb, Scanline, Bytes);
 SPOT_BENCHMARK(TextureSystemRgb, Random, Bytes);
 

@@ -21,9 +21,12 @@ const void *texelsOf(const ImageLevel &level) {
 }
 
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
-    return {texelsOf(level), level.luma.empty() ? nullptr : level.luma.data(),
+    return {texelsOf(level),
+            level.luma.empty() ? nullptr : level.luma.data(),
             Int2{level.width, level.height},
-            Double2{level.width / entry.size[0], level.height / entry.size[1]}, level.format};
+            Double2{level.width / entry.size[0], level.height / entry.size[1]},
+            Int2{level.width - 2, level.height - 2},
+            level.format};
 }
 
 }  // namespace

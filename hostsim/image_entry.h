@@ -24,6 +24,7 @@ struct LevelView {
     const float *luma = nullptr;   // half and float images only
     Int2 size{};                   // width, height
     Double2 scale{};               // level width / base width, level height / base height
+    Int2 lastInteriorLower{};      // width - 2, height - 2: the last cell with no texel to wrap
     // The entry's format, except below the first level of a half image (see coarserFormat).
     TexelFormat format = TexelFormat::Float;
     int width() const { return size[0]; }

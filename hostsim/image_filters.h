@@ -137,16 +137,16 @@ template <class T>
 struct Footprint {
     const T *row0;
     const T *row1;
-    int column0;
-    int column1;
+    std::size_t column0;
+    std::size_t column1;
     float wx0, wx1, wy0, wy1;
     Lanes weight;  // the upper neighbours' weights as they are (x, y, 0, 0), for filters that
                    // form their own
 };
 
 template <class T>
-HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, int column0, int column1,
-                                            Lanes weight, float scale) {
+HOSTSIM_HOT_INLINE Footprint<T> footprintOf(const T *row0, const T *row1, std::size_t column0,
+                                            std::size_t column1, Lanes weight, float scale) {
     return {row0,
             row1,
             column0,
@@ -167,17 +167,20 @@ HOSTSIM_HOT_INLINE Footprint<T> wrappedFootprint(const T *plane, const LevelView
     const Neighbours ny = wrapNeighbours(cell.lower[1], cell.weight[1], level.height());
     const std::size_t stride = static_cast<std::size_t>(level.width());
     return footprintOf(plane + static_cast<std::size_t>(ny.lower) * stride,
-                       plane + static_cast<std::size_t>(ny.upper) * stride, nx.lower, nx.upper,
+                       plane + static_cast<std::size_t>(ny.upper) * stride,
+                       static_cast<std::size_t>(nx.lower), static_cast<std::size_t>(nx.upper),
                        cell.weight, scale);
 }
 
-// An interior cell's texels: the next column and the next row, nothing to wrap.
+// An interior cell's texels: the next column and the next row, nothing to wrap. Its indices
+// are not negative, so they widen as unsigned, for free.
 template <class T>
 HOSTSIM_HOT_INLINE Footprint<T> interiorFootprint(const T *plane, const LevelView &level,
                                                   const Cell &cell, float scale) {
     const std::size_t stride = static_cast<std::size_t>(level.width());
-    const T *row0 = plane + static_cast<std::size_t>(cell.lower[1]) * stride;
-    return footprintOf(row0, row0 + stride, cell.lower[0], cell.lower[0] + 1, cell.weight, scale);
+    const std::size_t column = static_cast<unsigned>(cell.lower[0]);
+    const T *row0 = plane + static_cast<unsigned>(cell.lower[1]) * stride;
+    return footprintOf(row0, row0 + stride, column, column + 1, cell.weight, scale);
 }
 
 // x, y wrapped into [0, width] x [0, height] of this level. Most cells are interior; only those
@@ -201,14 +204,29 @@ HOSTSIM_HOT_INLINE Lanes blendWeights(Lanes weight, float scale) {
     return across * (down * scale);
 }
 
+// A footprint's four texels in lanes.
+struct FourTexels {
+    Lanes topLeft, topRight, bottomLeft, bottomRight;
+};
+
+template <class T>
+HOSTSIM_HOT_INLINE FourTexels fourTexels(const Footprint<T> &f) {
+    using Traits = TexelTraits<T>;
+    return {Traits::lanes(f.row0[f.column0]), Traits::lanes(f.row0[f.column1]),
+            Traits::lanes(f.row1[f.column0]), Traits::lanes(f.row1[f.column1])};
+}
+
+// The texels times their weights (see blendWeights), summed in reading order.
+HOSTSIM_HOT_INLINE Lanes blendFour(const FourTexels &t, Lanes w) {
+    return t.topLeft * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
+           t.topRight * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
+           t.bottomLeft * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
+           t.bottomRight * __builtin_shufflevector(w, w, 3, 3, 3, 3);
+}
+
 template <class T>
 HOSTSIM_HOT_INLINE Lanes blendBilinear(const Footprint<T> &f) {
-    using Traits = TexelTraits<T>;
-    const Lanes w = blendWeights(f.weight, Traits::kUnitScale);
-    return Traits::lanes(f.row0[f.column0]) * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
-           Traits::lanes(f.row0[f.column1]) * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
-           Traits::lanes(f.row1[f.column0]) * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
-           Traits::lanes(f.row1[f.column1]) * __builtin_shufflevector(w, w, 3, 3, 3, 3);
+    return blendFour(fourTexels(f), blendWeights(f.weight, TexelTraits<T>::kUnitScale));
 }
 
 template <class T>

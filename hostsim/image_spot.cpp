@@ -6,10 +6,12 @@
 #include "hostsim/image_spot.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_filters.h"
 #include "hostsim/image_lod.h"
+#include "hostsim/image_trilinear.h"
 
 namespace hostsim {
 namespace {
@@ -105,9 +107,9 @@ struct LumaFilter {
 // Wider than a texel on a prepared image: the filter in the two levels around log2(width),
 // blended; x, y wrapped.
 template <class Filter>
-HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position, double width) {
+HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 position,
+                                        LevelOfDetail lod) {
     const int coarsest = entry.levelCount - 1;
-    const LevelOfDetail lod = levelOfDetail(width);
     if (lod.whole >= coarsest) {
         return Filter::at(entry.levels[coarsest], position * entry.levels[coarsest].scale);
     }
@@ -122,13 +124,47 @@ HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int b
     return blend != 0 && width > 1.0 && entry.prepared.load(std::memory_order_acquire);
 }
 
-// Trilinear lookups have a run of their own, out of line but with both levels' filters in it.
-[[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
-                                    double rgb[3]);
-[[gnu::noinline]] double trilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+// The trilinear straight run: a level of detail below the coarsest level, and the cells in
+// both levels inside them unwrapped. False leaves the lookup to sampleTrilinear (a position
+// near an edge of either level or outside the image, or a footprint as wide as the image).
+template <class Interior>
+HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position, LevelOfDetail lod,
+                                       Interior &&interior) {
+    if (lod.whole >= entry.levelCount - 1) [[unlikely]]
+        return false;
+    const LevelView *levels = &entry.levels[lod.whole];
+    const LevelView &fine = levels[0];
+    const LevelView &coarse = levels[1];
+    const CellPair cells = cellsOf(position, fine, coarse);
+    if (!areInterior(cells, fine, coarse)) [[unlikely]]
+        return false;
+    interior(fine, coarse, cells, lod.fraction);
+    return true;
+}
+
+// Trilinear lookups have runs of their own, out of line: the straight run with both levels'
+// filters in it, and the rest.
+[[gnu::noinline]] double anyTrilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+    const LevelOfDetail lod = levelOfDetail(width);
     position = wrapPosition(position, entry.size, entry.invSize);
     return clampUnit(forFormat(
-        entry, [&]<class T>() { return sampleTrilinear<LumaFilter<T>>(entry, position, width); }));
+        entry, [&]<class T>() { return sampleTrilinear<LumaFilter<T>>(entry, position, lod); }));
+}
+
+[[gnu::noinline]] double trilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+    const LevelOfDetail lod = levelOfDetail(width);
+    float luma;
+    const bool plain = plainTrilinear(
+        entry, position, lod,
+        [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
+            luma = forFormat(entry, [&]<class T>() {
+                return interiorTrilinearLuma(fine, coarse, cells, t,
+                                             static_cast<const T *>(nullptr));
+            });
+        });
+    if (plain) [[likely]]
+        return clampUnit(luma);
+    return anyTrilinearLuma(entry, position, width);
 }
 
 // Every lookup but trilinear ones: wraps the position, then nearest, bilinear, or the exact
@@ -164,13 +200,44 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
     rgb[2] = p[2];
 }
 
-void trilinearRgb(const ImageEntry &entry, Double2 position, double width, double rgb[3]) {
+[[gnu::noinline]] void anyTrilinearRgb(const ImageEntry &entry, Double2 position, double width,
+                                       double rgb[3]) {
+    const LevelOfDetail lod = levelOfDetail(width);
     position = wrapPosition(position, entry.size, entry.invSize);
-    storeRgb(forFormat(entry,
-                       [&]<class T>() {
-                           return sampleTrilinear<ColourFilter<T>>(entry, position, width);
-                       }),
+    storeRgb(forFormat(
+                 entry,
+                 [&]<class T>() { return sampleTrilinear<ColourFilter<T>>(entry, position, lod); }),
              rgb);
+}
+
+// Half images keep their coarser levels as floats: only level 0 is halves.
+template <class T>
+HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const LevelView &coarse,
+                                                 const CellPair &cells, float t) {
+    if constexpr (std::is_same_v<T, TexelHalf>) {
+        if (fine.format == TexelFormat::Half) {
+            return interiorTrilinear<TexelHalf, TexelFloat>(fine, coarse, cells, t);
+        }
+        return interiorTrilinear<TexelFloat, TexelFloat>(fine, coarse, cells, t);
+    } else {
+        return interiorTrilinear<T, T>(fine, coarse, cells, t);
+    }
+}
+
+[[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
+                                    double rgb[3]) {
+    const LevelOfDetail lod = levelOfDetail(width);
+    Lanes colour;
+    const bool plain = plainTrilinear(
+        entry, position, lod,
+        [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
+            colour = forFormat(entry, [&]<class T>() {
+                return interiorTrilinearColour<T>(fine, coarse, cells, t);
+            });
+        });
+    if (plain) [[likely]]
+        return storeRgb(colour, rgb);
+    anyTrilinearRgb(entry, position, width, rgb);
 }
 
 [[gnu::noinline]] void anySpotRgb(const ImageEntry &entry, Double2 position, double width,

@@ -277,6 +277,60 @@ TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesInFloatsDo) {
     }
 }
 
+TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
+    // A trilinear lookup whose cells in both levels lie inside them takes a run of its own; the
+    // same place one or more periods away goes through the per-level filters with wrapping, and
+    // must answer the same, bit for bit. Widths between levels 0 and 1 up to 2 and 3, positions
+    // from the middle (both levels inside) to the edges (the coarse level or both at an edge),
+    // an odd size (uneven last pairs) and every texel format.
+    struct Source {
+        const char *file;
+        OIIO::TypeDesc type;
+    };
+    const Source sources[] = {{"bytes.png", OIIO::TypeDesc::UINT8},
+                              {"words.png", OIIO::TypeDesc::UINT16},
+                              {"halves.exr", OIIO::TypeDesc::HALF},
+                              {"floats.exr", OIIO::TypeDesc::FLOAT}};
+    const int sizes[][2] = {{32, 24}, {27, 19}};
+    const double widths[] = {1.4, 2.0, 2.9, 5.3, 7.9};
+    std::mt19937 random(11);
+    for (const auto &size : sizes) {
+        const int w = size[0], h = size[1];
+        const double period[] = {static_cast<double>(w), static_cast<double>(h)};
+        std::vector<float> pixels(3 * static_cast<std::size_t>(w * h));
+        for (float &v : pixels) v = static_cast<float>(random() % 4096) / 4095.0f;
+        const double shifts[][2] = {
+            {period[0], 0.0}, {0.0, -period[1]}, {-2.0 * period[0], 3.0 * period[1]}};
+        for (const Source &source : sources) {
+            const std::string name = std::to_string(w) + source.file;
+            const host::ImageHandle image = images_.load(
+                write(name, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT));
+            ASSERT_NE(image, nullptr) << images_.lastError();
+            service_->prepareAntialiasing(image);
+            for (double x = 0.1; x < w; x += 0.73) {
+                for (double y = 0.2; y < h; y += 0.61) {
+                    for (double width : widths) {
+                        const double luma = service_->spotLuma(image, x, y, width, kBlend);
+                        double rgb[3];
+                        service_->spotRgb(image, x, y, width, kBlend, rgb);
+                        for (const auto &shift : shifts) {
+                            const double sx = x + shift[0], sy = y + shift[1];
+                            ASSERT_EQ(service_->spotLuma(image, sx, sy, width, kBlend), luma)
+                                << name << " at " << x << ", " << y << " width " << width;
+                            double shifted[3];
+                            service_->spotRgb(image, sx, sy, width, kBlend, shifted);
+                            for (int c = 0; c < 3; ++c) {
+                                ASSERT_EQ(shifted[c], rgb[c])
+                                    << name << " at " << x << ", " << y << " width " << width;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ImageStorageTest, BytePyramidStaysWithinItsRounding) {
     // Coarser levels of an 8-bit image are rounded to bytes: each level can move a value by
     // at most half a byte step more than the one above it.
