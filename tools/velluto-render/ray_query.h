@@ -53,7 +53,9 @@ void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
 
 // The tracer's single-precision ray for lane 0 of a query.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask);
-// The same for one lane of a packet.
+// The fields every lane of a packet shares (tnear, time, flags) and the lanes' ids, for the
+// whole packet at once; then setPacketRay fills what differs from lane to lane.
+void startPacketRays(RTCRay16 &out);
 void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask);
 
 // User geometry of one curved shape, in object space; the shape must outlive it.
