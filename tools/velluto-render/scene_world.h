@@ -77,8 +77,7 @@ class SceneWorld {
     double throughTransparent(const RayRequest &shadow) const;
     void exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
                   WorldHit &hit) const;
-    void exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found,
-                      Hit &hit) const;
+    void exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found, Hit &hit) const;
 
     const Scene &scene_;
     const SceneShapes &shapes_;

@@ -16,8 +16,10 @@ constexpr double kSecondaryBias = 1e-5;
 constexpr double kMinWeight = 1e-3;
 constexpr int kNoRay = -1;
 
-void addRay(std::vector<RayRequest> &rays, Vec3 origin, Vec3 direction, double tMax,
-            std::size_t leaving) {
+// Inlined so that the vectors arrive in registers: passed on the stack, they are written as
+// scalars and read back as vectors, which stalls the processor.
+[[gnu::always_inline]] inline void addRay(std::vector<RayRequest> &rays, Vec3 origin,
+                                          Vec3 direction, double tMax, std::size_t leaving) {
     RayRequest &r = rays.emplace_back();
     r.ray.origin = origin;
     r.ray.direction = direction;
@@ -100,13 +102,13 @@ Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, con
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
     host::ShadingRecord record{};
-    fillShadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction),
-                      hit, screenX, screenY, record);
+    fillShadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction), hit,
+                      screenX, screenY, record);
     return record;
 }
 
-void Tracer::fillShadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
-                               int screenX, int screenY, host::ShadingRecord &record) const {
+void Tracer::fillShadingRecord(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
+                               int screenY, host::ShadingRecord &record) const {
     Vec3 geometric = hit.geometricNormal;
     Vec3 shading = hit.shadingNormal;
     // Surfaces are two-sided: both normals face the ray's origin.
