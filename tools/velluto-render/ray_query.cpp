@@ -125,19 +125,6 @@ void startPacketRays(RTCRay16 &out) {
     }
 }
 
-void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask) {
-    const QueryLane &q = query.lanes[lane];
-    const Ray &ray = *q.ray;
-    out.org_x[lane] = static_cast<float>(ray.origin.x);
-    out.org_y[lane] = static_cast<float>(ray.origin.y);
-    out.org_z[lane] = static_cast<float>(ray.origin.z);
-    out.dir_x[lane] = static_cast<float>(ray.direction.x);
-    out.dir_y[lane] = static_cast<float>(ray.direction.y);
-    out.dir_z[lane] = static_cast<float>(ray.direction.z);
-    out.tfar[lane] = q.tMaxRounded;
-    out.mask[lane] = mask;
-}
-
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape) {
     RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
     rtcSetGeometryUserPrimitiveCount(geometry, 1);
