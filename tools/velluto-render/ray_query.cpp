@@ -113,21 +113,16 @@ void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
         _mm_setr_epi32(std::bit_cast<int>(lane.tMaxRounded), static_cast<int>(mask), 0, 0));
 }
 
-void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask) {
-    const QueryLane &q = query.lanes[lane];
-    const Ray &ray = *q.ray;
-    out.org_x[lane] = static_cast<float>(ray.origin.x);
-    out.org_y[lane] = static_cast<float>(ray.origin.y);
-    out.org_z[lane] = static_cast<float>(ray.origin.z);
-    out.tnear[lane] = static_cast<float>(kRayEpsilon);
-    out.dir_x[lane] = static_cast<float>(ray.direction.x);
-    out.dir_y[lane] = static_cast<float>(ray.direction.y);
-    out.dir_z[lane] = static_cast<float>(ray.direction.z);
-    out.time[lane] = 0.0f;
-    out.tfar[lane] = q.tMaxRounded;
-    out.mask[lane] = mask;
-    out.id[lane] = lane;
-    out.flags[lane] = 0;
+void startPacketRays(RTCRay16 &out) {
+    // Four lanes to a store: the tracer reads the rows as vectors.
+    const __m128 tnear = _mm_set1_ps(static_cast<float>(kRayEpsilon));
+    for (int lane = 0; lane < kPacketSize; lane += 4) {
+        _mm_store_ps(&out.tnear[lane], tnear);
+        _mm_store_ps(&out.time[lane], _mm_setzero_ps());
+        _mm_store_si128(reinterpret_cast<__m128i *>(&out.id[lane]),
+                        _mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3));
+        _mm_store_si128(reinterpret_cast<__m128i *>(&out.flags[lane]), _mm_setzero_si128());
+    }
 }
 
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape) {

@@ -53,8 +53,22 @@ void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
 
 // The tracer's single-precision ray for lane 0 of a query.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask);
-// The same for one lane of a packet.
-void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask);
+// The fields every lane of a packet shares (tnear, time, flags) and the lanes' ids, for the
+// whole packet at once; then setPacketRay fills what differs from lane to lane.
+void startPacketRays(RTCRay16 &out);
+// Inline: it runs for every ray of every packet.
+inline void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask) {
+    const QueryLane &q = query.lanes[lane];
+    const Ray &ray = *q.ray;
+    out.org_x[lane] = static_cast<float>(ray.origin.x);
+    out.org_y[lane] = static_cast<float>(ray.origin.y);
+    out.org_z[lane] = static_cast<float>(ray.origin.z);
+    out.dir_x[lane] = static_cast<float>(ray.direction.x);
+    out.dir_y[lane] = static_cast<float>(ray.direction.y);
+    out.dir_z[lane] = static_cast<float>(ray.direction.z);
+    out.tfar[lane] = q.tMaxRounded;
+    out.mask[lane] = mask;
+}
 
 // User geometry of one curved shape, in object space; the shape must outlive it.
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape);

@@ -99,17 +99,18 @@ void SceneWorld::intersect(std::span<const RayRequest> rays, std::span<WorldHit>
     }
 }
 
-Hit SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found) const {
+// The hit is written where it will stay: a hit built aside and copied in is read back in
+// wider pieces than it was written, which stalls the processor.
+void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found,
+                              Hit &hit) const {
     const PlacedObject &placed = objects_[object];
     const Ray local = placed.toObject(ray);
-    Hit hit;
-    if (placed.shape->intersect(local, HUGE_VAL, hit)) return hit;
+    if (placed.shape->intersect(local, HUGE_VAL, hit)) return;
     // Missed by rounding at an edge: the tracer's own answer.
     hit.t = found.t;
     hit.position = local.origin + local.direction * hit.t;
     hit.geometricNormal = normalize(found.normal);
     hit.shadingNormal = hit.geometricNormal;
-    return hit;
 }
 
 void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
@@ -121,11 +122,11 @@ void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit
     hit.object = found.instance;
     if (const TriangleMesh *mesh = shapes_.mesh(hit.object)) {
         const TriangleHit triangle{found.primitive, found.t, found.u, found.v};
-        hit.local = mesh->exactHit(objects_[hit.object].toObject(ray), triangle);
+        mesh->exactHit(objects_[hit.object].toObject(ray), triangle, hit.local);
     } else if (shapes_.curved(hit.object)) {
         hit.local = lane.local;  // the exact hit its callback found
     } else {
-        hit.local = exactFlatHit(hit.object, ray, found);
+        exactFlatHit(hit.object, ray, found, hit.local);
     }
     const Placement &p = placements_[hit.object];
     hit.position = ray.origin + ray.direction * hit.local.t;
@@ -162,6 +163,7 @@ void SceneWorld::nearestPacket(const RayRequest *rays, const unsigned *masks, in
     startQuery(query, objects_.data());
     alignas(64) int valid[kPacketSize] = {};
     alignas(64) RTCRayHit16 packet;
+    startPacketRays(packet.ray);
     for (int i = 0; i < count; ++i) {
         const auto lane = static_cast<unsigned>(i);
         setLane(query, lane, rays[i].ray, rays[i].tMax);
@@ -194,6 +196,7 @@ void SceneWorld::occludedPacket(const RayRequest *rays, const unsigned *masks, i
     startQuery(query, objects_.data());
     alignas(64) int valid[kPacketSize] = {};
     alignas(64) RTCRay16 packet;
+    startPacketRays(packet);
     for (int i = 0; i < count; ++i) {
         const auto lane = static_cast<unsigned>(i);
         setLane(query, lane, rays[i].ray, rays[i].tMax);

@@ -77,7 +77,7 @@ class SceneWorld {
     double throughTransparent(const RayRequest &shadow) const;
     void exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
                   WorldHit &hit) const;
-    Hit exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found) const;
+    void exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found, Hit &hit) const;
 
     const Scene &scene_;
     const SceneShapes &shapes_;

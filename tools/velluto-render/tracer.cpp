@@ -16,6 +16,17 @@ constexpr double kSecondaryBias = 1e-5;
 constexpr double kMinWeight = 1e-3;
 constexpr int kNoRay = -1;
 
+// Inlined so that the vectors arrive in registers: passed on the stack, they are written as
+// scalars and read back as vectors, which stalls the processor.
+[[gnu::always_inline]] inline void addRay(std::vector<RayRequest> &rays, Vec3 origin,
+                                          Vec3 direction, double tMax, std::size_t leaving) {
+    RayRequest &r = rays.emplace_back();
+    r.ray.origin = origin;
+    r.ray.direction = direction;
+    r.tMax = tMax;
+    r.leaving = leaving;
+}
+
 }  // namespace
 
 // Where a ray of a bounce comes from.
@@ -51,9 +62,14 @@ struct Tracer::Bounce {
         rays.clear();
         starts.clear();
     }
-    int add(const RayRequest &ray, const PathStart &start) {
-        rays.push_back(ray);
-        starts.push_back(start);
+    // Written field by field where the ray will lie: a ray built aside and copied in is read
+    // back in wider pieces than it was written, which stalls the processor.
+    int add(Vec3 origin, Vec3 direction, std::size_t leaving, const PathStart &start) {
+        addRay(rays, origin, direction, HUGE_VAL, leaving);
+        PathStart &s = starts.emplace_back();
+        s.distance = start.distance;
+        s.screenX = start.screenX;
+        s.screenY = start.screenY;
         return static_cast<int>(rays.size() - 1);
     }
     // Room for the hits and what they bring back.
@@ -71,6 +87,9 @@ struct Tracer::Workspace {
     std::vector<RayRequest> shadowRays;
     std::vector<std::size_t> shadowPath;  // the light path each shadow ray belongs to
     std::vector<double> visible;
+    // Zeroed once: every hit rewrites the fields the host sets, and the shader leaves the
+    // host's other fields alone, so clearing the whole record per hit would be wasted.
+    host::ShadingRecord record{};
 };
 
 Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera)
@@ -82,13 +101,14 @@ Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, con
 
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
-    return shadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction),
-                         hit, screenX, screenY);
+    host::ShadingRecord record{};
+    fillShadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction), hit,
+                      screenX, screenY, record);
+    return record;
 }
 
-host::ShadingRecord Tracer::shadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
-                                          int screenX, int screenY) const {
-    host::ShadingRecord record{};
+void Tracer::fillShadingRecord(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
+                               int screenY, host::ShadingRecord &record) const {
     Vec3 geometric = hit.geometricNormal;
     Vec3 shading = hit.shadingNormal;
     // Surfaces are two-sided: both normals face the ray's origin.
@@ -110,7 +130,6 @@ host::ShadingRecord Tracer::shadingRecord(Vec3 direction, double travelled, cons
         for (int c = 0; c < 3; ++c) record.objectDirection[r * 3 + c] = toObject.m[r][c];
     }
     writeBaseSurface(scene_.objects[hit.object].surface, record);
-    return record;
 }
 
 TraceResult Tracer::trace(const Ray &ray, int screenX, int screenY) const {
@@ -126,14 +145,16 @@ void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> resul
     if (work.bounces.size() < depthLimit + 2) work.bounces.resize(depthLimit + 2);
     Bounce &first = work.bounces[0];
     first.clear();
-    for (const CameraRay &camera : rays)
-        first.add({camera.ray}, {0.0, camera.screenX, camera.screenY});
+    for (const CameraRay &camera : rays) {
+        first.add(camera.ray.origin, camera.ray.direction, kNoObject,
+                  {0.0, camera.screenX, camera.screenY});
+    }
     std::size_t depth = 0;
     for (; work.bounces[depth].size() > 0; ++depth) {
         Bounce &bounce = work.bounces[depth];
         bounce.prepare();
         world_.intersect(bounce.rays, bounce.hits);
-        shadeHits(bounce);
+        shadeHits(bounce, work);
         lightHits(bounce, work);
         Bounce &next = work.bounces[depth + 1];
         next.clear();
@@ -146,7 +167,8 @@ void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> resul
     }
 }
 
-void Tracer::shadeHits(Bounce &bounce) const {
+void Tracer::shadeHits(Bounce &bounce, Workspace &work) const {
+    host::ShadingRecord &record = work.record;
     for (std::size_t i = 0; i < bounce.size(); ++i) {
         if (!bounce.met(i)) continue;
         PathLight &path = bounce.paths[i];
@@ -156,8 +178,8 @@ void Tracer::shadeHits(Bounce &bounce) const {
         const double rayLength = length(ray.direction);
         path.direction = normalize(ray.direction, rayLength);
         path.travelled = start.distance + hit.local.t * rayLength;
-        host::ShadingRecord record =
-            shadingRecord(path.direction, path.travelled, hit, start.screenX, start.screenY);
+        fillShadingRecord(path.direction, path.travelled, hit, start.screenX, start.screenY,
+                          record);
         hook_.shade(hit.object, record);
         path.values = surfaceValues(record);
         path.normal = {record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};
@@ -179,9 +201,8 @@ void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
             LightPath &way = work.lightPaths[i * lightCount + light];
             way = lightPath(source, hit.position, normal);
             if (!way.lit || !source.shadows) continue;
-            work.shadowRays.push_back({{shadowRayOrigin(hit.position, normal), way.towardsLight},
-                                       way.distance,
-                                       world_.leavingObject(hit, way.towardsLight)});
+            addRay(work.shadowRays, shadowRayOrigin(hit.position, normal), way.towardsLight,
+                   way.distance, world_.leavingObject(hit, way.towardsLight));
             work.shadowPath.push_back(i * lightCount + light);
         }
     }
@@ -214,10 +235,8 @@ void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
         path.reflectedRay = path.behindRay = kNoRay;
         path.reflected = path.behind = Vec3{};
         const auto follow = [&](Vec3 towards) {
-            return next.add({{hit.position + towards * kSecondaryBias, towards},
-                             HUGE_VAL,
-                             world_.leavingObject(hit, towards)},
-                            follower);
+            return next.add(hit.position + towards * kSecondaryBias, towards,
+                            world_.leavingObject(hit, towards), follower);
         };
         if (deeper && values.reflectivity * (1.0 - values.transparency) > kMinWeight) {
             path.reflectedRay = follow(reflect(direction, path.normal));

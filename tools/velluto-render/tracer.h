@@ -38,12 +38,14 @@ class Tracer {
                                       int screenX, int screenY) const;
 
   private:
-    // The same, given the ray's unit direction and the distance from the camera to the hit.
-    host::ShadingRecord shadingRecord(Vec3 direction, double travelled, const WorldHit &hit,
-                                      int screenX, int screenY) const;
+    // Fills the fields the host sets for a hit into `record`, given the ray's unit direction
+    // and the distance from the camera to the hit; the host's other fields are left as they
+    // are, so a record zeroed once serves every hit of a thread.
+    void fillShadingRecord(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
+                           int screenY, host::ShadingRecord &record) const;
     struct Bounce;
     struct Workspace;
-    void shadeHits(Bounce &bounce) const;
+    void shadeHits(Bounce &bounce, Workspace &work) const;
     void lightHits(Bounce &bounce, Workspace &work) const;
     void startNextBounce(Bounce &bounce, int depth, Bounce &next) const;
     void combine(Bounce &bounce, const Bounce *next) const;

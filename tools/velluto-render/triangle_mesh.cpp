@@ -12,6 +12,12 @@ struct Corners {
     Vec3 p0, p1, p2;
 };
 
+Corners cornersOf(const MeshData &data, const MeshData::Triangle &triangle) {
+    return {data.positions[static_cast<std::size_t>(triangle.position[0])],
+            data.positions[static_cast<std::size_t>(triangle.position[1])],
+            data.positions[static_cast<std::size_t>(triangle.position[2])]};
+}
+
 // Moeller-Trumbore: the ray parameter and barycentric coordinates of the hit, if any.
 bool intersectTriangle(const Corners &c, const Ray &ray, double &t, double &u, double &v) {
     const Vec3 e1 = c.p1 - c.p0, e2 = c.p2 - c.p0;
@@ -33,6 +39,12 @@ bool intersectTriangle(const Corners &c, const Ray &ray, double &t, double &u, d
 
 bool TriangleMesh::build(MeshData data, RTCDevice device, std::string &error) {
     data_ = std::move(data);
+    faceNormals_.clear();
+    faceNormals_.reserve(data_.triangles.size());
+    for (const MeshData::Triangle &triangle : data_.triangles) {
+        const Corners c = cornersOf(data_, triangle);
+        faceNormals_.push_back(normalize(cross(c.p1 - c.p0, c.p2 - c.p0)));
+    }
     scene_.reset(rtcNewScene(device));
     RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
     auto *vertices = static_cast<float *>(
@@ -68,19 +80,17 @@ bool TriangleMesh::build(MeshData data, RTCDevice device, std::string &error) {
     return true;
 }
 
-Hit TriangleMesh::exactHit(const Ray &ray, const TriangleHit &found) const {
+void TriangleMesh::exactHit(const Ray &ray, const TriangleHit &found, Hit &hit) const {
     const auto &tri = data_.triangles[found.triangle];
-    const Corners c{data_.positions[static_cast<std::size_t>(tri.position[0])],
-                    data_.positions[static_cast<std::size_t>(tri.position[1])],
-                    data_.positions[static_cast<std::size_t>(tri.position[2])]};
     double t = found.t, u = found.u, v = found.v;
     double exactT, exactU, exactV;
-    if (intersectTriangle(c, ray, exactT, exactU, exactV)) t = exactT, u = exactU, v = exactV;
+    if (intersectTriangle(cornersOf(data_, tri), ray, exactT, exactU, exactV)) {
+        t = exactT, u = exactU, v = exactV;
+    }
 
-    Hit hit;
     hit.t = t;
     hit.position = ray.origin + ray.direction * t;
-    hit.geometricNormal = normalize(cross(c.p1 - c.p0, c.p2 - c.p0));
+    hit.geometricNormal = faceNormals_[found.triangle];
     hit.shadingNormal = hit.geometricNormal;
     if (tri.normal[0] >= 0 && tri.normal[1] >= 0 && tri.normal[2] >= 0) {
         const Vec3 n = data_.normals[static_cast<std::size_t>(tri.normal[0])] * (1.0 - u - v) +
@@ -88,7 +98,6 @@ Hit TriangleMesh::exactHit(const Ray &ray, const TriangleHit &found) const {
                        data_.normals[static_cast<std::size_t>(tri.normal[2])] * v;
         if (length(n) > 0.0) hit.shadingNormal = normalize(n);
     }
-    return hit;
 }
 
 }  // namespace render

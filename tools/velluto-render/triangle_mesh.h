@@ -39,10 +39,11 @@ class TriangleMesh {
 
     // The hit the ray tracer found, worked out again in double precision along the
     // object-space ray; where that misses by rounding at an edge, the tracer's own answer.
-    Hit exactHit(const Ray &ray, const TriangleHit &found) const;
+    void exactHit(const Ray &ray, const TriangleHit &found, Hit &hit) const;
 
   private:
     MeshData data_;
+    std::vector<Vec3> faceNormals_;  // by triangle, unit length: worked out once, not per hit
     SceneHandle scene_;
 };
 

@@ -1,6 +1,8 @@
 // Small vector and matrix helpers for the renderer (left-handed, +Y up, +Z into the screen).
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +30,12 @@ inline Vec3 operator*(Vec3 a, double s) {
 inline Vec3 operator*(double s, Vec3 a) {
     return a * s;
 }
+// x and y share one two-lane division: normalising is much of the tracer's arithmetic, and
+// a division gives the same bits in either form.
 inline Vec3 operator/(Vec3 a, double s) {
-    return {a.x / s, a.y / s, a.z / s};
+    double xy[2];
+    _mm_storeu_pd(xy, _mm_div_pd(_mm_setr_pd(a.x, a.y), _mm_set1_pd(s)));
+    return {xy[0], xy[1], a.z / s};
 }
 inline Vec3 &operator+=(Vec3 &a, Vec3 b) {
     return a = a + b;
