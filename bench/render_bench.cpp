@@ -153,7 +153,7 @@ int main(int argc, char **argv) {
     std::printf("\nDemo frame %d x %d, %d samples per pixel\n", kWidth, kHeight, kSamples);
     std::printf("  1 thread:   %.0f samples/s\n", one);
     std::printf("  %d threads: %.0f samples/s\n", all, many);
-    std::printf("  scaling:    %.2f (all-thread speed / one-thread speed / %d; goal 0.8)\n",
+    std::printf("  scaling:    %.2f (all-thread speed / one-thread speed / %d; goal 0.85)\n",
                 many / one / all, all);
     std::printf("  evaluate:   %.1f %% of the render thread's time (counting run, 1 thread)\n",
                 100.0 * evaluateShare);
