@@ -21,6 +21,12 @@ constexpr int kExrChannels = 4;
 // Frames are written on their own thread beside the render threads; the file format's own
 // worker threads would only compete with those.
 constexpr int kWriterThreads = 1;
+// zlib's fastest level with each row stored as its difference from the pixel to its left:
+// about 12 ms for a 640 x 480 frame instead of 60 with the library's defaults (level 6, every
+// filter tried on every row), for files some 10 % larger. A frame must be written in less
+// time than the next takes to render, or the render waits for the writer.
+constexpr int kPngCompressionLevel = 1;
+constexpr int kPngFilterSub = 0x10;  // libpng's PNG_FILTER_SUB
 
 std::string lowerExtension(const std::filesystem::path &file) {
     std::string ext = file.extension().string();
@@ -125,8 +131,11 @@ bool writeEncoded(const EncodedFrame &frame, const std::filesystem::path &file,
     const OIIO::TypeDesc type = png ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
     const void *pixels = png ? static_cast<const void *>(frame.rgb8.data())
                              : static_cast<const void *>(frame.rgba.data());
-    const OIIO::ImageSpec layout(frame.width, frame.height, png ? kPngChannels : kExrChannels,
-                                 type);
+    OIIO::ImageSpec layout(frame.width, frame.height, png ? kPngChannels : kExrChannels, type);
+    if (png) {
+        layout.attribute("png:compressionLevel", kPngCompressionLevel);
+        layout.attribute("png:filter", kPngFilterSub);
+    }
     auto out = OIIO::ImageOutput::create(temporary.path().string());
     if (out) out->threads(kWriterThreads);
     bool written =
