@@ -4,7 +4,6 @@
 // velluto-render's demo frame: the shading records its instances were handed, replayed through
 // velluto.p (`--module=PATH` names another build of it, to compare two builds).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -22,11 +21,8 @@
 #include "shading/shading_pass.h"
 
 // velluto-render's side: the demo scene, the renderer and the module's instances.
-#include "demo_scene.h"
+#include "demo_frame_setup.h"
 #include "frame_renderer.h"
-#include "plugin_host.h"
-#include "scene_file.h"
-#include "scene_publish.h"
 #include "velluto_surfaces.h"
 
 namespace {
@@ -250,35 +246,22 @@ class RecordingHook final : public render::ShadeHook {
 };
 
 struct DemoReplay {
-    std::filesystem::path folder;
-    render::Scene scene;
-    render::SceneShapes shapes;
-    render::PluginHost plugin;
-    std::unique_ptr<render::VellutoSurfaces> surfaces;
+    DemoFrameSetup setup{"velluto-evaluate-bench", demoModulePath, kDemoFrame,
+                         [](render::Scene &) {}};
+    render::VellutoSurfaces *surfaces = nullptr;  // null when `error` says why
     std::vector<DemoSample> samples;
     double callsPerSample = 0.0;
-    std::string error;
+    std::string error = setup.error;
 
     DemoReplay() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("velluto-evaluate-bench-" + std::to_string(getpid()));
-        std::filesystem::path sceneFile;
-        if (!render::writeDemo(folder, sceneFile, error) ||
-            !render::loadScene(sceneFile, scene, error) || !shapes.build(scene, error) ||
-            !plugin.start(demoModulePath, error) ||
-            !render::publishScene(scene, plugin.host(), error)) {
-            return;
-        }
-        surfaces = std::make_unique<render::VellutoSurfaces>(plugin);
-        if (!surfaces->build(scene, error)) return;
-        surfaces->beginRender();
-        surfaces->prepareFrame(kDemoFrame, render::frameTime(scene, kDemoFrame));
-        RecordingHook recorder(*surfaces, samples);
-        render::renderFrame(scene, shapes, recorder, kDemoFrame, 1, nullptr, nullptr);
+        if (!setup.surfaces) return;
+        RecordingHook recorder(*setup.surfaces, samples);
+        render::renderFrame(setup.scene, setup.shapes, recorder, kDemoFrame, 1, nullptr, nullptr);
         if (samples.empty()) {
             error = "the demo frame shaded nothing";
             return;
         }
+        surfaces = setup.surfaces.get();
         countCalls();
     }
     // One counted pass over copies of the records.
@@ -291,12 +274,6 @@ struct DemoReplay {
         }
         surfaces->setProfiling(false);
         callsPerSample = static_cast<double>(surfaces->evaluateCalls() - before) / samples.size();
-    }
-    ~DemoReplay() {
-        if (surfaces) surfaces->endRender();
-        surfaces.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -2,7 +2,6 @@
 // samples per second, the scaling, and (in a separate counting run) the share of the render
 // thread's time spent in the shader's evaluate and, within it, in the image service.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,14 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "demo_scene.h"
+#include "demo_frame_setup.h"
 #include "frame_renderer.h"
 #include "image_service_timer.h"
-#include "plugin_host.h"
-#include "scene_file.h"
-#include "scene_publish.h"
 #include "tile_renderer.h"
-#include "velluto_surfaces.h"
 
 namespace {
 
@@ -27,39 +22,14 @@ constexpr int kHeight = 480;
 constexpr int kSamples = 4;
 constexpr int kFrame = 1;
 
-// The demo scene loaded once, its instances prepared for kFrame.
-struct DemoSetup {
-    std::filesystem::path folder;
-    render::Scene scene;
-    render::SceneShapes shapes;
-    render::PluginHost plugin;
-    std::unique_ptr<render::VellutoSurfaces> surfaces;
-    std::string error;
-
-    DemoSetup() {
-        folder =
-            std::filesystem::temp_directory_path() / ("velluto-bench-" + std::to_string(getpid()));
-        std::filesystem::path sceneFile;
-        if (!render::writeDemo(folder, sceneFile, error) ||
-            !render::loadScene(sceneFile, scene, error) || !shapes.build(scene, error) ||
-            !plugin.start(VELLUTO_MODULE_PATH, error) ||
-            !render::publishScene(scene, plugin.host(), error)) {
-            return;
-        }
-        scene.image.width = kWidth;
-        scene.image.height = kHeight;
-        scene.image.samples = kSamples;
-        surfaces = std::make_unique<render::VellutoSurfaces>(plugin);
-        if (!surfaces->build(scene, error)) return;
-        surfaces->beginRender();
-        surfaces->prepareFrame(kFrame, render::frameTime(scene, kFrame));
-    }
-    ~DemoSetup() {
-        if (surfaces) surfaces->endRender();
-        surfaces.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+// The demo scene loaded once at the benchmark's picture size, its instances prepared for kFrame.
+struct DemoSetup : DemoFrameSetup {
+    DemoSetup()
+        : DemoFrameSetup("velluto-bench", VELLUTO_MODULE_PATH, kFrame, [](render::Scene &loaded) {
+              loaded.image.width = kWidth;
+              loaded.image.height = kHeight;
+              loaded.image.samples = kSamples;
+          }) {}
 };
 
 DemoSetup &demo() {
