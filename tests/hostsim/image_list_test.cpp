@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "hostsim/image_list.h"
+#include "tile_lookups.h"
 
 namespace hostsim {
 namespace {
@@ -149,19 +150,7 @@ TEST_F(ImageListTest, RepeatedTilesAnswerWhatTheImageAnswers) {
         for (double x = 0.0; x < kWidth; x += 0.375) {
             for (double y = 0.0; y < kHeight; y += 0.375) {
                 for (double width : {1.0, 2.5}) {
-                    const double luma = service_->spotLuma(image, x, y, width, kBlend);
-                    double rgb[3];
-                    service_->spotRgb(image, x, y, width, kBlend, rgb);
-                    for (const auto &shift : shifts) {
-                        const double sx = x + shift[0], sy = y + shift[1];
-                        EXPECT_EQ(service_->spotLuma(image, sx, sy, width, kBlend), luma)
-                            << sx << ", " << sy << " width " << width;
-                        double shifted[3];
-                        service_->spotRgb(image, sx, sy, width, kBlend, shifted);
-                        for (int c = 0; c < 3; ++c) {
-                            EXPECT_EQ(shifted[c], rgb[c]) << sx << ", " << sy << " width " << width;
-                        }
-                    }
+                    EXPECT_TRUE(answersAsItsTiles(*service_, image, x, y, width, kBlend, shifts));
                 }
             }
         }

@@ -19,6 +19,7 @@
 
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
+#include "tile_lookups.h"
 
 namespace hostsim {
 namespace {
@@ -310,20 +311,9 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
             for (double x = 0.1; x < w; x += 0.73) {
                 for (double y = 0.2; y < h; y += 0.61) {
                     for (double width : widths) {
-                        const double luma = service_->spotLuma(image, x, y, width, kBlend);
-                        double rgb[3];
-                        service_->spotRgb(image, x, y, width, kBlend, rgb);
-                        for (const auto &shift : shifts) {
-                            const double sx = x + shift[0], sy = y + shift[1];
-                            ASSERT_EQ(service_->spotLuma(image, sx, sy, width, kBlend), luma)
-                                << name << " at " << x << ", " << y << " width " << width;
-                            double shifted[3];
-                            service_->spotRgb(image, sx, sy, width, kBlend, shifted);
-                            for (int c = 0; c < 3; ++c) {
-                                ASSERT_EQ(shifted[c], rgb[c])
-                                    << name << " at " << x << ", " << y << " width " << width;
-                            }
-                        }
+                        ASSERT_TRUE(
+                            answersAsItsTiles(*service_, image, x, y, width, kBlend, shifts))
+                            << name;
                     }
                 }
             }
