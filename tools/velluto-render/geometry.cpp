@@ -42,6 +42,12 @@ bool Sphere::intersect(const Ray &ray, double tMax, Hit &hit) const {
     return true;
 }
 
+bool Sphere::occludes(const Ray &ray, double tMax) const {
+    const Vec3 &o = ray.origin, &d = ray.direction;
+    double t;
+    return nearestRoot(dot(d, d), 2.0 * dot(o, d), dot(o, o) - radius_ * radius_, tMax, t);
+}
+
 bool Box::intersect(const Ray &ray, double tMax, Hit &hit) const {
     double tNear = -std::numeric_limits<double>::infinity();
     double tFar = std::numeric_limits<double>::infinity();
@@ -108,40 +114,56 @@ std::vector<Triangle> Plane::faces() const {
     return {{a, b, c}, {a, c, d}};
 }
 
-bool Cylinder::intersect(const Ray &ray, double tMax, Hit &hit) const {
+bool Cylinder::sideHit(const Ray &ray, double best, double &t) const {
     const Vec3 &o = ray.origin, &d = ray.direction;
-    bool found = false;
-    double best = tMax;
-    // Side: x^2 + z^2 = r^2 within the height.
+    // x^2 + z^2 = r^2 within the height.
     const double a = d.x * d.x + d.z * d.z;
+    if (a <= 0.0) return false;
     const double b = 2.0 * (o.x * d.x + o.z * d.z);
     const double c = o.x * o.x + o.z * o.z - radius_ * radius_;
-    if (a > 0.0) {
-        const double discriminant = b * b - 4.0 * a * c;
-        if (discriminant >= 0.0) {
-            const double root = std::sqrt(discriminant);
-            for (double t : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
-                if (t <= kRayEpsilon || t >= best) continue;
-                const Vec3 p = o + d * t;
-                if (std::fabs(p.y) > halfHeight_) continue;
-                setHit(hit, t, p, normalize(Vec3{p.x, 0.0, p.z}));
-                best = t, found = true;
-                break;
-            }
-        }
+    const double discriminant = b * b - 4.0 * a * c;
+    if (discriminant < 0.0) return false;
+    const double root = std::sqrt(discriminant);
+    for (double candidate : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
+        if (candidate <= kRayEpsilon || candidate >= best) continue;
+        if (std::fabs(o.y + d.y * candidate) > halfHeight_) continue;
+        t = candidate;
+        return true;
     }
-    // Caps: y = +-h within the radius.
-    if (d.y != 0.0) {
-        for (double side : {-1.0, 1.0}) {
-            const double t = (side * halfHeight_ - o.y) / d.y;
-            if (t <= kRayEpsilon || t >= best) continue;
-            const Vec3 p = o + d * t;
-            if (p.x * p.x + p.z * p.z > radius_ * radius_) continue;
-            setHit(hit, t, p, {0.0, side, 0.0});
-            best = t, found = true;
-        }
+    return false;
+}
+
+bool Cylinder::capHit(const Ray &ray, double best, double &t, double &side) const {
+    const Vec3 &o = ray.origin, &d = ray.direction;
+    if (d.y == 0.0) return false;
+    bool found = false;
+    // y = +-h within the radius.
+    for (double capSide : {-1.0, 1.0}) {
+        const double candidate = (capSide * halfHeight_ - o.y) / d.y;
+        if (candidate <= kRayEpsilon || candidate >= best) continue;
+        const double x = o.x + d.x * candidate, z = o.z + d.z * candidate;
+        if (x * x + z * z > radius_ * radius_) continue;
+        t = best = candidate, side = capSide, found = true;
     }
     return found;
+}
+
+bool Cylinder::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    const Vec3 &o = ray.origin, &d = ray.direction;
+    double t = tMax, side = 0.0;
+    if (capHit(ray, sideHit(ray, tMax, t) ? t : tMax, t, side)) {
+        setHit(hit, t, o + d * t, {0.0, side, 0.0});
+        return true;
+    }
+    if (t >= tMax) return false;
+    const Vec3 p = o + d * t;
+    setHit(hit, t, p, normalize(Vec3{p.x, 0.0, p.z}));
+    return true;
+}
+
+bool Cylinder::occludes(const Ray &ray, double tMax) const {
+    double t, side;
+    return sideHit(ray, tMax, t) || capHit(ray, tMax, t, side);
 }
 
 }  // namespace render

@@ -31,6 +31,12 @@ class Shape {
     virtual ~Shape() = default;
     // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one.
     virtual bool intersect(const Ray &ray, double tMax, Hit &hit) const = 0;
+    // Whether there is such a hit, for shadow rays: curved shapes answer without working
+    // out the hit's position and normal.
+    virtual bool occludes(const Ray &ray, double tMax) const {
+        Hit hit;
+        return intersect(ray, tMax, hit);
+    }
     // A box that holds the whole shape.
     virtual Bounds bounds() const = 0;
     // A shape bounded by flat faces gives them as triangles, so the ray tracer finds its
@@ -43,6 +49,7 @@ class Sphere final : public Shape {
   public:
     explicit Sphere(double radius) : radius_(radius) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    bool occludes(const Ray &ray, double tMax) const override;
     Bounds bounds() const override {
         return {{-radius_, -radius_, -radius_}, {radius_, radius_, radius_}};
     }
@@ -80,11 +87,16 @@ class Cylinder final : public Shape {
   public:
     Cylinder(double radius, double height) : radius_(radius), halfHeight_(height * 0.5) {}
     bool intersect(const Ray &ray, double tMax, Hit &hit) const override;
+    bool occludes(const Ray &ray, double tMax) const override;
     Bounds bounds() const override {
         return {{-radius_, -halfHeight_, -radius_}, {radius_, halfHeight_, radius_}};
     }
 
   private:
+    // The nearest side hit within the height, if any, below `best`.
+    bool sideHit(const Ray &ray, double best, double &t) const;
+    // The nearest cap hit within the radius, if any, below `best`; `side` is -1 or 1.
+    bool capHit(const Ray &ray, double best, double &t, double &side) const;
     double radius_, halfHeight_;
 };
 

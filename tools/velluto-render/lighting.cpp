@@ -46,7 +46,11 @@ void writeBaseSurface(const BaseSurface &surface, host::ShadingRecord &record) {
 
 Vec3 environmentColor(const Environment &environment, Vec3 direction) {
     const double l = length(direction);
-    const double up = l > 0.0 ? direction.y / l : direction.y;  // normalize(direction).y
+    return environmentTowards(environment, l > 0.0 ? direction / l : direction);
+}
+
+Vec3 environmentTowards(const Environment &environment, Vec3 unitDirection) {
+    const double up = unitDirection.y;
     if (up >= 0.0) return lerp(environment.horizon, environment.zenith, std::sqrt(up));
     return lerp(environment.horizon, environment.nadir, std::sqrt(-up));
 }
@@ -78,8 +82,10 @@ LightPath lightPath(const Light &source, Vec3 position, Vec3 normal) {
         const Vec3 offset = source.position - position;
         path.distance = length(offset);
         if (path.distance <= 0.0) return path;
-        path.towardsLight = offset / path.distance;
-        path.falloff = 1.0 / std::max(path.distance * path.distance, 1.0);  // no blow-up near it
+        const double inverse = 1.0 / path.distance;
+        path.towardsLight = offset * inverse;
+        // 1 / max(distance^2, 1): no blow-up near the light.
+        path.falloff = path.distance > 1.0 ? inverse * inverse : 1.0;
     }
     path.lambert = dot(normal, path.towardsLight);
     path.lit = path.lambert > 0.0;
@@ -94,18 +100,31 @@ Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularP
                 Vec3 normal, Vec3 towardsViewer, const LightPath *paths) {
     Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
                  values.color * values.luminosity;
-    for (std::size_t i = 0; i < scene.lights.size(); ++i) {
-        const LightPath &path = paths[i];
-        if (!path.lit || path.visible <= 0.0) continue;
+    const auto arriving = [&](std::size_t i) { return paths[i].lit && paths[i].visible > 0.0; };
+    // (N.H)^2 without normalising H: (N.H)^2 / H.H. Zero where no light arrives, or no
+    // specular asks for the power.
+    const auto squaredCosine = [&](std::size_t i) {
+        if (values.specular <= 0.0 || !arriving(i)) return 0.0;
+        const Vec3 halfway = paths[i].towardsLight + towardsViewer;
+        const double cosine = dot(normal, halfway), squaredLength = dot(halfway, halfway);
+        return cosine > 0.0 && squaredLength > 0.0 ? cosine * cosine / squaredLength : 0.0;
+    };
+    const auto add = [&](std::size_t i, double highlight) {
+        if (!arriving(i)) return;
         const Light &source = scene.lights[i];
+        const LightPath &path = paths[i];
         const Vec3 radiance = source.color * (source.intensity * path.falloff * path.visible);
-        double highlight = 0.0;  // no specular, no need for the power
-        if (values.specular > 0.0) {
-            const Vec3 halfway = normalize(path.towardsLight + towardsViewer);
-            highlight = power.of(std::max(dot(normal, halfway), 0.0));
-        }
         light += mul(radiance, values.color) * (values.diffuse * path.lambert) +
                  radiance * (values.specular * highlight);
+    };
+    // Lights two at a time: their highlights are raised to the power together.
+    const std::size_t count = scene.lights.size();
+    for (std::size_t i = 0; i < count; i += 2) {
+        double first = squaredCosine(i);
+        double second = i + 1 < count ? squaredCosine(i + 1) : 0.0;
+        power.ofSquares(first, second);
+        add(i, first);
+        if (i + 1 < count) add(i + 1, second);
     }
     return light;
 }

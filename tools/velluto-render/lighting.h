@@ -2,6 +2,7 @@
 // luminosity, reflection and transparency, from the channel values the shader left.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "host/shading_record.h"
@@ -28,6 +29,8 @@ void writeBaseSurface(const BaseSurface &surface, host::ShadingRecord &record);
 
 // Environment gradient: nadir below, horizon at the horizon, zenith straight up.
 Vec3 environmentColor(const Environment &environment, Vec3 direction);
+// The same for a unit direction, without normalising it.
+Vec3 environmentTowards(const Environment &environment, Vec3 unitDirection);
 
 // Phong exponent of a glossiness 0..1.
 double specularExponent(double glossiness);
@@ -38,6 +41,15 @@ struct SpecularPower {
     double exponent = 1.0;
     int squarings = -1;  // exponent == 2^squarings; -1 when it is not such a power
     double of(double x) const;
+    // x^exponent for two values of x^2 at once, in place: the squarings of two lights run
+    // side by side instead of one chain after another.
+    void ofSquares(double &a, double &b) const {
+        if (squarings < 1) {
+            a = std::pow(a, exponent * 0.5), b = std::pow(b, exponent * 0.5);
+            return;
+        }
+        for (int i = 1; i < squarings; ++i) a *= a, b *= b;
+    }
 };
 SpecularPower specularPower(double glossiness);
 

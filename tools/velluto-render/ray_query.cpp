@@ -76,8 +76,7 @@ void occludedCurved(const RTCOccludedFunctionNArguments *args) {
     for (unsigned i = 0; i < n; ++i) {
         if (args->valid[i] == 0) continue;
         const QueryLane &lane = query.lanes[RTCRayN_id(args->ray, n, i)];
-        Hit hit;
-        if (placed.shape->intersect(placed.toObject(*lane.ray), lane.tMax, hit)) {
+        if (placed.shape->occludes(placed.toObject(*lane.ray), lane.tMax)) {
             RTCRayN_tfar(args->ray, n, i) = -std::numeric_limits<float>::infinity();
         }
     }

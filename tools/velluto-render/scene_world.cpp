@@ -128,13 +128,18 @@ void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit
     } else {
         exactFlatHit(hit.object, ray, found, hit.local);
     }
-    const Placement &p = placements_[hit.object];
     hit.position = ray.origin + ray.direction * hit.local.t;
-    hit.geometricNormal = p.normalToWorld(hit.local.geometricNormal);
+    hit.geometricNormal = normalToWorld(hit.object, hit.local.geometricNormal);
     // Analytic shapes and flat-shaded meshes have one normal: transform it once.
     const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
     const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
-    hit.shadingNormal = sameNormal ? hit.geometricNormal : p.normalToWorld(n);
+    hit.shadingNormal = sameNormal ? hit.geometricNormal : normalToWorld(hit.object, n);
+}
+
+Vec3 SceneWorld::normalToWorld(std::size_t object, Vec3 unitNormal) const {
+    // A rotation keeps a unit normal unit: only scaling needs it normalised again.
+    const Placement &p = placements_[object];
+    return objects_[object].unitScale ? p.rotation * unitNormal : p.normalToWorld(unitNormal);
 }
 
 bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {

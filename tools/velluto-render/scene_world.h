@@ -78,6 +78,8 @@ class SceneWorld {
     void exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
                   WorldHit &hit) const;
     void exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found, Hit &hit) const;
+    // An object-space unit normal in world axes, unit length.
+    Vec3 normalToWorld(std::size_t object, Vec3 unitNormal) const;
 
     const Scene &scene_;
     const SceneShapes &shapes_;

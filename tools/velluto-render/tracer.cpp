@@ -174,10 +174,9 @@ void Tracer::shadeHits(Bounce &bounce, Workspace &work) const {
         PathLight &path = bounce.paths[i];
         const PathStart &start = bounce.starts[i];
         const WorldHit &hit = bounce.hits[i];
-        const Ray &ray = bounce.rays[i].ray;
-        const double rayLength = length(ray.direction);
-        path.direction = normalize(ray.direction, rayLength);
-        path.travelled = start.distance + hit.local.t * rayLength;
+        // Every ray of a bounce has a unit direction, so its parameter is the distance.
+        path.direction = bounce.rays[i].ray.direction;
+        path.travelled = start.distance + hit.local.t;
         fillShadingRecord(path.direction, path.travelled, hit, start.screenX, start.screenY,
                           record);
         hook_.shade(hit.object, record);
@@ -241,12 +240,13 @@ void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
         if (deeper && values.reflectivity * (1.0 - values.transparency) > kMinWeight) {
             path.reflectedRay = follow(reflect(direction, path.normal));
         } else if (values.reflectivity > 0.0) {  // a zero weight needs no colour
-            path.reflected = environmentColor(scene_.environment, reflect(direction, path.normal));
+            path.reflected =
+                environmentTowards(scene_.environment, reflect(direction, path.normal));
         }
         if (deeper && values.transparency > kMinWeight) {
             path.behindRay = follow(direction);
         } else if (values.transparency > 0.0) {
-            path.behind = environmentColor(scene_.environment, direction);
+            path.behind = environmentTowards(scene_.environment, direction);
         }
     }
 }
@@ -255,7 +255,7 @@ void Tracer::combine(Bounce &bounce, const Bounce *next) const {
     for (std::size_t i = 0; i < bounce.size(); ++i) {
         PathLight &path = bounce.paths[i];
         if (!bounce.met(i)) {
-            path.color = environmentColor(scene_.environment, bounce.rays[i].ray.direction);
+            path.color = environmentTowards(scene_.environment, bounce.rays[i].ray.direction);
             continue;
         }
         if (path.reflectedRay != kNoRay) path.reflected = next->paths[path.reflectedRay].color;

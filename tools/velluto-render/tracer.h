@@ -20,7 +20,7 @@ struct TraceResult {
 
 // A ray from the camera, and the pixel it belongs to, handed to the shader.
 struct CameraRay {
-    Ray ray;
+    Ray ray;  // its direction unit length, as the camera gives it
     int screenX = 0, screenY = 0;
 };
 
@@ -31,7 +31,7 @@ class Tracer {
     // results[i] for rays[i]. Neighbouring rays should be neighbours in the image: packets of
     // rays that go the same way are traced fastest.
     void trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const;
-    TraceResult trace(const Ray &ray, int screenX, int screenY) const;
+    TraceResult trace(const Ray &ray, int screenX, int screenY) const;  // unit direction
 
     // The shading record of a hit as the host fills it before the shader sees it.
     host::ShadingRecord shadingRecord(const Ray &ray, const WorldHit &hit, double distance,

@@ -32,7 +32,10 @@ TEST_P(ShapeIntersection, HitsAtTheExpectedDistanceAndNormal) {
     const IntersectionCase &c = GetParam();
     Hit hit;
     ASSERT_EQ(c.shape->intersect(c.ray, HUGE_VAL, hit), c.hits) << c.label;
+    EXPECT_EQ(c.shape->occludes(c.ray, HUGE_VAL), c.hits) << c.label << ": as a shadow ray";
     if (!c.hits) return;
+    // A shadow ray that stops just short of the hit meets nothing.
+    EXPECT_FALSE(c.shape->occludes(c.ray, c.t * (1.0 - 1e-9))) << c.label;
     EXPECT_NEAR(hit.t, c.t, 1e-9) << c.label;
     EXPECT_NEAR(hit.geometricNormal.x, c.normal.x, 1e-9) << c.label;
     EXPECT_NEAR(hit.geometricNormal.y, c.normal.y, 1e-9) << c.label;
@@ -161,6 +164,8 @@ TEST(ShapeIntersection, RespectsTheFarLimit) {
     Hit hit;
     EXPECT_FALSE(sphere.intersect({{0, 0, -5}, {0, 0, 1}}, 3.9, hit));
     EXPECT_TRUE(sphere.intersect({{0, 0, -5}, {0, 0, 1}}, 4.1, hit));
+    EXPECT_FALSE(sphere.occludes({{0, 0, -5}, {0, 0, 1}}, 3.9));
+    EXPECT_TRUE(sphere.occludes({{0, 0, -5}, {0, 0, 1}}, 4.1));
 }
 
 struct ObjErrorCase {

@@ -206,6 +206,12 @@ TEST(Lighting, SpecularPowerIsTheExponentsPower) {
         for (double x : {0.0, 0.5, 0.9, 0.999, 1.0}) {
             const double expected = std::pow(x, power.exponent);
             EXPECT_NEAR(power.of(x), expected, 1e-12 * expected) << glossiness << " " << x;
+            // Two lights at once, from their squares.
+            double first = x * x, second = 0.5 * x * x;
+            power.ofSquares(first, second);
+            EXPECT_NEAR(first, expected, 1e-12 * expected) << glossiness << " " << x;
+            const double halfExpected = std::pow(std::sqrt(0.5) * x, power.exponent);
+            EXPECT_NEAR(second, halfExpected, 1e-12 * halfExpected) << glossiness << " " << x;
         }
     }
 }
