@@ -84,11 +84,11 @@ void occludedCurved(const RTCOccludedFunctionNArguments *args) {
 
 }  // namespace
 
-void startQuery(RayQuery &query, const PlacedObject *objects) {
+void startQuery(RayQuery &query, const PlacedObject *objects, RayCoherence coherence) {
     rtcInitIntersectContext(&query.context);
-    // The rays of a packet are neighbours in the image, or head for the same light, or leave
-    // such neighbours: the tracer's traversal for coherent rays pays off even for the bounces.
-    query.context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    if (coherence == RayCoherence::Coherent) {
+        query.context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    }
     query.objects = objects;
 }
 

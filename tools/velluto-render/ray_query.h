@@ -48,7 +48,14 @@ struct RayQuery {
     QueryLane lanes[kPacketSize];
 };
 
-void startQuery(RayQuery &query, const PlacedObject *objects);
+// How the rays of a query go. A packet of nearest-hit rays holds neighbours in the image, or
+// rays leaving such neighbours: the tracer's traversal for coherent packets pays off even for
+// the bounces (about 3 % of a frame). Shadow rays gain nothing from it, and the tracer
+// (Embree 3.13) was seen never to return from a coherent occlusion query on curved shapes
+// placed without an instance, so they stay incoherent.
+enum class RayCoherence { Incoherent, Coherent };
+void startQuery(RayQuery &query, const PlacedObject *objects,
+                RayCoherence coherence = RayCoherence::Incoherent);
 void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
 
 // The tracer's single-precision ray for lane 0 of a query.

@@ -165,7 +165,7 @@ bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &h
 void SceneWorld::nearestPacket(const RayRequest *rays, const unsigned *masks, int count,
                                WorldHit *hits) const {
     RayQuery query;
-    startQuery(query, objects_.data());
+    startQuery(query, objects_.data(), RayCoherence::Coherent);
     alignas(64) int valid[kPacketSize] = {};
     alignas(64) RTCRayHit16 packet;
     startPacketRays(packet.ray);
