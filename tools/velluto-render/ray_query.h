@@ -23,7 +23,7 @@ struct PlacedObject {
 
     // The ray in object axes; it keeps the world ray's parameter, so t compares across
     // objects.
-    Ray toObject(const Ray &ray) const {
+    [[gnu::always_inline]] Ray toObject(const Ray &ray) const {
         const Vec3 origin = toObjectRotation * (ray.origin - position);
         const Vec3 direction = toObjectRotation * ray.direction;
         if (unitScale) return {origin, direction};

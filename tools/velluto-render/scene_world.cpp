@@ -136,12 +136,6 @@ void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit
     hit.shadingNormal = sameNormal ? hit.geometricNormal : normalToWorld(hit.object, n);
 }
 
-Vec3 SceneWorld::normalToWorld(std::size_t object, Vec3 unitNormal) const {
-    // A rotation keeps a unit normal unit: only scaling needs it normalised again.
-    const Placement &p = placements_[object];
-    return objects_[object].unitScale ? p.rotation * unitNormal : p.normalToWorld(unitNormal);
-}
-
 bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {
     RayQuery query;
     startQuery(query, objects_.data());
@@ -228,7 +222,10 @@ void SceneWorld::transmittance(std::span<const RayRequest> rays, std::span<doubl
         for (int i = 0; i < count; ++i) masks[i] = without(opaqueMask_, rays[first + i].leaving);
         occludedPacket(&rays[first], masks, count, blocked);
         for (int i = 0; i < count; ++i) {
-            visible[first + i] = blocked[i] ? 0.0 : throughTransparent(rays[first + i]);
+            // Without transparent objects a ray not blocked lets all the light through.
+            visible[first + i] = blocked[i]              ? 0.0
+                                 : transparentMask_ == 0 ? 1.0
+                                                         : throughTransparent(rays[first + i]);
         }
     }
 }

@@ -78,8 +78,12 @@ class SceneWorld {
     void exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
                   WorldHit &hit) const;
     void exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found, Hit &hit) const;
-    // An object-space unit normal in world axes, unit length.
-    Vec3 normalToWorld(std::size_t object, Vec3 unitNormal) const;
+    // An object-space unit normal in world axes, unit length. A rotation keeps a unit normal
+    // unit: only scaling needs it normalised again.
+    Vec3 normalToWorld(std::size_t object, Vec3 unitNormal) const {
+        const Placement &p = placements_[object];
+        return objects_[object].unitScale ? p.rotation * unitNormal : p.normalToWorld(unitNormal);
+    }
 
     const Scene &scene_;
     const SceneShapes &shapes_;

@@ -90,6 +90,7 @@ struct Tracer::Workspace {
     // Zeroed once: every hit rewrites the fields the host sets, and the shader leaves the
     // host's other fields alone, so clearing the whole record per hit would be wasted.
     host::ShadingRecord record{};
+    std::size_t recordObject = kNoObject;  // whose axes the record's objectDirection holds
 };
 
 Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera)
@@ -102,13 +103,21 @@ Tracer::Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, con
 host::ShadingRecord Tracer::shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
                                           int screenX, int screenY) const {
     host::ShadingRecord record{};
-    fillShadingRecord(normalize(ray.direction), distance + hit.local.t * length(ray.direction), hit,
-                      screenX, screenY, record);
+    writeObjectDirection(hit.object, record);
+    fillHitFields(normalize(ray.direction), distance + hit.local.t * length(ray.direction), hit,
+                  screenX, screenY, record);
     return record;
 }
 
-void Tracer::fillShadingRecord(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
-                               int screenY, host::ShadingRecord &record) const {
+void Tracer::writeObjectDirection(std::size_t object, host::ShadingRecord &record) const {
+    const Mat3 &toObject = world_.toObjectRotation(object);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) record.objectDirection[r * 3 + c] = toObject.m[r][c];
+    }
+}
+
+void Tracer::fillHitFields(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
+                           int screenY, host::ShadingRecord &record) const {
     Vec3 geometric = hit.geometricNormal;
     Vec3 shading = hit.shadingNormal;
     // Surfaces are two-sided: both normals face the ray's origin.
@@ -125,10 +134,6 @@ void Tracer::fillShadingRecord(Vec3 direction, double travelled, const WorldHit 
     }
     record.spotSize = travelled * pixelAngle_;
     record.viewCosine = std::max(0.0, dot(-direction, shading));
-    const Mat3 &toObject = world_.toObjectRotation(hit.object);
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) record.objectDirection[r * 3 + c] = toObject.m[r][c];
-    }
     writeBaseSurface(scene_.objects[hit.object].surface, record);
 }
 
@@ -141,6 +146,7 @@ TraceResult Tracer::trace(const Ray &ray, int screenX, int screenY) const {
 
 void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const {
     thread_local Workspace work;
+    work.recordObject = kNoObject;  // the thread's last batch may have been another frame's
     const auto depthLimit = static_cast<std::size_t>(std::max(scene_.image.maxDepth, 0));
     if (work.bounces.size() < depthLimit + 2) work.bounces.resize(depthLimit + 2);
     Bounce &first = work.bounces[0];
@@ -177,8 +183,12 @@ void Tracer::shadeHits(Bounce &bounce, Workspace &work) const {
         // Every ray of a bounce has a unit direction, so its parameter is the distance.
         path.direction = bounce.rays[i].ray.direction;
         path.travelled = start.distance + hit.local.t;
-        fillShadingRecord(path.direction, path.travelled, hit, start.screenX, start.screenY,
-                          record);
+        // Neighbouring hits are mostly on one object: its axes are written when it changes.
+        if (work.recordObject != hit.object) {
+            writeObjectDirection(hit.object, record);
+            work.recordObject = hit.object;
+        }
+        fillHitFields(path.direction, path.travelled, hit, start.screenX, start.screenY, record);
         hook_.shade(hit.object, record);
         path.values = surfaceValues(record);
         path.normal = {record.shadingNormal[0], record.shadingNormal[1], record.shadingNormal[2]};

@@ -38,11 +38,13 @@ class Tracer {
                                       int screenX, int screenY) const;
 
   private:
-    // Fills the fields the host sets for a hit into `record`, given the ray's unit direction
-    // and the distance from the camera to the hit; the host's other fields are left as they
-    // are, so a record zeroed once serves every hit of a thread.
-    void fillShadingRecord(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
-                           int screenY, host::ShadingRecord &record) const;
+    // Fill the fields the host sets for a hit into `record`, given the ray's unit direction
+    // and the distance from the camera to the hit: the object's axes, then the rest. The
+    // host's other fields are left as they are, so a record zeroed once serves every hit of a
+    // thread.
+    void writeObjectDirection(std::size_t object, host::ShadingRecord &record) const;
+    void fillHitFields(Vec3 direction, double travelled, const WorldHit &hit, int screenX,
+                       int screenY, host::ShadingRecord &record) const;
     struct Bounce;
     struct Workspace;
     void shadeHits(Bounce &bounce, Workspace &work) const;
