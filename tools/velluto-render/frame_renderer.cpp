@@ -30,18 +30,30 @@ double fraction(double x) {
     return x - std::floor(x);
 }
 
-}  // namespace
+// A pixel's offset of the sample pattern, the same for all its samples.
+struct PixelOffset {
+    double u = 0.0, v = 0.0;
+};
 
-void samplePosition(int x, int y, int index, int count, double &u, double &v) {
+PixelOffset pixelOffset(int x, int y) {
+    const auto seed =
+        static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U;
+    return {hashToUnit(seed), hashToUnit(seed ^ 0x9e3779b9U)};
+}
+
+void offsetSample(const PixelOffset &offset, int index, int count, double &u, double &v) {
     if (count <= 1) {
         u = v = 0.5;
         return;
     }
-    const auto seed =
-        static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U;
-    const double offsetU = hashToUnit(seed), offsetV = hashToUnit(seed ^ 0x9e3779b9U);
-    u = fraction(offsetU + index * kR2First);
-    v = fraction(offsetV + index * kR2Second);
+    u = fraction(offset.u + index * kR2First);
+    v = fraction(offset.v + index * kR2Second);
+}
+
+}  // namespace
+
+void samplePosition(int x, int y, int index, int count, double &u, double &v) {
+    offsetSample(pixelOffset(x, y), index, count, u, v);
 }
 
 FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook &hook, int frame,
@@ -60,11 +72,16 @@ FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook 
             const int pixels = (tile.x1 - tile.x0) * (tile.y1 - tile.y0);
             std::vector<CameraRay> rays(static_cast<std::size_t>(pixels));
             std::vector<TraceResult> results(static_cast<std::size_t>(pixels) * count);
+            std::vector<PixelOffset> offsets;  // hashed once per pixel, not once per sample
+            offsets.reserve(static_cast<std::size_t>(pixels));
+            for (int y = tile.y0; y < tile.y1; ++y) {
+                for (int x = tile.x0; x < tile.x1; ++x) offsets.push_back(pixelOffset(x, y));
+            }
             for (int s = 0; s < count; ++s) {
                 for (int y = tile.y0, p = 0; y < tile.y1; ++y) {
                     for (int x = tile.x0; x < tile.x1; ++x, ++p) {
                         double u, v;
-                        samplePosition(x, y, s, count, u, v);
+                        offsetSample(offsets[static_cast<std::size_t>(p)], s, count, u, v);
                         rays[static_cast<std::size_t>(p)] = {camera.rayThrough(x + u, y + v), x, y};
                     }
                 }
