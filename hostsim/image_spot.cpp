@@ -80,11 +80,16 @@ HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 posit
 }
 
 // The bilinear filters of one level, colour and luminance, as types that trilinear lookups
-// apply to two levels, inlined.
+// apply to two levels, inlined: `at` filters one level, `blend` two.
 template <class T>
 struct ColourFilter {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         return sampleBilinear<T>(level, position);
+    }
+    [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
+                                              const LevelView &coarse, Double2 coarsePosition,
+                                              float t) {
+        return blendLevels(at(fine, finePosition), at(coarse, coarsePosition), t);
     }
 };
 
@@ -95,12 +100,30 @@ struct ColourFilter<TexelHalf> {
         if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
         return sampleBilinear<TexelFloat>(level, position);
     }
+    [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
+                                              const LevelView &coarse, Double2 coarsePosition,
+                                              float t) {
+        return blendLevels(at(fine, finePosition), at(coarse, coarsePosition), t);
+    }
 };
 
+// Luminance: where the format has its four luminances (see blendLevelLumas), both levels in the
+// one step the straight run takes.
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
         return sampleBilinearLuma(level, position, static_cast<const T *>(nullptr));
+    }
+    [[gnu::always_inline]] static float blend(const LevelView &fine, Double2 finePosition,
+                                              const LevelView &coarse, Double2 coarsePosition,
+                                              float t) {
+        constexpr const T *kind = nullptr;
+        if constexpr (kHasFourLumas<T>) {
+            return blendLevelLumas(lumasAt(fine, finePosition, kind),
+                                   lumasAt(coarse, coarsePosition, kind), lumaUnitScale(kind), t);
+        } else {
+            return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
+        }
     }
 };
 
@@ -113,11 +136,10 @@ HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 positio
     if (lod.whole >= coarsest) {
         return Filter::at(entry.levels[coarsest], position * entry.levels[coarsest].scale);
     }
-    const float t = lod.fraction;
     const LevelView &fine = entry.levels[lod.whole];
     const LevelView &coarse = entry.levels[lod.whole + 1];
-    return Filter::at(fine, position * fine.scale) * (1.0f - t) +
-           Filter::at(coarse, position * coarse.scale) * t;
+    return Filter::blend(fine, position * fine.scale, coarse, position * coarse.scale,
+                         lod.fraction);
 }
 
 HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int blend) {

@@ -1,7 +1,8 @@
 // The straight run of a trilinear lookup: the two levels around the level of detail filtered
-// side by side, when the position's cells in both lie inside their levels unwrapped. Each level
-// is blended in the order the single-level filters blend it, so the answers are theirs bit for
-// bit; only the set-up is shared and the independent steps of the two levels sit together.
+// side by side, when the position's cells in both lie inside their levels unwrapped. Colour
+// blends each level in the order the single-level filters blend it, so the answers are theirs
+// bit for bit; luminance blends both levels' texels in one step (see blendLevelLumas), as the
+// wrapped lookups do too.
 #pragma once
 
 #include <cstring>
@@ -86,7 +87,8 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
     return blendLevels(a, b, t);
 }
 
-// Luminance, in general: each level's as the single-level filter takes it, then blended.
+// Luminance, in general (16-bit texels): each level's as the single-level filter takes it, then
+// blended.
 template <class T>
 HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
                                                const CellPair &cells, float t, const T *kind) {
@@ -94,52 +96,123 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
            interiorLuma(coarse, cells.coarse, kind) * t;
 }
 
-#if defined(__SSE2__)
-// Byte texels: both levels' four weighted luminances, then their two horizontal sums side by
-// side, each as blendLuma adds its own, (p0 + p2) + (p1 + p3).
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const Texel8 *) {
-    auto weighted = [](const LevelView &level, const Cell &cell) {
-        const Footprint<Texel8> f =
-            interiorFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
-        return _mm_mul_ps(_mm_cvtepi32_ps(lumaTimes10000(gatherFourAdjacent(f))),
-                          reinterpret_cast<__m128>(blendWeights(cell.weight, kLumaScale8)));
-    };
-    const __m128 a = weighted(fine, cells.fine);
-    const __m128 b = weighted(coarse, cells.coarse);
-    const __m128 pairs = _mm_add_ps(_mm_movelh_ps(a, b), _mm_movehl_ps(b, a));  // a0+a2 a1+a3 ..
-    const Lanes sums =
-        reinterpret_cast<Lanes>(_mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, 0xb1)));
-    return sums[0] * (1.0f - t) + sums[2] * t;
-}
-#endif
+// Byte texels and float luminance planes (float and half images) are blended in one step: both
+// levels' four luminances, each times its bilinear weight with the level's own weight and the
+// scale to 0..1 folded in, summed together. The straight run and the wrapped lookups share it,
+// so that a position answers the same wherever the image repeats.
+struct FourLumas {
+    Lanes values;  // top left, top right, bottom left, bottom right
+    Lanes weight;  // the cell's upper neighbours' weights (x, y, 0, 0)
+};
 
-// Float luminance planes (float and half images): both levels' four weighted luminances, then
-// their sums side by side in blendLuma's order, ((p0 + p1) + p2) + p3.
-HOSTSIM_HOT_INLINE Lanes weightedLuma(const LevelView &level, const Cell &cell) {
+template <class T>
+inline constexpr bool kHasFourLumas = false;
+
+// Float luminance planes, at every level of float and half images.
+template <>
+inline constexpr bool kHasFourLumas<TexelFloat> = true;
+template <>
+inline constexpr bool kHasFourLumas<TexelHalf> = true;
+
+HOSTSIM_HOT_INLINE constexpr float lumaUnitScale(const TexelFloat *) {
+    return 1.0f;
+}
+HOSTSIM_HOT_INLINE constexpr float lumaUnitScale(const TexelHalf *) {
+    return 1.0f;
+}
+
+HOSTSIM_HOT_INLINE FourLumas interiorLumas(const LevelView &level, const Cell &cell,
+                                           const TexelFloat *) {
     using Pair = float __attribute__((vector_size(8)));
     const Footprint<float> f = interiorFootprint(level.luma, level, cell, 1.0f);
     Pair top, bottom;  // the two columns are adjacent: one load per row
     std::memcpy(&top, f.row0 + f.column0, sizeof top);
     std::memcpy(&bottom, f.row1 + f.column0, sizeof bottom);
-    const Lanes four = __builtin_shufflevector(top, bottom, 0, 1, 2, 3);
-    return four * blendWeights(cell.weight, 1.0f);
+    return {__builtin_shufflevector(top, bottom, 0, 1, 2, 3), cell.weight};
 }
 
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const TexelFloat *) {
-    const Lanes a = weightedLuma(fine, cells.fine);
-    const Lanes b = weightedLuma(coarse, cells.coarse);
-    const Lanes low = __builtin_shufflevector(a, b, 0, 4, 1, 5);   // a0 b0 a1 b1
-    const Lanes high = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // a2 b2 a3 b3
-    const Lanes sums = ((low + __builtin_shufflevector(low, low, 2, 3, 2, 3)) + high) +
-                       __builtin_shufflevector(high, high, 2, 3, 2, 3);
-    return sums[0] * (1.0f - t) + sums[1] * t;
+HOSTSIM_HOT_INLINE FourLumas wrappedLumas(const LevelView &level, const Cell &cell,
+                                          const TexelFloat *) {
+    const Footprint<float> f = wrappedFootprint(level.luma, level, cell, 1.0f);
+    return {Lanes{f.row0[f.column0], f.row0[f.column1], f.row1[f.column0], f.row1[f.column1]},
+            cell.weight};
 }
 
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const TexelHalf *) {
-    return interiorTrilinearLuma(fine, coarse, cells, t, static_cast<const TexelFloat *>(nullptr));
+HOSTSIM_HOT_INLINE FourLumas interiorLumas(const LevelView &level, const Cell &cell,
+                                           const TexelHalf *) {
+    return interiorLumas(level, cell, static_cast<const TexelFloat *>(nullptr));
+}
+
+HOSTSIM_HOT_INLINE FourLumas wrappedLumas(const LevelView &level, const Cell &cell,
+                                          const TexelHalf *) {
+    return wrappedLumas(level, cell, static_cast<const TexelFloat *>(nullptr));
+}
+
+#if defined(__SSE2__)
+// Byte texels: the exact integer luminances times 10000, as the bilinear filter forms them.
+template <>
+inline constexpr bool kHasFourLumas<Texel8> = true;
+
+HOSTSIM_HOT_INLINE constexpr float lumaUnitScale(const Texel8 *) {
+    return kLumaScale8;
+}
+
+HOSTSIM_HOT_INLINE Lanes lumaValues(__m128i four) {
+    return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(lumaTimes10000(four)));
+}
+
+HOSTSIM_HOT_INLINE FourLumas interiorLumas(const LevelView &level, const Cell &cell,
+                                           const Texel8 *) {
+    const Footprint<Texel8> f = interiorFootprint(texelsOf<Texel8>(level), level, cell, 1.0f);
+    return {lumaValues(gatherFourAdjacent(f)), cell.weight};
+}
+
+HOSTSIM_HOT_INLINE FourLumas wrappedLumas(const LevelView &level, const Cell &cell,
+                                          const Texel8 *) {
+    const Footprint<Texel8> f = wrappedFootprint(texelsOf<Texel8>(level), level, cell, 1.0f);
+    return {lumaValues(gatherFour(f)), cell.weight};
+}
+#endif
+
+// x, y wrapped into [0, width] x [0, height] of this level.
+template <class T>
+HOSTSIM_HOT_INLINE FourLumas lumasAt(const LevelView &level, Double2 position, const T *kind) {
+    const Cell cell = cellOf(position);
+    if (isInterior(cell, level)) [[likely]]
+        return interiorLumas(level, cell, kind);
+    return wrappedLumas(level, cell, kind);
+}
+
+// The fine level weighs 1 - t, the coarse one t; `scale` takes the values to 0..1.
+HOSTSIM_HOT_INLINE float blendLevelLumas(const FourLumas &fine, const FourLumas &coarse,
+                                         float scale, float t) {
+    const Lanes upper = __builtin_shufflevector(fine.weight, coarse.weight, 0, 4, 1, 5);
+    const Lanes lower = 1.0f - upper;  // fine x, coarse x, fine y, coarse y
+    const Lanes across = __builtin_shufflevector(lower, upper, 0, 4, 1, 5);
+    const Lanes levelWeights = Lanes{1.0f - t, 1.0f - t, t, t} * scale;
+    const Lanes down = __builtin_shufflevector(lower, upper, 2, 6, 3, 7) * levelWeights;
+    const Lanes fineWeights =
+        __builtin_shufflevector(across, across, 0, 1, 0, 1) *
+        __builtin_shufflevector(down, down, 0, 0, 1, 1);  // top left, top right, ..
+    const Lanes coarseWeights = __builtin_shufflevector(across, across, 2, 3, 2, 3) *
+                                __builtin_shufflevector(down, down, 2, 2, 3, 3);
+    // Each level summed on its own, (p0 + p2) + (p1 + p3), so that a neighbouring cell whose
+    // weights put the same texels in other places answers the same: a weight of 0 adds 0.
+    const Lanes a = fine.values * fineWeights;
+    const Lanes b = coarse.values * coarseWeights;
+    const Lanes pairs = __builtin_shufflevector(a, b, 0, 1, 4, 5) +
+                        __builtin_shufflevector(a, b, 2, 3, 6, 7);  // a0+a2 a1+a3 b0+b2 b1+b3
+    const Lanes sums = pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
+    return sums[0] + sums[2];
+}
+
+template <class T>
+requires kHasFourLumas<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
+                                                                         const LevelView &coarse,
+                                                                         const CellPair &cells,
+                                                                         float t, const T *kind) {
+    return blendLevelLumas(interiorLumas(fine, cells.fine, kind),
+                           interiorLumas(coarse, cells.coarse, kind), lumaUnitScale(kind), t);
 }
 
 }  // namespace hostsim
