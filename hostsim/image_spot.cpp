@@ -107,8 +107,8 @@ struct ColourFilter<TexelHalf> {
     }
 };
 
-// Luminance: where the format has its four luminances (see blendLevelLumas), both levels in the
-// one step the straight run takes.
+// Luminance: byte and float-plane formats blend both levels in the one step the straight run
+// takes (see blendLevelRows).
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
@@ -117,10 +117,9 @@ struct LumaFilter {
     [[gnu::always_inline]] static float blend(const LevelView &fine, Double2 finePosition,
                                               const LevelView &coarse, Double2 coarsePosition,
                                               float t) {
-        constexpr const T *kind = nullptr;
-        if constexpr (kHasFourLumas<T>) {
-            return blendLevelLumas(lumasAt(fine, finePosition, kind),
-                                   lumasAt(coarse, coarsePosition, kind), lumaUnitScale(kind), t);
+        if constexpr (kBlendsLumaRows<T>) {
+            return blendLevelRows<T>(rowsAt<T>(fine, finePosition),
+                                     rowsAt<T>(coarse, coarsePosition), t);
         } else {
             return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
         }

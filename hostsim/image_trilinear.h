@@ -96,123 +96,122 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
            interiorLuma(coarse, cells.coarse, kind) * t;
 }
 
+#if defined(__SSE2__)
 // Byte texels and float luminance planes (float and half images) are blended in one step: both
 // levels' four luminances, each times its bilinear weight with the level's own weight and the
 // scale to 0..1 folded in, summed together. The straight run and the wrapped lookups share it,
 // so that a position answers the same wherever the image repeats.
-struct FourLumas {
-    Lanes values;  // top left, top right, bottom left, bottom right
+//
+// Both keep a four-byte word per texel that gives its luminance (the bytes themselves, or the
+// plane's float), so that a cell's rows are read alike: two words side by side in the low half
+// of a register.
+template <class T>
+inline constexpr bool kBlendsLumaRows = false;
+
+template <class T>
+struct LumaWords;
+
+template <>
+struct LumaWords<Texel8> {
+    static constexpr float kUnitScale = kLumaScale8;
+    static const std::uint32_t *plane(const LevelView &level) {
+        return static_cast<const std::uint32_t *>(level.texels);
+    }
+    // The exact integer luminances times 10000, as the bilinear filter forms them.
+    static Lanes lumas(__m128i words) {
+        return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(lumaTimes10000(words)));
+    }
+};
+template <>
+inline constexpr bool kBlendsLumaRows<Texel8> = true;
+
+template <>
+struct LumaWords<TexelFloat> {
+    static constexpr float kUnitScale = 1.0f;
+    static const std::uint32_t *plane(const LevelView &level) {
+        return reinterpret_cast<const std::uint32_t *>(level.luma);
+    }
+    static Lanes lumas(__m128i words) { return reinterpret_cast<Lanes>(words); }
+};
+template <>
+inline constexpr bool kBlendsLumaRows<TexelFloat> = true;
+
+// Half images have the float plane at every level.
+template <>
+struct LumaWords<TexelHalf> : LumaWords<TexelFloat> {};
+template <>
+inline constexpr bool kBlendsLumaRows<TexelHalf> = true;
+
+// A cell's top and bottom row, left word then right word.
+struct CellRows {
+    __m128i top, bottom;
     Lanes weight;  // the cell's upper neighbours' weights (x, y, 0, 0)
 };
 
-template <class T>
-inline constexpr bool kHasFourLumas = false;
-
-// Float luminance planes, at every level of float and half images.
-template <>
-inline constexpr bool kHasFourLumas<TexelFloat> = true;
-template <>
-inline constexpr bool kHasFourLumas<TexelHalf> = true;
-
-HOSTSIM_HOT_INLINE constexpr float lumaUnitScale(const TexelFloat *) {
-    return 1.0f;
-}
-HOSTSIM_HOT_INLINE constexpr float lumaUnitScale(const TexelHalf *) {
-    return 1.0f;
+HOSTSIM_HOT_INLINE __m128i loadWord(const std::uint32_t *word) {
+    std::int32_t bits;
+    std::memcpy(&bits, word, sizeof bits);
+    return _mm_cvtsi32_si128(bits);
 }
 
-HOSTSIM_HOT_INLINE FourLumas interiorLumas(const LevelView &level, const Cell &cell,
-                                           const TexelFloat *) {
-    using Pair = float __attribute__((vector_size(8)));
-    const Footprint<float> f = interiorFootprint(level.luma, level, cell, 1.0f);
-    Pair top, bottom;  // the two columns are adjacent: one load per row
-    std::memcpy(&top, f.row0 + f.column0, sizeof top);
-    std::memcpy(&bottom, f.row1 + f.column0, sizeof bottom);
-    return {__builtin_shufflevector(top, bottom, 0, 1, 2, 3), cell.weight};
+// The two columns are adjacent: one load per row.
+HOSTSIM_HOT_INLINE CellRows interiorRows(const std::uint32_t *plane, const LevelView &level,
+                                         const Cell &cell) {
+    const Footprint<std::uint32_t> f = interiorFootprint(plane, level, cell, 1.0f);
+    return {_mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row0 + f.column0)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row1 + f.column0)), cell.weight};
 }
 
-HOSTSIM_HOT_INLINE FourLumas wrappedLumas(const LevelView &level, const Cell &cell,
-                                          const TexelFloat *) {
-    const Footprint<float> f = wrappedFootprint(level.luma, level, cell, 1.0f);
-    return {Lanes{f.row0[f.column0], f.row0[f.column1], f.row1[f.column0], f.row1[f.column1]},
+HOSTSIM_HOT_INLINE CellRows wrappedRows(const std::uint32_t *plane, const LevelView &level,
+                                        const Cell &cell) {
+    const Footprint<std::uint32_t> f = wrappedFootprint(plane, level, cell, 1.0f);
+    return {_mm_unpacklo_epi32(loadWord(f.row0 + f.column0), loadWord(f.row0 + f.column1)),
+            _mm_unpacklo_epi32(loadWord(f.row1 + f.column0), loadWord(f.row1 + f.column1)),
             cell.weight};
 }
 
-HOSTSIM_HOT_INLINE FourLumas interiorLumas(const LevelView &level, const Cell &cell,
-                                           const TexelHalf *) {
-    return interiorLumas(level, cell, static_cast<const TexelFloat *>(nullptr));
-}
-
-HOSTSIM_HOT_INLINE FourLumas wrappedLumas(const LevelView &level, const Cell &cell,
-                                          const TexelHalf *) {
-    return wrappedLumas(level, cell, static_cast<const TexelFloat *>(nullptr));
-}
-
-#if defined(__SSE2__)
-// Byte texels: the exact integer luminances times 10000, as the bilinear filter forms them.
-template <>
-inline constexpr bool kHasFourLumas<Texel8> = true;
-
-HOSTSIM_HOT_INLINE constexpr float lumaUnitScale(const Texel8 *) {
-    return kLumaScale8;
-}
-
-HOSTSIM_HOT_INLINE Lanes lumaValues(__m128i four) {
-    return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(lumaTimes10000(four)));
-}
-
-HOSTSIM_HOT_INLINE FourLumas interiorLumas(const LevelView &level, const Cell &cell,
-                                           const Texel8 *) {
-    const Footprint<Texel8> f = interiorFootprint(texelsOf<Texel8>(level), level, cell, 1.0f);
-    return {lumaValues(gatherFourAdjacent(f)), cell.weight};
-}
-
-HOSTSIM_HOT_INLINE FourLumas wrappedLumas(const LevelView &level, const Cell &cell,
-                                          const Texel8 *) {
-    const Footprint<Texel8> f = wrappedFootprint(texelsOf<Texel8>(level), level, cell, 1.0f);
-    return {lumaValues(gatherFour(f)), cell.weight};
-}
-#endif
-
 // x, y wrapped into [0, width] x [0, height] of this level.
 template <class T>
-HOSTSIM_HOT_INLINE FourLumas lumasAt(const LevelView &level, Double2 position, const T *kind) {
+HOSTSIM_HOT_INLINE CellRows rowsAt(const LevelView &level, Double2 position) {
+    const std::uint32_t *plane = LumaWords<T>::plane(level);
     const Cell cell = cellOf(position);
     if (isInterior(cell, level)) [[likely]]
-        return interiorLumas(level, cell, kind);
-    return wrappedLumas(level, cell, kind);
+        return interiorRows(plane, level, cell);
+    return wrappedRows(plane, level, cell);
 }
 
-// The fine level weighs 1 - t, the coarse one t; `scale` takes the values to 0..1.
-HOSTSIM_HOT_INLINE float blendLevelLumas(const FourLumas &fine, const FourLumas &coarse,
-                                         float scale, float t) {
+// The fine level weighs 1 - t, the coarse one t. The top rows of both levels share a register,
+// and so do the bottom ones: one product each, and their sum is already each level's column
+// sums. Each level is summed on its own, (p0 + p2) + (p1 + p3), so that a neighbouring cell
+// whose weights put the same texels in other places answers the same: a weight of 0 adds 0.
+template <class T>
+HOSTSIM_HOT_INLINE float blendLevelRows(const CellRows &fine, const CellRows &coarse, float t) {
+    using Words = LumaWords<T>;
+    const Lanes top = Words::lumas(_mm_unpacklo_epi64(fine.top, coarse.top));  // fine l r, coarse
+    const Lanes bottom = Words::lumas(_mm_unpacklo_epi64(fine.bottom, coarse.bottom));
     const Lanes upper = __builtin_shufflevector(fine.weight, coarse.weight, 0, 4, 1, 5);
     const Lanes lower = 1.0f - upper;  // fine x, coarse x, fine y, coarse y
     const Lanes across = __builtin_shufflevector(lower, upper, 0, 4, 1, 5);
-    const Lanes levelWeights = Lanes{1.0f - t, 1.0f - t, t, t} * scale;
+    const Lanes levelWeights =
+        (Lanes{1.0f, 1.0f, 0.0f, 0.0f} + Lanes{-1.0f, -1.0f, 1.0f, 1.0f} * t) * Words::kUnitScale;
     const Lanes down = __builtin_shufflevector(lower, upper, 2, 6, 3, 7) * levelWeights;
-    const Lanes fineWeights =
-        __builtin_shufflevector(across, across, 0, 1, 0, 1) *
-        __builtin_shufflevector(down, down, 0, 0, 1, 1);  // top left, top right, ..
-    const Lanes coarseWeights = __builtin_shufflevector(across, across, 2, 3, 2, 3) *
-                                __builtin_shufflevector(down, down, 2, 2, 3, 3);
-    // Each level summed on its own, (p0 + p2) + (p1 + p3), so that a neighbouring cell whose
-    // weights put the same texels in other places answers the same: a weight of 0 adds 0.
-    const Lanes a = fine.values * fineWeights;
-    const Lanes b = coarse.values * coarseWeights;
-    const Lanes pairs = __builtin_shufflevector(a, b, 0, 1, 4, 5) +
-                        __builtin_shufflevector(a, b, 2, 3, 6, 7);  // a0+a2 a1+a3 b0+b2 b1+b3
-    const Lanes sums = pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
+    const Lanes columns = top * (across * __builtin_shufflevector(down, down, 0, 0, 2, 2)) +
+                          bottom * (across * __builtin_shufflevector(down, down, 1, 1, 3, 3));
+    const Lanes sums = columns + __builtin_shufflevector(columns, columns, 1, 0, 3, 2);
     return sums[0] + sums[2];
 }
 
 template <class T>
-requires kHasFourLumas<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
-                                                                         const LevelView &coarse,
-                                                                         const CellPair &cells,
-                                                                         float t, const T *kind) {
-    return blendLevelLumas(interiorLumas(fine, cells.fine, kind),
-                           interiorLumas(coarse, cells.coarse, kind), lumaUnitScale(kind), t);
+requires kBlendsLumaRows<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
+                                                                           const LevelView &coarse,
+                                                                           const CellPair &cells,
+                                                                           float t, const T *) {
+    return blendLevelRows<T>(interiorRows(LumaWords<T>::plane(fine), fine, cells.fine),
+                             interiorRows(LumaWords<T>::plane(coarse), coarse, cells.coarse), t);
 }
+#else
+template <class T>
+inline constexpr bool kBlendsLumaRows = false;
+#endif
 
 }  // namespace hostsim
