@@ -149,18 +149,31 @@ HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int b
 // both levels inside them unwrapped. False leaves the lookup to sampleTrilinear (a position
 // near an edge of either level or outside the image, or a footprint as wide as the image).
 template <class Interior>
-HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position, LevelOfDetail lod,
-                                       Interior &&interior) {
-    if (lod.whole >= entry.levelCount - 1) [[unlikely]]
-        return false;
-    const LevelView *levels = &entry.levels[lod.whole];
+HOSTSIM_HOT_INLINE bool trilinearRun(const LevelView *levels, Double2 position, Double2 fineScale,
+                                     Double2 coarseScale, float t, Interior &&interior) {
     const LevelView &fine = levels[0];
     const LevelView &coarse = levels[1];
-    const CellPair cells = cellsOf(position, fine, coarse);
+    const CellPair cells = cellsOf(position, fineScale, coarseScale);
     if (!areInterior(cells, fine, coarse)) [[unlikely]]
         return false;
-    interior(fine, coarse, cells, lod.fraction);
+    interior(fine, coarse, cells, t);
     return true;
+}
+
+template <class Interior>
+HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position, double width,
+                                       LevelOfDetail lod, Interior &&interior) {
+    Double2 fineScale, coarseScale;
+    if (lod.whole < entry.exactHalvings) [[likely]] {
+        halvingScales(width, fineScale, coarseScale);
+    } else {
+        if (lod.whole >= entry.levelCount - 1) [[unlikely]]
+            return false;
+        fineScale = entry.levels[lod.whole].scale;
+        coarseScale = entry.levels[lod.whole + 1].scale;
+    }
+    return trilinearRun(&entry.levels[lod.whole], position, fineScale, coarseScale, lod.fraction,
+                        interior);
 }
 
 // Trilinear lookups have runs of their own, out of line: the straight run with both levels'
@@ -176,7 +189,7 @@ HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position
     const LevelOfDetail lod = levelOfDetail(width);
     float luma;
     const bool plain = plainTrilinear(
-        entry, position, lod,
+        entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
             luma = forFormat(entry, [&]<class T>() {
                 return interiorTrilinearLuma(fine, coarse, cells, t,
@@ -250,7 +263,7 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const Le
     const LevelOfDetail lod = levelOfDetail(width);
     Lanes colour;
     const bool plain = plainTrilinear(
-        entry, position, lod,
+        entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
             colour = forFormat(entry, [&]<class T>() {
                 return interiorTrilinearColour<T>(fine, coarse, cells, t);

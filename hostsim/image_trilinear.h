@@ -5,6 +5,8 @@
 // wrapped lookups do too.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "hostsim/image_filters.h"
@@ -17,9 +19,32 @@ struct CellPair {
     Cell coarse;
 };
 
-HOSTSIM_HOT_INLINE CellPair cellsOf(Double2 position, const LevelView &fine,
-                                    const LevelView &coarse) {
-    return {cellOf(position * fine.scale), cellOf(position * coarse.scale)};
+HOSTSIM_HOT_INLINE CellPair cellsOf(Double2 position, Double2 fineScale, Double2 coarseScale) {
+    return {cellOf(position * fineScale), cellOf(position * coarseScale)};
+}
+
+// The scales of levels k and k + 1 for a width 2^k * m (m in [1, 2), k below 1022), where
+// these are 2^-k and 2^-(k + 1): straight from the width's exponent bits, in the register the
+// width arrives in, so that the positions in both levels need not wait for the level's record.
+HOSTSIM_HOT_INLINE void halvingScales(double width, Double2 &fine, Double2 &coarse) {
+    constexpr std::uint64_t kExponentMask = 0x7ff0000000000000;
+    constexpr std::uint64_t kTwiceBias = 0x7fe0000000000000;  // 2^-k: (2 * 1023 - (1023 + k))
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 52;   // one less in the exponent
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_and_si128(_mm_castpd_si128(_mm_set1_pd(width)),
+                                           _mm_set1_epi64x(static_cast<long long>(kExponentMask)));
+    const __m128i fineBits =
+        _mm_sub_epi64(_mm_set1_epi64x(static_cast<long long>(kTwiceBias)), exponent);
+    fine = reinterpret_cast<Double2>(fineBits);
+    coarse = reinterpret_cast<Double2>(
+        _mm_sub_epi64(_mm_set1_epi64x(static_cast<long long>(kTwiceBias - kHalf)), exponent));
+#else
+    const std::uint64_t exponent = std::bit_cast<std::uint64_t>(width) & kExponentMask;
+    const double f = std::bit_cast<double>(kTwiceBias - exponent);
+    const double c = std::bit_cast<double>(kTwiceBias - kHalf - exponent);
+    fine = Double2{f, f};
+    coarse = Double2{c, c};
+#endif
 }
 
 // isInterior for both cells in one step: a lower index i is interior when neither i nor
