@@ -2,8 +2,9 @@
 //
 // A double is 2^e * m with m in [1, 2): log2 is e plus log2(m). m falls in one of 128 stretches
 // of [1, 2); on each, log2 is taken as the quadratic through its values at the stretch's start,
-// middle and end, in the distance d from the start. That leaves an error below 2e-8, and none
-// at the start itself: a width of a whole power of two reads exactly one level.
+// middle and end, in the distance d from the start. That leaves an error below 2e-8 (before the
+// fraction is rounded to a float), and none at the start itself: a width of a whole power of
+// two reads exactly one level.
 #pragma once
 
 #include <array>

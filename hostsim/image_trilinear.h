@@ -1,7 +1,7 @@
 // The straight run of a trilinear lookup: the two levels around the level of detail filtered
 // side by side, when the position's cells in both lie inside their levels unwrapped. Colour
 // blends each level in the order the single-level filters blend it, so the answers are theirs
-// bit for bit; luminance blends both levels' texels in one step (see blendLevelLumas), as the
+// bit for bit; luminance blends both levels' texels in one step (see blendLevelRows), as the
 // wrapped lookups do too.
 #pragma once
 
