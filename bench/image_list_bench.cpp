@@ -370,12 +370,20 @@ constexpr Lookup floorOf(Lookup lookup) {
 
 // Two lookups in turn on successive stretches of one walk (fresh texels for each), the one that
 // goes first alternating; each stretch timed on its own, so that both meet the same neighbours.
-// Sets `reference_M_per_s`, `service_M_per_s` and `counter`, the service's time over the
+// Sets `referenceRate`, `service_M_per_s` and `counter`, the service lookup's time over the
 // reference's.
-template <Walk kWalk, class Reference, class Service>
-void alternate(benchmark::State &state, const BenchImage &d, Reference referenceLookup,
-               Service serviceLookup, const char *referenceRate, const char *counter) {
+template <Lookup kReference, Lookup kService, Walk kWalk, Format kFormat>
+void alternate(benchmark::State &state, const char *referenceRate, const char *counter) {
     using Clock = std::chrono::steady_clock;
+    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
+    if (d.image == nullptr) {
+        state.SkipWithError(d.list.lastError().c_str());
+        return;
+    }
+    auto referenceLookup = [&](double x, double y) {
+        return lookupAt<kReference, kFormat>(d, x, y);
+    };
+    auto serviceLookup = [&](double x, double y) { return lookupAt<kService, kFormat>(d, x, y); };
     Walker walker(state.thread_index());
     const int threads = state.threads();
     Clock::duration referenceTime{}, serviceTime{};
@@ -406,15 +414,7 @@ void alternate(benchmark::State &state, const BenchImage &d, Reference reference
 // The floor and the service in turn; over_floor is the service's time over the floor's.
 template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_VersusFloor(benchmark::State &state) {
-    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
-    if (d.image == nullptr) {
-        state.SkipWithError(d.list.lastError().c_str());
-        return;
-    }
-    alternate<kWalk>(
-        state, d, [&](double x, double y) { return lookupAt<floorOf(kLookup), kFormat>(d, x, y); },
-        [&](double x, double y) { return lookupAt<kLookup, kFormat>(d, x, y); }, "floor_M_per_s",
-        "over_floor");
+    alternate<floorOf(kLookup), kLookup, kWalk, kFormat>(state, "floor_M_per_s", "over_floor");
 }
 
 constexpr Lookup bilinearOf(Lookup trilinear) {
@@ -425,16 +425,8 @@ constexpr Lookup bilinearOf(Lookup trilinear) {
 // trilinear one's time over the bilinear one's.
 template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_TrilinearVersusBilinear(benchmark::State &state) {
-    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
-    if (d.image == nullptr) {
-        state.SkipWithError(d.list.lastError().c_str());
-        return;
-    }
-    alternate<kWalk>(
-        state, d,
-        [&](double x, double y) { return lookupAt<bilinearOf(kLookup), kFormat>(d, x, y); },
-        [&](double x, double y) { return lookupAt<kLookup, kFormat>(d, x, y); }, "bilinear_M_per_s",
-        "over_bilinear");
+    alternate<bilinearOf(kLookup), kLookup, kWalk, kFormat>(state, "bilinear_M_per_s",
+                                                            "over_bilinear");
 }
 
 void sizesAndThreads(benchmark::internal::Benchmark *b) {

@@ -44,6 +44,16 @@ std::uint64_t pyramidTexels(std::uint64_t w, std::uint64_t h) {
     return total;
 }
 
+// A file of each texel format the service keeps.
+struct FileFormat {
+    const char *file;
+    OIIO::TypeDesc type;
+};
+const FileFormat kEveryTexelFormat[] = {{"bytes.png", OIIO::TypeDesc::UINT8},
+                                        {"words.png", OIIO::TypeDesc::UINT16},
+                                        {"halves.exr", OIIO::TypeDesc::HALF},
+                                        {"floats.exr", OIIO::TypeDesc::FLOAT}};
+
 class ImageStorageTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -288,14 +298,6 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
     // must answer the same, bit for bit. Widths between levels 0 and 1 up to 2 and 3, positions
     // from the middle (both levels inside) to the edges (the coarse level or both at an edge),
     // an odd size (uneven last pairs) and every texel format.
-    struct Source {
-        const char *file;
-        OIIO::TypeDesc type;
-    };
-    const Source sources[] = {{"bytes.png", OIIO::TypeDesc::UINT8},
-                              {"words.png", OIIO::TypeDesc::UINT16},
-                              {"halves.exr", OIIO::TypeDesc::HALF},
-                              {"floats.exr", OIIO::TypeDesc::FLOAT}};
     const int sizes[][2] = {{32, 24}, {27, 19}};
     const double widths[] = {1.4, 2.0, 2.9, 5.3, 7.9};
     std::mt19937 random(11);
@@ -306,7 +308,7 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
         for (float &v : pixels) v = static_cast<float>(random() % 4096) / 4095.0f;
         const double shifts[][2] = {
             {period[0], 0.0}, {0.0, -period[1]}, {-2.0 * period[0], 3.0 * period[1]}};
-        for (const Source &source : sources) {
+        for (const FileFormat &source : kEveryTexelFormat) {
             const std::string name = std::to_string(w) + source.file;
             const host::ImageHandle image = images_.load(
                 write(name, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT));
@@ -428,14 +430,6 @@ TEST_F(ImageStorageTest, LookupsAnswerTheFiltersDefinitionWithinAMillionth) {
     // sides that halve exactly to 1, that halve exactly only twice, and odd ones; positions
     // inside, near edges and outside the image; widths from below one texel to beyond the
     // whole image, exact powers of two and a hair either side of them.
-    struct Source {
-        const char *file;
-        OIIO::TypeDesc type;
-    };
-    const Source sources[] = {{"bytes.png", OIIO::TypeDesc::UINT8},
-                              {"words.png", OIIO::TypeDesc::UINT16},
-                              {"halves.exr", OIIO::TypeDesc::HALF},
-                              {"floats.tif", OIIO::TypeDesc::FLOAT}};
     const int sizes[][2] = {{32, 32}, {48, 20}, {27, 19}};
     constexpr double kTolerance = 1e-6;
     std::mt19937 random(17);
@@ -448,7 +442,7 @@ TEST_F(ImageStorageTest, LookupsAnswerTheFiltersDefinitionWithinAMillionth) {
         std::uniform_real_distribution<double> logWidth(-0.5, std::log2(std::max(w, h)) + 1.0);
         std::uniform_int_distribution<int> power(0, 7);
         const double nearPowers[] = {1.0, 1.0 - 1e-12, 1.0 + 1e-12};
-        for (const Source &source : sources) {
+        for (const FileFormat &source : kEveryTexelFormat) {
             const std::string name = std::to_string(w) + "x" + std::to_string(h) + source.file;
             const std::string file =
                 write(name, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT);
