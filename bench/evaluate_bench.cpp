@@ -2,9 +2,11 @@
 // stand-in image service; and the same with alpha images, alpha spectra and hue, lightness and
 // saturation on Color. Beside the image cases, the same image lookups alone (the floor). Last,
 // velluto-render's demo frame: the shading records its instances were handed, replayed through
-// velluto.p (`--module=PATH` names another build of it, to compare two builds).
+// velluto.p (`--module=PATH` names another build of it, to compare two builds), and with
+// `--compare=PATH` the same records through two builds in turn within one run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -223,6 +225,7 @@ constexpr int kDemoFrame = 1;
 constexpr int kDemoStride = 8;
 
 std::string demoModulePath = VELLUTO_MODULE_PATH;
+std::string compareModulePath;  // empty: no comparison
 
 struct DemoSample {
     std::size_t object;
@@ -246,14 +249,15 @@ class RecordingHook final : public render::ShadeHook {
 };
 
 struct DemoReplay {
-    DemoFrameSetup setup{"velluto-evaluate-bench", demoModulePath, kDemoFrame,
-                         [](render::Scene &) {}};
+    DemoFrameSetup setup;
     render::VellutoSurfaces *surfaces = nullptr;  // null when `error` says why
     std::vector<DemoSample> samples;
     double callsPerSample = 0.0;
     std::string error = setup.error;
 
-    DemoReplay() {
+    // `tag` keeps the scene folders of two replays in one process apart.
+    explicit DemoReplay(const std::string &modulePath, const std::string &tag = "")
+        : setup{"velluto-evaluate-bench" + tag, modulePath, kDemoFrame, [](render::Scene &) {}} {
         if (!setup.surfaces) return;
         RecordingHook recorder(*setup.surfaces, samples);
         render::renderFrame(setup.scene, setup.shapes, recorder, kDemoFrame, 1, nullptr, nullptr);
@@ -263,6 +267,16 @@ struct DemoReplay {
         }
         surfaces = setup.surfaces.get();
         countCalls();
+    }
+    // Shades `count` records from `first` on (wrapping round), each from its recorded values.
+    void shadeRun(std::size_t first, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            DemoSample &s = samples[(first + k) % samples.size()];
+            const ChannelValues start(s.record);
+            surfaces->shade(s.object, s.record);
+            benchmark::DoNotOptimize(s.record.color[0]);
+            start.restore(s.record);
+        }
     }
     // One counted pass over copies of the records.
     void countCalls() {
@@ -280,18 +294,14 @@ struct DemoReplay {
 // Per shaded sample: all of the object's instances (the Ring has two), through velluto.p's
 // evaluate as the renderer calls it; `calls/sample` says how many evaluate calls that is.
 void BM_Evaluate4_DemoFrame(benchmark::State &state) {
-    static DemoReplay demo;
+    static DemoReplay demo(demoModulePath);
     if (!demo.surfaces || !demo.error.empty()) {
         state.SkipWithError(demo.error.c_str());
         return;
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        DemoSample &s = demo.samples[i];
-        const ChannelValues start(s.record);
-        demo.surfaces->shade(s.object, s.record);
-        benchmark::DoNotOptimize(s.record.color[0]);
-        start.restore(s.record);
+        demo.shadeRun(i, 1);
         if (++i == demo.samples.size()) i = 0;
     }
     state.counters["ns/sample"] =
@@ -300,23 +310,69 @@ void BM_Evaluate4_DemoFrame(benchmark::State &state) {
     state.counters["calls/sample"] = demo.callsPerSample;
 }
 
+// --compare=PATH: the demo records through the --module build (a) and the PATH build (b) in
+// turn, a b b a over runs of a few thousand records, so that both see the same load on a shared
+// machine; `b/a` is the ratio of their times per sample.
+void BM_Evaluate5_DemoFrameCompared(benchmark::State &state) {
+    if (compareModulePath.empty()) {
+        state.SkipWithError("no --compare=PATH given");
+        return;
+    }
+    static DemoReplay a(demoModulePath, "-a");
+    static DemoReplay b(compareModulePath, "-b");
+    for (const DemoReplay *d : {&a, &b}) {
+        if (!d->surfaces || !d->error.empty()) {
+            state.SkipWithError(d->error.c_str());
+            return;
+        }
+    }
+    constexpr std::size_t kRun = 2048;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spentA{}, spentB{};
+    std::size_t first = 0;
+    auto timed = [](DemoReplay &d, std::size_t from, Clock::duration &spent) {
+        const auto start = Clock::now();
+        d.shadeRun(from, kRun);
+        spent += Clock::now() - start;
+    };
+    for (auto _ : state) {
+        timed(a, first, spentA);
+        timed(b, first, spentB);
+        timed(b, first + kRun, spentB);
+        timed(a, first + kRun, spentA);
+        first += 2 * kRun;
+    }
+    const double samples = static_cast<double>(first);
+    state.counters["a ns/sample"] =
+        std::chrono::duration<double, std::nano>(spentA).count() / samples;
+    state.counters["b ns/sample"] =
+        std::chrono::duration<double, std::nano>(spentB).count() / samples;
+    state.counters["b/a"] = std::chrono::duration<double>(spentB).count() /
+                            std::chrono::duration<double>(spentA).count();
+}
+
 BENCHMARK(BM_Evaluate1_FixedValues);
 BENCHMARK(BM_Evaluate2_Images);
 BENCHMARK(BM_Evaluate2_Floor);
 BENCHMARK(BM_Evaluate3_ImagesAlphaSpectrumHls);
 BENCHMARK(BM_Evaluate3_Floor);
-// Last: its stand-in host becomes the current one.
+// Last: their stand-in hosts become the current one.
 BENCHMARK(BM_Evaluate4_DemoFrame);
+BENCHMARK(BM_Evaluate5_DemoFrameCompared);
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    // --module=PATH: the velluto.p the demo case loads; the other arguments are the library's.
+    // --module=PATH: the velluto.p the demo cases load; --compare=PATH: the build the compared
+    // case sets beside it. The other arguments are the library's.
     constexpr const char *kModuleFlag = "--module=";
+    constexpr const char *kCompareFlag = "--compare=";
     int kept = 1;
     for (int a = 1; a < argc; ++a) {
         if (std::strncmp(argv[a], kModuleFlag, std::strlen(kModuleFlag)) == 0) {
             demoModulePath = argv[a] + std::strlen(kModuleFlag);
+        } else if (std::strncmp(argv[a], kCompareFlag, std::strlen(kCompareFlag)) == 0) {
+            compareModulePath = argv[a] + std::strlen(kCompareFlag);
         } else {
             argv[kept++] = argv[a];
         }

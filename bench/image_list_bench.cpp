@@ -7,7 +7,8 @@
 // BM_VersusFloor times the floor and the service on alternate stretches of the same walk
 // within one benchmark, so that what the neighbours on a shared machine do to the memory
 // system weighs on both alike; its counter over_floor is the service's time per lookup over
-// the floor's. Every lookup runs on one thread and on all the process may use, all threads
+// the floor's. BM_TrilinearVersusBilinear does the same for a trilinear lookup and a bilinear
+// one (over_bilinear). Every lookup runs on one thread and on all the process may use, all threads
 // sharing one image list; the summary at the end gives each multi-thread rate over the
 // one-thread rate times the threads (1.0 is perfect scaling). On an image the size of the
 // demo's, trilinear lookups also run at the widths the demo's frame asks for.
@@ -367,45 +368,65 @@ constexpr Lookup floorOf(Lookup lookup) {
     return lookup == Lookup::BilinearLuma ? Lookup::FloorLuma : Lookup::FloorRgb;
 }
 
-// The floor and the service in turn on successive stretches of one walk (fresh texels for
-// each), the one that goes first alternating; each stretch timed on its own.
-template <Lookup kLookup, Walk kWalk, Format kFormat>
-void BM_VersusFloor(benchmark::State &state) {
+// Two lookups in turn on successive stretches of one walk (fresh texels for each), the one that
+// goes first alternating; each stretch timed on its own, so that both meet the same neighbours.
+// Sets `referenceRate`, `service_M_per_s` and `counter`, the service lookup's time over the
+// reference's.
+template <Lookup kReference, Lookup kService, Walk kWalk, Format kFormat>
+void alternate(benchmark::State &state, const char *referenceRate, const char *counter) {
     using Clock = std::chrono::steady_clock;
     const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
     if (d.image == nullptr) {
         state.SkipWithError(d.list.lastError().c_str());
         return;
     }
+    auto referenceLookup = [&](double x, double y) {
+        return lookupAt<kReference, kFormat>(d, x, y);
+    };
+    auto serviceLookup = [&](double x, double y) { return lookupAt<kService, kFormat>(d, x, y); };
     Walker walker(state.thread_index());
     const int threads = state.threads();
-    auto floorLookup = [&](double x, double y) {
-        return lookupAt<floorOf(kLookup), kFormat>(d, x, y);
-    };
-    auto serviceLookup = [&](double x, double y) { return lookupAt<kLookup, kFormat>(d, x, y); };
-    Clock::duration floorTime{}, serviceTime{};
+    Clock::duration referenceTime{}, serviceTime{};
     double sum = 0.0;
-    bool floorFirst = true;
+    bool referenceFirst = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
-            const bool floorTurn = (turn == 0) == floorFirst;
+            const bool referenceTurn = (turn == 0) == referenceFirst;
             const Clock::time_point start = Clock::now();
-            sum += floorTurn ? walker.run<kWalk>(d, threads, floorLookup)
-                             : walker.run<kWalk>(d, threads, serviceLookup);
-            (floorTurn ? floorTime : serviceTime) += Clock::now() - start;
+            sum += referenceTurn ? walker.run<kWalk>(d, threads, referenceLookup)
+                                 : walker.run<kWalk>(d, threads, serviceLookup);
+            (referenceTurn ? referenceTime : serviceTime) += Clock::now() - start;
         }
-        floorFirst = !floorFirst;
+        referenceFirst = !referenceFirst;
         benchmark::DoNotOptimize(sum);
     }
     const double lookups = static_cast<double>(state.iterations()) * kRowLength;
     auto rate = [&](Clock::duration t) {
         return lookups / std::chrono::duration<double>(t).count() / 1e6;
     };
-    state.counters["floor_M_per_s"] = rate(floorTime);
+    state.counters[referenceRate] = rate(referenceTime);
     state.counters["service_M_per_s"] = rate(serviceTime);
-    state.counters["over_floor"] =
-        std::chrono::duration<double>(serviceTime) / std::chrono::duration<double>(floorTime);
+    state.counters[counter] =
+        std::chrono::duration<double>(serviceTime) / std::chrono::duration<double>(referenceTime);
     state.SetItemsProcessed(state.iterations() * 2 * kRowLength);
+}
+
+// The floor and the service in turn; over_floor is the service's time over the floor's.
+template <Lookup kLookup, Walk kWalk, Format kFormat>
+void BM_VersusFloor(benchmark::State &state) {
+    alternate<floorOf(kLookup), kLookup, kWalk, kFormat>(state, "floor_M_per_s", "over_floor");
+}
+
+constexpr Lookup bilinearOf(Lookup trilinear) {
+    return trilinear == Lookup::TrilinearLuma ? Lookup::BilinearLuma : Lookup::BilinearRgb;
+}
+
+// A trilinear lookup and the bilinear one of the same kind in turn; over_bilinear is the
+// trilinear one's time over the bilinear one's.
+template <Lookup kLookup, Walk kWalk, Format kFormat>
+void BM_TrilinearVersusBilinear(benchmark::State &state) {
+    alternate<bilinearOf(kLookup), kLookup, kWalk, kFormat>(state, "bilinear_M_per_s",
+                                                            "over_bilinear");
 }
 
 void sizesAndThreads(benchmark::internal::Benchmark *b) {
@@ -471,6 +492,21 @@ VERSUS_FLOOR(BilinearRgb, Scanline, Floats);
 VERSUS_FLOOR(BilinearRgb, Random, Floats);
 VERSUS_FLOOR(BilinearLuma, Scanline, Bytes);
 VERSUS_FLOOR(BilinearLuma, Random, Bytes);
+
+#define TRILINEAR_VERSUS_BILINEAR(lookup, walk, format)                                        \
+    BENCHMARK_TEMPLATE(BM_TrilinearVersusBilinear, Lookup::lookup, Walk::walk, Format::format) \
+        ->Apply(sizesAndThreads)
+
+#define TRILINEAR_VERSUS_BILINEAR_ALL(walk, format)        \
+    TRILINEAR_VERSUS_BILINEAR(TrilinearRgb, walk, format); \
+    TRILINEAR_VERSUS_BILINEAR(TrilinearLuma, walk, format)
+
+TRILINEAR_VERSUS_BILINEAR_ALL(Scanline, Bytes);
+TRILINEAR_VERSUS_BILINEAR_ALL(Random, Bytes);
+TRILINEAR_VERSUS_BILINEAR_ALL(Scanline, Halves);
+TRILINEAR_VERSUS_BILINEAR_ALL(Random, Halves);
+TRILINEAR_VERSUS_BILINEAR_ALL(Scanline, Floats);
+TRILINEAR_VERSUS_BILINEAR_ALL(Random, Floats);
 
 // The console table, then each multi-thread rate beside the same benchmark's one-thread rate.
 class ScalingReporter : public benchmark::ConsoleReporter {

@@ -1,6 +1,7 @@
 // Setting up an image entry and building its MIP pyramid.
 #include "hostsim/image_entry.h"
 
+#include <cmath>
 #include <utility>
 
 namespace hostsim {
@@ -50,6 +51,7 @@ void initImageEntry(ImageEntry &entry, ImageLevel base) {
     entry.levels.fill(LevelView{});
     if (width > 0.0 && height > 0.0) entry.levels[0] = viewOf(entry.base, entry);
     entry.levelCount = 1;
+    entry.exactHalvings = 0;
 }
 
 void prepareMipLevels(ImageEntry &entry) {
@@ -66,6 +68,12 @@ void prepareMipLevels(ImageEntry &entry) {
         ++count;
     }
     entry.levelCount = count;
+    entry.exactHalvings = 0;
+    for (int k = 1; k < count; ++k) {
+        const double halving = std::ldexp(1.0, -k);
+        if (entry.levels[k].scale[0] != halving || entry.levels[k].scale[1] != halving) break;
+        entry.exactHalvings = k;
+    }
     entry.prepared.store(true, std::memory_order_release);
 }
 

@@ -45,6 +45,9 @@ struct ImageEntry {
     std::vector<ImageLevel> pyramid;
     std::array<LevelView, kMaxMipLevels> levels{};
     int levelCount = 1;
+    // Levels 1 to this one are exactly 2^-k of the base's size along both axes (an image whose
+    // sides have that many factors of 2), so that their scales follow from a width's exponent.
+    int exactHalvings = 0;
     std::atomic<bool> prepared{false};
 
     const ImageList *owner = nullptr;

@@ -80,11 +80,16 @@ HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 posit
 }
 
 // The bilinear filters of one level, colour and luminance, as types that trilinear lookups
-// apply to two levels, inlined.
+// apply to two levels, inlined: `at` filters one level, `blend` two.
 template <class T>
 struct ColourFilter {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         return sampleBilinear<T>(level, position);
+    }
+    [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
+                                              const LevelView &coarse, Double2 coarsePosition,
+                                              float t) {
+        return blendLevels(at(fine, finePosition), at(coarse, coarsePosition), t);
     }
 };
 
@@ -95,12 +100,29 @@ struct ColourFilter<TexelHalf> {
         if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
         return sampleBilinear<TexelFloat>(level, position);
     }
+    [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
+                                              const LevelView &coarse, Double2 coarsePosition,
+                                              float t) {
+        return blendLevels(at(fine, finePosition), at(coarse, coarsePosition), t);
+    }
 };
 
+// Luminance: byte and float-plane formats blend both levels in the one step the straight run
+// takes (see blendLevelRows).
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
         return sampleBilinearLuma(level, position, static_cast<const T *>(nullptr));
+    }
+    [[gnu::always_inline]] static float blend(const LevelView &fine, Double2 finePosition,
+                                              const LevelView &coarse, Double2 coarsePosition,
+                                              float t) {
+        if constexpr (kBlendsLumaRows<T>) {
+            return blendLevelRows<T>(rowsAt<T>(fine, finePosition),
+                                     rowsAt<T>(coarse, coarsePosition), t);
+        } else {
+            return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
+        }
     }
 };
 
@@ -113,11 +135,10 @@ HOSTSIM_HOT_INLINE auto sampleTrilinear(const ImageEntry &entry, Double2 positio
     if (lod.whole >= coarsest) {
         return Filter::at(entry.levels[coarsest], position * entry.levels[coarsest].scale);
     }
-    const float t = lod.fraction;
     const LevelView &fine = entry.levels[lod.whole];
     const LevelView &coarse = entry.levels[lod.whole + 1];
-    return Filter::at(fine, position * fine.scale) * (1.0f - t) +
-           Filter::at(coarse, position * coarse.scale) * t;
+    return Filter::blend(fine, position * fine.scale, coarse, position * coarse.scale,
+                         lod.fraction);
 }
 
 HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int blend) {
@@ -128,18 +149,31 @@ HOSTSIM_HOT_INLINE bool isTrilinear(const ImageEntry &entry, double width, int b
 // both levels inside them unwrapped. False leaves the lookup to sampleTrilinear (a position
 // near an edge of either level or outside the image, or a footprint as wide as the image).
 template <class Interior>
-HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position, LevelOfDetail lod,
-                                       Interior &&interior) {
-    if (lod.whole >= entry.levelCount - 1) [[unlikely]]
-        return false;
-    const LevelView *levels = &entry.levels[lod.whole];
+HOSTSIM_HOT_INLINE bool trilinearRun(const LevelView *levels, Double2 position, Double2 fineScale,
+                                     Double2 coarseScale, float t, Interior &&interior) {
     const LevelView &fine = levels[0];
     const LevelView &coarse = levels[1];
-    const CellPair cells = cellsOf(position, fine, coarse);
+    const CellPair cells = cellsOf(position, fineScale, coarseScale);
     if (!areInterior(cells, fine, coarse)) [[unlikely]]
         return false;
-    interior(fine, coarse, cells, lod.fraction);
+    interior(fine, coarse, cells, t);
     return true;
+}
+
+template <class Interior>
+HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position, double width,
+                                       LevelOfDetail lod, Interior &&interior) {
+    Double2 fineScale, coarseScale;
+    if (lod.whole < entry.exactHalvings) [[likely]] {
+        halvingScales(width, fineScale, coarseScale);
+    } else {
+        if (lod.whole >= entry.levelCount - 1) [[unlikely]]
+            return false;
+        fineScale = entry.levels[lod.whole].scale;
+        coarseScale = entry.levels[lod.whole + 1].scale;
+    }
+    return trilinearRun(&entry.levels[lod.whole], position, fineScale, coarseScale, lod.fraction,
+                        interior);
 }
 
 // Trilinear lookups have runs of their own, out of line: the straight run with both levels'
@@ -155,7 +189,7 @@ HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position
     const LevelOfDetail lod = levelOfDetail(width);
     float luma;
     const bool plain = plainTrilinear(
-        entry, position, lod,
+        entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
             luma = forFormat(entry, [&]<class T>() {
                 return interiorTrilinearLuma(fine, coarse, cells, t,
@@ -229,7 +263,7 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const Le
     const LevelOfDetail lod = levelOfDetail(width);
     Lanes colour;
     const bool plain = plainTrilinear(
-        entry, position, lod,
+        entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
             colour = forFormat(entry, [&]<class T>() {
                 return interiorTrilinearColour<T>(fine, coarse, cells, t);

@@ -1,9 +1,12 @@
 // The straight run of a trilinear lookup: the two levels around the level of detail filtered
-// side by side, when the position's cells in both lie inside their levels unwrapped. Each level
-// is blended in the order the single-level filters blend it, so the answers are theirs bit for
-// bit; only the set-up is shared and the independent steps of the two levels sit together.
+// side by side, when the position's cells in both lie inside their levels unwrapped. Colour
+// blends each level in the order the single-level filters blend it, so the answers are theirs
+// bit for bit; luminance blends both levels' texels in one step (see blendLevelRows), as the
+// wrapped lookups do too.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "hostsim/image_filters.h"
@@ -16,9 +19,32 @@ struct CellPair {
     Cell coarse;
 };
 
-HOSTSIM_HOT_INLINE CellPair cellsOf(Double2 position, const LevelView &fine,
-                                    const LevelView &coarse) {
-    return {cellOf(position * fine.scale), cellOf(position * coarse.scale)};
+HOSTSIM_HOT_INLINE CellPair cellsOf(Double2 position, Double2 fineScale, Double2 coarseScale) {
+    return {cellOf(position * fineScale), cellOf(position * coarseScale)};
+}
+
+// The scales of levels k and k + 1 for a width 2^k * m (m in [1, 2), k below 1022), where
+// these are 2^-k and 2^-(k + 1): straight from the width's exponent bits, in the register the
+// width arrives in, so that the positions in both levels need not wait for the level's record.
+HOSTSIM_HOT_INLINE void halvingScales(double width, Double2 &fine, Double2 &coarse) {
+    constexpr std::uint64_t kExponentMask = 0x7ff0000000000000;
+    constexpr std::uint64_t kTwiceBias = 0x7fe0000000000000;  // 2^-k: (2 * 1023 - (1023 + k))
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 52;   // one less in the exponent
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_and_si128(_mm_castpd_si128(_mm_set1_pd(width)),
+                                           _mm_set1_epi64x(static_cast<long long>(kExponentMask)));
+    const __m128i fineBits =
+        _mm_sub_epi64(_mm_set1_epi64x(static_cast<long long>(kTwiceBias)), exponent);
+    fine = reinterpret_cast<Double2>(fineBits);
+    coarse = reinterpret_cast<Double2>(
+        _mm_sub_epi64(_mm_set1_epi64x(static_cast<long long>(kTwiceBias - kHalf)), exponent));
+#else
+    const std::uint64_t exponent = std::bit_cast<std::uint64_t>(width) & kExponentMask;
+    const double f = std::bit_cast<double>(kTwiceBias - exponent);
+    const double c = std::bit_cast<double>(kTwiceBias - kHalf - exponent);
+    fine = Double2{f, f};
+    coarse = Double2{c, c};
+#endif
 }
 
 // isInterior for both cells in one step: a lower index i is interior when neither i nor
@@ -86,7 +112,8 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
     return blendLevels(a, b, t);
 }
 
-// Luminance, in general: each level's as the single-level filter takes it, then blended.
+// Luminance, in general (16-bit texels): each level's as the single-level filter takes it, then
+// blended.
 template <class T>
 HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
                                                const CellPair &cells, float t, const T *kind) {
@@ -95,51 +122,121 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
 }
 
 #if defined(__SSE2__)
-// Byte texels: both levels' four weighted luminances, then their two horizontal sums side by
-// side, each as blendLuma adds its own, (p0 + p2) + (p1 + p3).
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const Texel8 *) {
-    auto weighted = [](const LevelView &level, const Cell &cell) {
-        const Footprint<Texel8> f =
-            interiorFootprint(texelsOf<Texel8>(level), level, cell, kLumaScale8);
-        return _mm_mul_ps(_mm_cvtepi32_ps(lumaTimes10000(gatherFourAdjacent(f))),
-                          reinterpret_cast<__m128>(blendWeights(cell.weight, kLumaScale8)));
-    };
-    const __m128 a = weighted(fine, cells.fine);
-    const __m128 b = weighted(coarse, cells.coarse);
-    const __m128 pairs = _mm_add_ps(_mm_movelh_ps(a, b), _mm_movehl_ps(b, a));  // a0+a2 a1+a3 ..
-    const Lanes sums =
-        reinterpret_cast<Lanes>(_mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, 0xb1)));
-    return sums[0] * (1.0f - t) + sums[2] * t;
+// Byte texels and float luminance planes (float and half images) are blended in one step: both
+// levels' four luminances, each times its bilinear weight with the level's own weight and the
+// scale to 0..1 folded in, summed together. The straight run and the wrapped lookups share it,
+// so that a position answers the same wherever the image repeats.
+//
+// Both keep a four-byte word per texel that gives its luminance (the bytes themselves, or the
+// plane's float), so that a cell's rows are read alike: two words side by side in the low half
+// of a register.
+template <class T>
+inline constexpr bool kBlendsLumaRows = false;
+
+template <class T>
+struct LumaWords;
+
+template <>
+struct LumaWords<Texel8> {
+    static constexpr float kUnitScale = kLumaScale8;
+    static const std::uint32_t *plane(const LevelView &level) {
+        return static_cast<const std::uint32_t *>(level.texels);
+    }
+    // The exact integer luminances times 10000, as the bilinear filter forms them.
+    static Lanes lumas(__m128i words) {
+        return reinterpret_cast<Lanes>(_mm_cvtepi32_ps(lumaTimes10000(words)));
+    }
+};
+template <>
+inline constexpr bool kBlendsLumaRows<Texel8> = true;
+
+template <>
+struct LumaWords<TexelFloat> {
+    static constexpr float kUnitScale = 1.0f;
+    static const std::uint32_t *plane(const LevelView &level) {
+        return reinterpret_cast<const std::uint32_t *>(level.luma);
+    }
+    static Lanes lumas(__m128i words) { return reinterpret_cast<Lanes>(words); }
+};
+template <>
+inline constexpr bool kBlendsLumaRows<TexelFloat> = true;
+
+// Half images have the float plane at every level.
+template <>
+struct LumaWords<TexelHalf> : LumaWords<TexelFloat> {};
+template <>
+inline constexpr bool kBlendsLumaRows<TexelHalf> = true;
+
+// A cell's top and bottom row, left word then right word.
+struct CellRows {
+    __m128i top, bottom;
+    Lanes weight;  // the cell's upper neighbours' weights (x, y, 0, 0)
+};
+
+HOSTSIM_HOT_INLINE __m128i loadWord(const std::uint32_t *word) {
+    std::int32_t bits;
+    std::memcpy(&bits, word, sizeof bits);
+    return _mm_cvtsi32_si128(bits);
 }
+
+// The two columns are adjacent: one load per row.
+HOSTSIM_HOT_INLINE CellRows interiorRows(const std::uint32_t *plane, const LevelView &level,
+                                         const Cell &cell) {
+    const Footprint<std::uint32_t> f = interiorFootprint(plane, level, cell, 1.0f);
+    return {_mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row0 + f.column0)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(f.row1 + f.column0)), cell.weight};
+}
+
+HOSTSIM_HOT_INLINE CellRows wrappedRows(const std::uint32_t *plane, const LevelView &level,
+                                        const Cell &cell) {
+    const Footprint<std::uint32_t> f = wrappedFootprint(plane, level, cell, 1.0f);
+    return {_mm_unpacklo_epi32(loadWord(f.row0 + f.column0), loadWord(f.row0 + f.column1)),
+            _mm_unpacklo_epi32(loadWord(f.row1 + f.column0), loadWord(f.row1 + f.column1)),
+            cell.weight};
+}
+
+// x, y wrapped into [0, width] x [0, height] of this level.
+template <class T>
+HOSTSIM_HOT_INLINE CellRows rowsAt(const LevelView &level, Double2 position) {
+    const std::uint32_t *plane = LumaWords<T>::plane(level);
+    const Cell cell = cellOf(position);
+    if (isInterior(cell, level)) [[likely]]
+        return interiorRows(plane, level, cell);
+    return wrappedRows(plane, level, cell);
+}
+
+// The fine level weighs 1 - t, the coarse one t. The top rows of both levels share a register,
+// and so do the bottom ones: one product each, and their sum is already each level's column
+// sums. Each level is summed on its own, (p0 + p2) + (p1 + p3), so that a neighbouring cell
+// whose weights put the same texels in other places answers the same: a weight of 0 adds 0.
+template <class T>
+HOSTSIM_HOT_INLINE float blendLevelRows(const CellRows &fine, const CellRows &coarse, float t) {
+    using Words = LumaWords<T>;
+    const Lanes top = Words::lumas(_mm_unpacklo_epi64(fine.top, coarse.top));  // fine l r, coarse
+    const Lanes bottom = Words::lumas(_mm_unpacklo_epi64(fine.bottom, coarse.bottom));
+    const Lanes upper = __builtin_shufflevector(fine.weight, coarse.weight, 0, 4, 1, 5);
+    const Lanes lower = 1.0f - upper;  // fine x, coarse x, fine y, coarse y
+    const Lanes across = __builtin_shufflevector(lower, upper, 0, 4, 1, 5);
+    const Lanes levelWeights =
+        (Lanes{1.0f, 1.0f, 0.0f, 0.0f} + Lanes{-1.0f, -1.0f, 1.0f, 1.0f} * t) * Words::kUnitScale;
+    const Lanes down = __builtin_shufflevector(lower, upper, 2, 6, 3, 7) * levelWeights;
+    const Lanes columns = top * (across * __builtin_shufflevector(down, down, 0, 0, 2, 2)) +
+                          bottom * (across * __builtin_shufflevector(down, down, 1, 1, 3, 3));
+    const Lanes sums = columns + __builtin_shufflevector(columns, columns, 1, 0, 3, 2);
+    return sums[0] + sums[2];
+}
+
+template <class T>
+requires kBlendsLumaRows<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
+                                                                           const LevelView &coarse,
+                                                                           const CellPair &cells,
+                                                                           float t, const T *) {
+    return blendLevelRows<T>(interiorRows(LumaWords<T>::plane(fine), fine, cells.fine),
+                             interiorRows(LumaWords<T>::plane(coarse), coarse, cells.coarse), t);
+}
+#else
+template <class T>
+inline constexpr bool kBlendsLumaRows = false;
 #endif
-
-// Float luminance planes (float and half images): both levels' four weighted luminances, then
-// their sums side by side in blendLuma's order, ((p0 + p1) + p2) + p3.
-HOSTSIM_HOT_INLINE Lanes weightedLuma(const LevelView &level, const Cell &cell) {
-    using Pair = float __attribute__((vector_size(8)));
-    const Footprint<float> f = interiorFootprint(level.luma, level, cell, 1.0f);
-    Pair top, bottom;  // the two columns are adjacent: one load per row
-    std::memcpy(&top, f.row0 + f.column0, sizeof top);
-    std::memcpy(&bottom, f.row1 + f.column0, sizeof bottom);
-    const Lanes four = __builtin_shufflevector(top, bottom, 0, 1, 2, 3);
-    return four * blendWeights(cell.weight, 1.0f);
-}
-
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const TexelFloat *) {
-    const Lanes a = weightedLuma(fine, cells.fine);
-    const Lanes b = weightedLuma(coarse, cells.coarse);
-    const Lanes low = __builtin_shufflevector(a, b, 0, 4, 1, 5);   // a0 b0 a1 b1
-    const Lanes high = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // a2 b2 a3 b3
-    const Lanes sums = ((low + __builtin_shufflevector(low, low, 2, 3, 2, 3)) + high) +
-                       __builtin_shufflevector(high, high, 2, 3, 2, 3);
-    return sums[0] * (1.0f - t) + sums[1] * t;
-}
-
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const TexelHalf *) {
-    return interiorTrilinearLuma(fine, coarse, cells, t, static_cast<const TexelFloat *>(nullptr));
-}
 
 }  // namespace hostsim

@@ -21,7 +21,7 @@ inline FrameDivisor makeFrameDivisor(double value) {
     return d;
 }
 
-inline double divideBy(double x, const FrameDivisor &d) {
+[[gnu::always_inline]] inline double divideBy(double x, const FrameDivisor &d) {
     if (d.exactReciprocal) [[likely]]
         return x * d.reciprocal;
     return x / d.value;

@@ -50,17 +50,20 @@ template <bool kPlain = false>
     return {nx, ny, z};
 }
 
-// How one axis divides by its size and scale, settled per frame.
+// How one axis divides by its size and scale, settled per frame. A scale of exactly 1 (no
+// reference object, or an unscaled one) divides by nothing: x / 1 is x for every double.
 enum AxisDivision : std::uint8_t {
     kAxisUnit = 0,         // both are 1: the quotient is the value itself
     kAxisReciprocals = 1,  // both are powers of two: exact reciprocals multiply
     kAxisDivide = 2,       // divide (by a reciprocal where that one is exact)
     kAxisZero = 3,         // the size or the scale is 0
+    kAxisSizeOnly = 4,     // the scale is 1: divide by the size alone
 };
 
 inline AxisDivision axisDivision(const FrameDivisor &size, const FrameDivisor &scale) {
     if (size.value == 0.0 || scale.value == 0.0) return kAxisZero;
     if (size.value == 1.0 && scale.value == 1.0) return kAxisUnit;
+    if (scale.value == 1.0) return kAxisSizeOnly;
     if (size.exactReciprocal && scale.exactReciprocal) return kAxisReciprocals;
     return kAxisDivide;
 }
@@ -73,6 +76,8 @@ inline AxisDivision axisDivision(const FrameDivisor &size, const FrameDivisor &s
     const std::uint8_t division = frame.division[axis];
     if (division == kAxisUnit) [[likely]]
         return value;
+    if (division == kAxisSizeOnly) [[likely]]
+        return divideBy(value, frame.size[axis]);
     if (division == kAxisReciprocals) {
         return value * frame.size[axis].reciprocal * frame.scale[axis].reciprocal;
     }
@@ -158,8 +163,9 @@ inline bool outsideUnit(double x) {
 }
 
 // Projects `reference` through `frame`: the coordinates after the wrap amounts, before the
-// repeat tests and the warp. kPlain: the planar projection alone.
-template <bool kPlain = false>
+// repeat tests and the warp. kPlain: the planar projection alone, along kPlainAxis when that
+// is an axis (the plan's otherwise).
+template <bool kPlain = false, int kPlainAxis = -1>
 [[gnu::always_inline]] inline TexturePoint projectedPoint(const MapperInstance &m, int c,
                                                           const ChannelPlan &plan,
                                                           const ProjectionFrame &frame,
@@ -169,7 +175,7 @@ template <bool kPlain = false>
                          reference.z - frame.origin[2]};
     TexturePoint at;
     if constexpr (kPlain) {
-        at = planarAt(frame, q, plan.axis);
+        at = planarAt(frame, q, kPlainAxis >= 0 ? kPlainAxis : plan.axis);
     } else {
         switch (static_cast<TextureType>(plan.textureType)) {
             case TextureType::Planar:

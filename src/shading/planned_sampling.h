@@ -92,17 +92,18 @@ template <bool kPlain = false>
 inline Rgb plannedColour(const MapperInstance &m, const ChannelPlan &plan,
                          const host::ImageListService *images, TexturePoint at, double spotSize,
                          bool cornerSample) {
-    double rgb[3] = {0.0, 0.0, 0.0};
-    if (images != nullptr) {
+    Rgb t{0.0, 0.0, 0.0};
+    if (images != nullptr) [[likely]] {
         double x, y;
         texturePixel<kPlain>(plan, at, x, y);
         const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
                                                 plan.textureMapSize, spotSize, cornerSample);
+        double rgb[3];  // the host fills all three
         images->spotRgb(m.textureImage[kColor], x, y, width, m.pixelBlending[kColor], rgb);
+        // A copy whose address the host never sees can stay in registers through the
+        // composite and the write-back, rather than being stored by parts and reloaded whole.
+        t = {rgb[0], rgb[1], rgb[2]};
     }
-    // A copy whose address the host never sees can stay in registers through the composite
-    // and the write-back, rather than being stored by parts and reloaded whole.
-    Rgb t{rgb[0], rgb[1], rgb[2]};
     finishColour<kPlain>(m, plan, t);
     return t;
 }

@@ -22,7 +22,7 @@ SphereAngles sphereAngles(double p, double h, double q);
 // magnitude, 2^52 added and taken away again (with the sign of x) lands exactly on a whole
 // number next to x, in any rounding mode, and one step corrects it; from 2^52 on every double
 // is whole.
-inline double floorNonZero(double x) {
+[[gnu::always_inline]] inline double floorNonZero(double x) {
     constexpr double kAllWhole = 4503599627370496.0;  // 2^52
     if (!(std::fabs(x) < kAllWhole)) return x;
     double whole = x < 0.0 ? (x - kAllWhole) + kAllWhole : (x + kAllWhole) - kAllWhole;

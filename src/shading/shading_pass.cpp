@@ -32,13 +32,15 @@ constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
 struct Sample {
     const host::ImageListService *images;
     bool corner;
+    bool sharedTaken;  // `shared` holds the snapshot (taken when a channel first needs it)
     std::int32_t shared[kChannelCount];
     double entry[kChannelCount];
     Vec3 reference[kChannelCount];          // position in the channel's texture frame
     TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
 };
 
-// The shared block is written by another plug-in; read it once, as it stands now.
+// The shared block is written by another plug-in; read it once per pass, as it stands then,
+// and only in a pass that reads it.
 void snapshotSharedBlock(const MapperInstance &instance, std::int32_t shared[kChannelCount]) {
     if (instance.sharedBlock == nullptr) {
         std::memset(shared, 0, sizeof(std::int32_t) * kChannelCount);
@@ -54,10 +56,10 @@ void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCou
 
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
 // separate). False for the outside result. kPlain (here and below): the plan's plainImage is
-// set, so the settings it stands for need no test.
+// set, so the settings it stands for need no test; kPlainAxis is then its axis.
 // A channel whose plan names an earlier one with the same projection takes that channel's
 // reference position and projected point: the same steps on the same values.
-template <bool kPlain>
+template <bool kPlain, int kPlainAxis>
 [[gnu::always_inline]] inline bool channelCoordinates(const MapperInstance &m, int c,
                                                       const ChannelPlan &plan,
                                                       const host::ShadingRecord &record, Sample &s,
@@ -66,7 +68,8 @@ template <bool kPlain>
     const int from = plan.projectionFrom;
     if (from == kOwnProjection) {
         s.reference[c] = plannedReference<kPlain>(m, c, plan, record);
-        s.projected[c] = projectedPoint<kPlain>(m, c, plan, plan.texture, record, s.reference[c]);
+        s.projected[c] =
+            projectedPoint<kPlain, kPlainAxis>(m, c, plan, plan.texture, record, s.reference[c]);
     } else {
         s.reference[c] = s.reference[from];
         s.projected[c] = s.projected[from];
@@ -111,26 +114,30 @@ inline double blendAmount(const MapperInstance &m, int c, const ChannelPlan &pla
 // Edge factor, spectrum factor and the blend amount of a channel.
 template <bool kPlain>
 [[gnu::always_inline]] inline double channelAmount(const MapperInstance &m, int c,
-                                                   const ChannelPlan &plan, const Sample &s,
+                                                   const ChannelPlan &plan, Sample &s,
                                                    double viewCosine, double alpha) {
     const double edge = edgeFactor<kPlain>(plan, viewCosine);
-    const double spectrum =
-        !kPlain && plan.useSpectrum
-            ? spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared)
-            : 1.0;
+    double spectrum = 1.0;
+    if (!kPlain && plan.useSpectrum) {
+        if (plan.masterSpectrum && !s.sharedTaken) {
+            snapshotSharedBlock(m, s.shared);
+            s.sharedTaken = true;
+        }
+        spectrum = spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared);
+    }
     return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
 }
 
 // One channel's steps. False when the sample lies outside a non-repeating image, which ends
 // the pass.
-template <bool kColourChannel, bool kPlain>
+template <bool kColourChannel, bool kPlain, int kPlainAxis = -1>
 [[gnu::always_inline]] inline bool shadeActiveChannel(const MapperInstance &m, int c,
                                                       const ChannelPlan &plan, Sample &s,
                                                       host::ShadingRecord &record) {
     // Coordinates; a channel whose coordinates nothing reads has none.
     TexturePoint texture{}, alphaAt{};
     if ((kPlain || plan.needsCoordinates) &&
-        !channelCoordinates<kPlain>(m, c, plan, record, s, texture, alphaAt)) {
+        !channelCoordinates<kPlain, kPlainAxis>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
     // The two lookups, alpha then texture, come before the amount: it needs neither the
@@ -168,7 +175,17 @@ template <bool kColourChannel>
                                                 host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
-    if (plan.plainImage) return shadeActiveChannel<kColourChannel, true>(m, c, plan, s, record);
+    if (plan.plainImage) {
+        // The plain path with its axis compiled in.
+        switch (plan.axis) {
+            case kAxisX:
+                return shadeActiveChannel<kColourChannel, true, kAxisX>(m, c, plan, s, record);
+            case kAxisY:
+                return shadeActiveChannel<kColourChannel, true, kAxisY>(m, c, plan, s, record);
+            default:
+                return shadeActiveChannel<kColourChannel, true, kAxisZ>(m, c, plan, s, record);
+        }
+    }
     return shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
 }
 
@@ -180,7 +197,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     Sample s;
     s.images = instance.images;
     s.corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
-    snapshotSharedBlock(instance, s.shared);
+    s.sharedTaken = false;
     readEntryValues(record, s.entry);
 
     if (!shadeChannel<true>(instance, kColor, s, record)) return;

@@ -5,18 +5,22 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "hostsim/image_level.h"
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
 #include "tile_lookups.h"
@@ -39,6 +43,16 @@ std::uint64_t pyramidTexels(std::uint64_t w, std::uint64_t h) {
     }
     return total;
 }
+
+// A file of each texel format the service keeps.
+struct FileFormat {
+    const char *file;
+    OIIO::TypeDesc type;
+};
+const FileFormat kEveryTexelFormat[] = {{"bytes.png", OIIO::TypeDesc::UINT8},
+                                        {"words.png", OIIO::TypeDesc::UINT16},
+                                        {"halves.exr", OIIO::TypeDesc::HALF},
+                                        {"floats.exr", OIIO::TypeDesc::FLOAT}};
 
 class ImageStorageTest : public ::testing::Test {
   protected:
@@ -284,14 +298,6 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
     // must answer the same, bit for bit. Widths between levels 0 and 1 up to 2 and 3, positions
     // from the middle (both levels inside) to the edges (the coarse level or both at an edge),
     // an odd size (uneven last pairs) and every texel format.
-    struct Source {
-        const char *file;
-        OIIO::TypeDesc type;
-    };
-    const Source sources[] = {{"bytes.png", OIIO::TypeDesc::UINT8},
-                              {"words.png", OIIO::TypeDesc::UINT16},
-                              {"halves.exr", OIIO::TypeDesc::HALF},
-                              {"floats.exr", OIIO::TypeDesc::FLOAT}};
     const int sizes[][2] = {{32, 24}, {27, 19}};
     const double widths[] = {1.4, 2.0, 2.9, 5.3, 7.9};
     std::mt19937 random(11);
@@ -302,7 +308,7 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
         for (float &v : pixels) v = static_cast<float>(random() % 4096) / 4095.0f;
         const double shifts[][2] = {
             {period[0], 0.0}, {0.0, -period[1]}, {-2.0 * period[0], 3.0 * period[1]}};
-        for (const Source &source : sources) {
+        for (const FileFormat &source : kEveryTexelFormat) {
             const std::string name = std::to_string(w) + source.file;
             const host::ImageHandle image = images_.load(
                 write(name, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT));
@@ -319,6 +325,154 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
             }
         }
     }
+}
+
+// The filters by their definition, in double precision, over a level pyramid: bilinear
+// between texel centres with periodic wrap, and between levels the two around log2(width),
+// weighed by its fraction.
+class ReferenceFilter {
+  public:
+    explicit ReferenceFilter(ImageLevel base) {
+        levels_.push_back(std::move(base));
+        while (levels_.back().width > 1 || levels_.back().height > 1) {
+            levels_.push_back(halveLevel(levels_.back()));
+        }
+    }
+
+    // Luminance, then red, green and blue, each clamped into 0..1.
+    std::array<double, 4> at(double x, double y, double width) const {
+        const ImageLevel &base = levels_.front();
+        x = wrap(x, base.width);
+        y = wrap(y, base.height);
+        if (!(width > 1.0)) return clamped(bilinear(base, x, y));
+        const double lod = std::log2(width);
+        const int whole = static_cast<int>(std::floor(lod));
+        const int coarsest = static_cast<int>(levels_.size()) - 1;
+        if (whole >= coarsest) return clamped(bilinearIn(levels_.back(), x, y));
+        const double t = lod - whole;
+        const std::array<double, 4> fine = bilinearIn(levels_[whole], x, y);
+        const std::array<double, 4> coarse = bilinearIn(levels_[whole + 1], x, y);
+        std::array<double, 4> blend;
+        for (int i = 0; i < 4; ++i) blend[i] = (1.0 - t) * fine[i] + t * coarse[i];
+        return clamped(blend);
+    }
+
+  private:
+    static double wrap(double v, int n) { return v - n * std::floor(v / n); }
+    static int wrapIndex(int i, int n) { return ((i % n) + n) % n; }
+
+    static std::array<double, 4> clamped(std::array<double, 4> v) {
+        for (double &c : v) c = std::clamp(c, 0.0, 1.0);
+        return v;
+    }
+
+    // Rec. 709 luminance of the texel, clamped, and its colour.
+    static std::array<double, 4> texel(const ImageLevel &level, int column, int row) {
+        const TexelFloat t =
+            unitTexel(level, wrapIndex(column, level.width), wrapIndex(row, level.height));
+        const double luma = std::clamp(0.2126 * t.r + 0.7152 * t.g + 0.0722 * t.b, 0.0, 1.0);
+        return {luma, t.r, t.g, t.b};
+    }
+
+    // A base position in this level's texels.
+    std::array<double, 4> bilinearIn(const ImageLevel &level, double x, double y) const {
+        const ImageLevel &base = levels_.front();
+        return bilinear(level, x * level.width / base.width, y * level.height / base.height);
+    }
+
+    static std::array<double, 4> bilinear(const ImageLevel &level, double x, double y) {
+        const double sx = x - 0.5, sy = y - 0.5;
+        const int column = static_cast<int>(std::floor(sx));
+        const int row = static_cast<int>(std::floor(sy));
+        const double fx = sx - column, fy = sy - row;
+        const auto a = texel(level, column, row), b = texel(level, column + 1, row);
+        const auto c = texel(level, column, row + 1), d = texel(level, column + 1, row + 1);
+        std::array<double, 4> v;
+        for (int i = 0; i < 4; ++i) {
+            v[i] = (1 - fy) * ((1 - fx) * a[i] + fx * b[i]) + fy * ((1 - fx) * c[i] + fx * d[i]);
+        }
+        return v;
+    }
+
+    std::vector<ImageLevel> levels_;
+};
+
+// A file's pixels as the first level the service keeps of it.
+ImageLevel levelFromFile(const std::string &file) {
+    auto in = OIIO::ImageInput::open(file);
+    if (!in) return {};
+    const OIIO::ImageSpec &spec = in->spec();
+    const int w = spec.width, h = spec.height;
+    const std::size_t values = 3 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    ImageLevel level;
+    if (spec.format == OIIO::TypeDesc::UINT8) {
+        std::vector<std::uint8_t> bytes(values);
+        in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, bytes.data());
+        level = makeLevel(w, h, bytes.data());
+    } else if (spec.format == OIIO::TypeDesc::UINT16) {
+        std::vector<std::uint16_t> words(values);
+        in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT16, words.data());
+        level = allocateLevel(w, h, TexelFormat::Unorm16);
+        for (std::size_t i = 0; i < level.texelCount(); ++i) {
+            level.unorm16[i] = {words[3 * i], words[3 * i + 1], words[3 * i + 2], 0};
+        }
+    } else {  // halves and floats: their values as floats
+        std::vector<float> floats(values);
+        in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, floats.data());
+        level = makeLevel(w, h, floats.data());
+    }
+    return level;
+}
+
+TEST_F(ImageStorageTest, LookupsAnswerTheFiltersDefinitionWithinAMillionth) {
+    // Every blended lookup, against the filters computed from their definition in double
+    // precision (the level of detail from std::log2) on the same levels: every texel format,
+    // sides that halve exactly to 1, that halve exactly only twice, and odd ones; positions
+    // inside, near edges and outside the image; widths from below one texel to beyond the
+    // whole image, exact powers of two and a hair either side of them.
+    const int sizes[][2] = {{32, 32}, {48, 20}, {27, 19}};
+    constexpr double kTolerance = 1e-6;
+    std::mt19937 random(17);
+    double worst = 0.0;
+    for (const auto &size : sizes) {
+        const int w = size[0], h = size[1];
+        std::vector<float> pixels(3 * static_cast<std::size_t>(w * h));
+        for (float &v : pixels) v = static_cast<float>(random() % 4096) / 4095.0f;
+        std::uniform_real_distribution<double> x(-1.5 * w, 2.5 * w), y(-1.5 * h, 2.5 * h);
+        std::uniform_real_distribution<double> logWidth(-0.5, std::log2(std::max(w, h)) + 1.0);
+        std::uniform_int_distribution<int> power(0, 7);
+        const double nearPowers[] = {1.0, 1.0 - 1e-12, 1.0 + 1e-12};
+        for (const FileFormat &source : kEveryTexelFormat) {
+            const std::string name = std::to_string(w) + "x" + std::to_string(h) + source.file;
+            const std::string file =
+                write(name, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT);
+            const host::ImageHandle image = images_.load(file);
+            ASSERT_NE(image, nullptr) << images_.lastError();
+            service_->prepareAntialiasing(image);
+            const ReferenceFilter reference(levelFromFile(file));
+            for (int i = 0; i < 3000; ++i) {
+                const double px = x(random), py = y(random);
+                const double width = i % 4 == 0 ? std::ldexp(nearPowers[i % 3], power(random))
+                                                : std::exp2(logWidth(random));
+                const std::array<double, 4> expected = reference.at(px, py, width);
+                double rgb[3];
+                service_->spotRgb(image, px, py, width, kBlend, rgb);
+                const double luma = service_->spotLuma(image, px, py, width, kBlend);
+                const auto where = [&] {
+                    return name + " at " + std::to_string(px) + ", " + std::to_string(py) +
+                           " width " + std::to_string(width);
+                };
+                const double answers[] = {luma, rgb[0], rgb[1], rgb[2]};
+                for (int c = 0; c < 4; ++c) {
+                    ASSERT_NEAR(answers[c], expected[c], kTolerance) << where() << ", lane " << c;
+                    worst = std::max(worst, std::fabs(answers[c] - expected[c]));
+                }
+            }
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", worst);
+    RecordProperty("worstDifference", text);
 }
 
 TEST_F(ImageStorageTest, BytePyramidStaysWithinItsRounding) {

@@ -369,6 +369,25 @@ TEST_F(Projection, CentreVelocityAndScaleMoveThePlane) {
     expectUv(projectInside({1.0, 0.0, 0.0}), {0.75, 0.5});  // 1 / 2 / 2 + 0.5
 }
 
+// Each axis divides by its size and then by its scale, and the quotient's bits do not depend
+// on which of them are 1 or powers of two.
+TEST_F(Projection, SizeAndScaleDivideInTurn) {
+    struct Case {
+        double size, scale;
+    };
+    const Case cases[] = {{1.0, 1.0}, {3.0, 1.0}, {0.7, 1.0}, {2.0, 4.0},
+                          {2.0, 1.0}, {1.0, 3.0}, {3.0, 0.7}, {0.25, 3.0}};
+    setType(TextureType::Planar, TextureAxis::Z);
+    const double x = 0.23;  // multiplying by 1/3 or 1/0.7, or dividing by 2.1, rounds elsewhere
+    for (const Case &test : cases) {
+        m().textureSize[kChannel][0] = test.size;
+        m().refScale[kChannel][0] = test.scale;
+        const Uv got = projectInside({x, 0.0, 0.0});
+        EXPECT_EQ(got.u, wrapUnit(x / test.size / test.scale + 0.5))
+            << "size " << test.size << ", scale " << test.scale;
+    }
+}
+
 TEST_F(Projection, ZeroSizeOrScaleGivesTheCentreLine) {
     setType(TextureType::Planar, TextureAxis::Z);
     m().textureSize[kChannel][0] = 0.0;
