@@ -189,45 +189,42 @@ void SceneWorld::nearestPacket(const RayRequest *rays, const unsigned *masks, in
     }
 }
 
-void SceneWorld::occludedPacket(const RayRequest *rays, const unsigned *masks, int count,
-                                bool *blocked) const {
-    RayQuery query;
-    startQuery(query, objects_.data());
-    alignas(64) int valid[kPacketSize] = {};
-    alignas(64) RTCRay16 packet;
-    startPacketRays(packet);
-    for (int i = 0; i < count; ++i) {
-        const auto lane = static_cast<unsigned>(i);
-        setLane(query, lane, rays[i].ray, rays[i].tMax);
-        setPacketRay(packet, query, lane, masks[i]);
-        valid[i] = masks[i] != 0 ? -1 : 0;
-    }
-    rtcOccluded16(valid, world_.get(), &query.context, &packet);
-    for (int i = 0; i < count; ++i) blocked[i] = valid[i] != 0 && packet.tfar[i] < 0.0f;
-}
-
 double SceneWorld::transmittance(const Ray &ray, double distance, std::size_t leaving) const {
     double visible = 0.0;
-    const RayRequest shadow{ray, distance, leaving};
-    transmittance(std::span(&shadow, 1), std::span(&visible, 1));
+    ShadowPacket packet(*this);
+    packet.add(ray.origin, ray.direction, distance, leaving, visible);
+    packet.trace();
     return visible;
 }
 
 void SceneWorld::transmittance(std::span<const RayRequest> rays, std::span<double> visible) const {
-    unsigned masks[kPacketSize];
-    bool blocked[kPacketSize];
-    for (std::size_t first = 0; first < rays.size(); first += kPacketSize) {
-        const int count = static_cast<int>(std::min<std::size_t>(kPacketSize, rays.size() - first));
-        // One query for any opaque occluder; the transparent ones are walked one by one.
-        for (int i = 0; i < count; ++i) masks[i] = without(opaqueMask_, rays[first + i].leaving);
-        occludedPacket(&rays[first], masks, count, blocked);
-        for (int i = 0; i < count; ++i) {
-            // Without transparent objects a ray not blocked lets all the light through.
-            visible[first + i] = blocked[i]              ? 0.0
-                                 : transparentMask_ == 0 ? 1.0
-                                                         : throughTransparent(rays[first + i]);
-        }
+    ShadowPacket packet(*this);
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        packet.add(rays[i].ray.origin, rays[i].ray.direction, rays[i].tMax, rays[i].leaving,
+                   visible[i]);
     }
+    packet.trace();
+}
+
+ShadowPacket::ShadowPacket(const SceneWorld &world) : world_(world) {
+    startQuery(query_, world.objects_.data());
+    startPacketRays(packet_);
+}
+
+void ShadowPacket::trace() {
+    if (count_ == 0) return;
+    // One query for any opaque occluder; the transparent ones are walked one by one.
+    rtcOccluded16(valid_, world_.world_.get(), &query_.context, &packet_);
+    for (int i = 0; i < count_; ++i) {
+        const bool blocked = valid_[i] != 0 && packet_.tfar[i] < 0.0f;
+        // Without transparent objects a ray not blocked lets all the light through.
+        *visible_[i] = blocked                        ? 0.0
+                       : world_.transparentMask_ == 0 ? 1.0
+                                                      : world_.throughTransparent(rays_[i]);
+    }
+    // The next packet's lanes start left out until they are added.
+    for (int i = 0; i < kPacketSize; ++i) valid_[i] = 0;
+    count_ = 0;
 }
 
 double SceneWorld::throughTransparent(const RayRequest &shadow) const {

@@ -66,13 +66,12 @@ class SceneWorld {
     }
 
   private:
+    friend class ShadowPacket;
     struct TracerHit;
     unsigned without(unsigned mask, std::size_t leaving) const;
     // Up to kPacketSize rays, each with its own mask (0 leaves the ray out).
     void nearestPacket(const RayRequest *rays, const unsigned *masks, int count,
                        WorldHit *hits) const;
-    void occludedPacket(const RayRequest *rays, const unsigned *masks, int count,
-                        bool *blocked) const;
     bool nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const;
     double throughTransparent(const RayRequest &shadow) const;
     void exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
@@ -93,6 +92,43 @@ class SceneWorld {
     std::vector<char> convex_;                       // by object: an analytic shape
     unsigned opaqueMask_ = 0, transparentMask_ = 0;  // every opaque, transparent object
     SceneHandle world_;
+};
+
+// Shadow rays gathered straight into a packet for the ray tracer as lighting makes them, each
+// with the place its visibility goes: no list of rays to copy into packets and back.
+class ShadowPacket {
+  public:
+    explicit ShadowPacket(const SceneWorld &world);
+    ShadowPacket(const ShadowPacket &) = delete;
+    ShadowPacket &operator=(const ShadowPacket &) = delete;
+
+    // A ray with a unit direction, to follow `distance`; the share of light that arrives
+    // is written to `visible` by the time the packet is traced. Traces a full packet.
+    void add(Vec3 origin, Vec3 direction, double distance, std::size_t leaving, double &visible) {
+        const auto lane = static_cast<unsigned>(count_);
+        RayRequest &r = rays_[lane];
+        r.ray.origin = origin;
+        r.ray.direction = direction;
+        r.tMax = distance;
+        r.leaving = leaving;
+        visible_[lane] = &visible;
+        const unsigned mask = world_.without(world_.opaqueMask_, leaving);
+        setLane(query_, lane, r.ray, distance);
+        setPacketRay(packet_, query_, lane, mask);
+        valid_[lane] = mask != 0 ? -1 : 0;
+        if (++count_ == kPacketSize) trace();
+    }
+    // The rays added since the last trace.
+    void trace();
+
+  private:
+    const SceneWorld &world_;
+    int count_ = 0;
+    RayQuery query_;
+    alignas(64) int valid_[kPacketSize] = {};
+    alignas(64) RTCRay16 packet_;
+    RayRequest rays_[kPacketSize];
+    double *visible_[kPacketSize] = {};
 };
 
 }  // namespace render

@@ -84,9 +84,6 @@ struct Tracer::Bounce {
 struct Tracer::Workspace {
     std::vector<Bounce> bounces;
     std::vector<LightPath> lightPaths;  // ray by ray, one per light
-    std::vector<RayRequest> shadowRays;
-    std::vector<std::size_t> shadowPath;  // the light path each shadow ray belongs to
-    std::vector<double> visible;
     // Zeroed once: every hit rewrites the fields the host sets, and the shader leaves the
     // host's other fields alone, so clearing the whole record per hit would be wasted.
     host::ShadingRecord record{};
@@ -199,8 +196,7 @@ void Tracer::shadeHits(Bounce &bounce, Workspace &work) const {
 void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
     const std::size_t lightCount = scene_.lights.size();
     work.lightPaths.resize(bounce.size() * lightCount);
-    work.shadowRays.clear();
-    work.shadowPath.clear();
+    ShadowPacket shadows(world_);
     for (std::size_t light = 0; light < lightCount; ++light) {
         const Light &source = scene_.lights[light];
         for (std::size_t i = 0; i < bounce.size(); ++i) {
@@ -210,16 +206,11 @@ void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
             LightPath &way = work.lightPaths[i * lightCount + light];
             way = lightPath(source, hit.position, normal);
             if (!way.lit || !source.shadows) continue;
-            addRay(work.shadowRays, shadowRayOrigin(hit.position, normal), way.towardsLight,
-                   way.distance, world_.leavingObject(hit, way.towardsLight));
-            work.shadowPath.push_back(i * lightCount + light);
+            shadows.add(shadowRayOrigin(hit.position, normal), way.towardsLight, way.distance,
+                        world_.leavingObject(hit, way.towardsLight), way.visible);
         }
     }
-    work.visible.resize(work.shadowRays.size());
-    world_.transmittance(work.shadowRays, work.visible);
-    for (std::size_t s = 0; s < work.shadowRays.size(); ++s) {
-        work.lightPaths[work.shadowPath[s]].visible = work.visible[s];
-    }
+    shadows.trace();
 
     for (std::size_t i = 0; i < bounce.size(); ++i) {
         if (!bounce.met(i)) continue;
