@@ -70,7 +70,7 @@ FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook 
             // Sample by sample, each over the whole tile: neighbouring rays go together, and
             // a batch this small keeps the tracer's records in the processor's cache.
             const int pixels = (tile.x1 - tile.x0) * (tile.y1 - tile.y0);
-            std::vector<CameraRay> rays(static_cast<std::size_t>(pixels));
+            std::vector<ImageSample> samples(static_cast<std::size_t>(pixels));
             std::vector<TraceResult> results(static_cast<std::size_t>(pixels) * count);
             std::vector<PixelOffset> offsets;  // hashed once per pixel, not once per sample
             offsets.reserve(static_cast<std::size_t>(pixels));
@@ -82,11 +82,12 @@ FrameImage renderFrame(const Scene &scene, const SceneShapes &shapes, ShadeHook 
                     for (int x = tile.x0; x < tile.x1; ++x, ++p) {
                         double u, v;
                         offsetSample(offsets[static_cast<std::size_t>(p)], s, count, u, v);
-                        rays[static_cast<std::size_t>(p)] = {camera.rayThrough(x + u, y + v), x, y};
+                        samples[static_cast<std::size_t>(p)] = {x + u, y + v, x, y};
                     }
                 }
-                tracer.trace(rays, std::span(results).subspan(static_cast<std::size_t>(s) * pixels,
-                                                              static_cast<std::size_t>(pixels)));
+                tracer.trace(camera, samples,
+                             std::span(results).subspan(static_cast<std::size_t>(s) * pixels,
+                                                        static_cast<std::size_t>(pixels)));
             }
             for (int y = tile.y0, p = 0; y < tile.y1; ++y) {
                 for (int x = tile.x0; x < tile.x1; ++x, ++p) {

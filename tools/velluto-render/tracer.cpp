@@ -141,17 +141,37 @@ TraceResult Tracer::trace(const Ray &ray, int screenX, int screenY) const {
     return result;
 }
 
-void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const {
+Tracer::Workspace &Tracer::startBatch() const {
     thread_local Workspace work;
     work.recordObject = kNoObject;  // the thread's last batch may have been another frame's
     const auto depthLimit = static_cast<std::size_t>(std::max(scene_.image.maxDepth, 0));
     if (work.bounces.size() < depthLimit + 2) work.bounces.resize(depthLimit + 2);
-    Bounce &first = work.bounces[0];
-    first.clear();
+    work.bounces[0].clear();
+    return work;
+}
+
+void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const {
+    Workspace &work = startBatch();
     for (const CameraRay &camera : rays) {
-        first.add(camera.ray.origin, camera.ray.direction, kNoObject,
-                  {0.0, camera.screenX, camera.screenY});
+        work.bounces[0].add(camera.ray.origin, camera.ray.direction, kNoObject,
+                            {0.0, camera.screenX, camera.screenY});
     }
+    traceBatch(work, results);
+}
+
+void Tracer::trace(const Camera &camera, std::span<const ImageSample> samples,
+                   std::span<TraceResult> results) const {
+    Workspace &work = startBatch();
+    for (const ImageSample &sample : samples) {
+        const Ray ray = camera.rayThrough(sample.x, sample.y);
+        work.bounces[0].add(ray.origin, ray.direction, kNoObject,
+                            {0.0, sample.screenX, sample.screenY});
+    }
+    traceBatch(work, results);
+}
+
+void Tracer::traceBatch(Workspace &work, std::span<TraceResult> results) const {
+    const Bounce &first = work.bounces[0];
     std::size_t depth = 0;
     for (; work.bounces[depth].size() > 0; ++depth) {
         Bounce &bounce = work.bounces[depth];
@@ -164,7 +184,7 @@ void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> resul
         startNextBounce(bounce, static_cast<int>(depth), next);
     }
     while (depth-- > 0) combine(work.bounces[depth], &work.bounces[depth + 1]);
-    for (std::size_t i = 0; i < rays.size(); ++i) {
+    for (std::size_t i = 0; i < first.size(); ++i) {
         results[i].color = first.paths[i].color;
         results[i].hitSurface = first.met(i);
     }

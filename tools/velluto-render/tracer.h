@@ -24,6 +24,12 @@ struct CameraRay {
     int screenX = 0, screenY = 0;
 };
 
+// A point of the image, in pixels, that a camera ray goes through, and its pixel.
+struct ImageSample {
+    double x = 0.0, y = 0.0;
+    int screenX = 0, screenY = 0;
+};
+
 class Tracer {
   public:
     Tracer(const Scene &scene, const SceneWorld &world, ShadeHook &hook, const Camera &camera);
@@ -32,6 +38,9 @@ class Tracer {
     // rays that go the same way are traced fastest.
     void trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const;
     TraceResult trace(const Ray &ray, int screenX, int screenY) const;  // unit direction
+    // The same for the camera's rays through `samples`, each made where it will be traced.
+    void trace(const Camera &camera, std::span<const ImageSample> samples,
+               std::span<TraceResult> results) const;
 
     // The shading record of a hit as the host fills it before the shader sees it.
     host::ShadingRecord shadingRecord(const Ray &ray, const WorldHit &hit, double distance,
@@ -47,6 +56,8 @@ class Tracer {
                        int screenY, host::ShadingRecord &record) const;
     struct Bounce;
     struct Workspace;
+    Workspace &startBatch() const;  // the thread's workspace, its first bounce empty
+    void traceBatch(Workspace &work, std::span<TraceResult> results) const;
     void shadeHits(Bounce &bounce, Workspace &work) const;
     void lightHits(Bounce &bounce, Workspace &work) const;
     void startNextBounce(Bounce &bounce, int depth, Bounce &next) const;
