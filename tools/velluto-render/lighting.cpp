@@ -101,17 +101,13 @@ Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularP
     Vec3 light = mul(scene.environment.ambient, values.color) * values.diffuse +
                  values.color * values.luminosity;
     const auto arriving = [&](std::size_t i) { return paths[i].lit && paths[i].visible > 0.0; };
-    // (N.H)^2 without normalising H: (N.H)^2 / H.H, its two parts. Zero where no light
-    // arrives, or no specular asks for the power.
-    struct SquaredCosine {
-        double numerator = 0.0, denominator = 1.0;
-    };
+    // (N.H)^2 without normalising H: (N.H)^2 / H.H. Zero where no light arrives, or no
+    // specular asks for the power.
     const auto squaredCosine = [&](std::size_t i) {
-        if (values.specular <= 0.0 || !arriving(i)) return SquaredCosine{};
+        if (values.specular <= 0.0 || !arriving(i)) return 0.0;
         const Vec3 halfway = paths[i].towardsLight + towardsViewer;
         const double cosine = dot(normal, halfway), squaredLength = dot(halfway, halfway);
-        return cosine > 0.0 && squaredLength > 0.0 ? SquaredCosine{cosine * cosine, squaredLength}
-                                                   : SquaredCosine{};
+        return cosine > 0.0 && squaredLength > 0.0 ? cosine * cosine / squaredLength : 0.0;
     };
     const auto add = [&](std::size_t i, double highlight) {
         if (!arriving(i)) return;
@@ -124,13 +120,8 @@ Vec3 localLight(const Scene &scene, const SurfaceValues &values, const SpecularP
     // Lights two at a time: their highlights are raised to the power together.
     const std::size_t count = scene.lights.size();
     for (std::size_t i = 0; i < count; i += 2) {
-        // Both lights' divisions in one instruction.
-        const SquaredCosine a = squaredCosine(i);
-        const SquaredCosine b = i + 1 < count ? squaredCosine(i + 1) : SquaredCosine{};
-        double quotients[2];
-        _mm_storeu_pd(quotients, _mm_div_pd(_mm_setr_pd(a.numerator, b.numerator),
-                                            _mm_setr_pd(a.denominator, b.denominator)));
-        double first = quotients[0], second = quotients[1];
+        double first = squaredCosine(i);
+        double second = i + 1 < count ? squaredCosine(i + 1) : 0.0;
         power.ofSquares(first, second);
         add(i, first);
         if (i + 1 < count) add(i + 1, second);

@@ -2,8 +2,6 @@
 // luminosity, reflection and transparency, from the channel values the shader left.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <cmath>
 #include <vector>
 
@@ -43,17 +41,14 @@ struct SpecularPower {
     double exponent = 1.0;
     int squarings = -1;  // exponent == 2^squarings; -1 when it is not such a power
     double of(double x) const;
-    // x^exponent for two values of x^2 at once, in place: the squarings of two lights run in
-    // the two lanes of one register, one chain of multiplications for both.
+    // x^exponent for two values of x^2 at once, in place: the squarings of two lights run
+    // side by side instead of one chain after another.
     void ofSquares(double &a, double &b) const {
         if (squarings < 1) {
             a = std::pow(a, exponent * 0.5), b = std::pow(b, exponent * 0.5);
             return;
         }
-        __m128d both = _mm_setr_pd(a, b);
-        for (int i = 1; i < squarings; ++i) both = _mm_mul_pd(both, both);
-        a = _mm_cvtsd_f64(both);
-        b = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+        for (int i = 1; i < squarings; ++i) a *= a, b *= b;
     }
 };
 SpecularPower specularPower(double glossiness);
