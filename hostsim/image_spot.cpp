@@ -177,12 +177,17 @@ HOSTSIM_HOT_INLINE bool plainTrilinear(const ImageEntry &entry, Double2 position
 }
 
 // Trilinear lookups have runs of their own, out of line: the straight run with both levels'
-// filters in it, and the rest.
-[[gnu::noinline]] double anyTrilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+// filters in it, and the rest, which wraps the position and filters level by level.
+template <template <class> class Filter>
+HOSTSIM_HOT_INLINE auto wrappedTrilinear(const ImageEntry &entry, Double2 position, double width) {
     const LevelOfDetail lod = levelOfDetail(width);
     position = wrapPosition(position, entry.size, entry.invSize);
-    return clampUnit(forFormat(
-        entry, [&]<class T>() { return sampleTrilinear<LumaFilter<T>>(entry, position, lod); }));
+    return forFormat(entry,
+                     [&]<class T>() { return sampleTrilinear<Filter<T>>(entry, position, lod); });
+}
+
+[[gnu::noinline]] double anyTrilinearLuma(const ImageEntry &entry, Double2 position, double width) {
+    return clampUnit(wrappedTrilinear<LumaFilter>(entry, position, width));
 }
 
 [[gnu::noinline]] double trilinearLuma(const ImageEntry &entry, Double2 position, double width) {
@@ -236,12 +241,7 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
 
 [[gnu::noinline]] void anyTrilinearRgb(const ImageEntry &entry, Double2 position, double width,
                                        double rgb[3]) {
-    const LevelOfDetail lod = levelOfDetail(width);
-    position = wrapPosition(position, entry.size, entry.invSize);
-    storeRgb(forFormat(
-                 entry,
-                 [&]<class T>() { return sampleTrilinear<ColourFilter<T>>(entry, position, lod); }),
-             rgb);
+    storeRgb(wrappedTrilinear<ColourFilter>(entry, position, width), rgb);
 }
 
 // Half images keep their coarser levels as floats: only level 0 is halves.
