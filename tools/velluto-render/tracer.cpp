@@ -16,17 +16,6 @@ constexpr double kSecondaryBias = 1e-5;
 constexpr double kMinWeight = 1e-3;
 constexpr int kNoRay = -1;
 
-// Inlined so that the vectors arrive in registers: passed on the stack, they are written as
-// scalars and read back as vectors, which stalls the processor.
-[[gnu::always_inline]] inline void addRay(std::vector<RayRequest> &rays, Vec3 origin,
-                                          Vec3 direction, double tMax, std::size_t leaving) {
-    RayRequest &r = rays.emplace_back();
-    r.ray.origin = origin;
-    r.ray.direction = direction;
-    r.tMax = tMax;
-    r.leaving = leaving;
-}
-
 }  // namespace
 
 // Where a ray of a bounce comes from.
@@ -50,33 +39,49 @@ struct PathLight {
 };
 
 // The rays of one bounce, side by side with their hits, so that the ray tracer reads and
-// writes them where they lie.
+// writes them where they lie. The buffers only grow: the first `size()` entries are the
+// bounce's, the rest are left from earlier batches, so that no batch clears or fills them.
 struct Tracer::Bounce {
     std::vector<RayRequest> rays;
     std::vector<PathStart> starts;
     std::vector<WorldHit> hits;
     std::vector<PathLight> paths;
+    std::size_t count = 0;
 
-    std::size_t size() const { return rays.size(); }
-    void clear() {
-        rays.clear();
-        starts.clear();
+    std::size_t size() const { return count; }
+    void clear() { count = 0; }
+    // Room for `more` rays: adding them then needs no check, so no path that may reallocate
+    // holds the rays' values on the stack, to be read back in wider pieces than they were
+    // written (which stalls the processor).
+    void makeRoom(std::size_t more) {
+        if (rays.size() < count + more) {
+            rays.resize(count + more);
+            starts.resize(count + more);
+        }
     }
     // Written field by field where the ray will lie: a ray built aside and copied in is read
     // back in wider pieces than it was written, which stalls the processor.
     int add(Vec3 origin, Vec3 direction, std::size_t leaving, const PathStart &start) {
-        addRay(rays, origin, direction, HUGE_VAL, leaving);
-        PathStart &s = starts.emplace_back();
+        RayRequest &r = rays[count];
+        r.ray.origin = origin;
+        r.ray.direction = direction;
+        r.tMax = HUGE_VAL;
+        r.leaving = leaving;
+        PathStart &s = starts[count];
         s.distance = start.distance;
         s.screenX = start.screenX;
         s.screenY = start.screenY;
-        return static_cast<int>(rays.size() - 1);
+        return static_cast<int>(count++);
     }
     // Room for the hits and what they bring back.
     void prepare() {
-        hits.resize(size());
-        paths.resize(size());
+        if (hits.size() < count) {
+            hits.resize(count);
+            paths.resize(count);
+        }
     }
+    std::span<const RayRequest> rayList() const { return {rays.data(), count}; }
+    std::span<WorldHit> hitList() { return {hits.data(), count}; }
     bool met(std::size_t i) const { return hits[i].object != kNoObject; }
 };
 
@@ -152,6 +157,7 @@ Tracer::Workspace &Tracer::startBatch() const {
 
 void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> results) const {
     Workspace &work = startBatch();
+    work.bounces[0].makeRoom(rays.size());
     for (const CameraRay &camera : rays) {
         work.bounces[0].add(camera.ray.origin, camera.ray.direction, kNoObject,
                             {0.0, camera.screenX, camera.screenY});
@@ -162,6 +168,7 @@ void Tracer::trace(std::span<const CameraRay> rays, std::span<TraceResult> resul
 void Tracer::trace(const Camera &camera, std::span<const ImageSample> samples,
                    std::span<TraceResult> results) const {
     Workspace &work = startBatch();
+    work.bounces[0].makeRoom(samples.size());
     for (const ImageSample &sample : samples) {
         const Ray ray = camera.rayThrough(sample.x, sample.y);
         work.bounces[0].add(ray.origin, ray.direction, kNoObject,
@@ -176,7 +183,7 @@ void Tracer::traceBatch(Workspace &work, std::span<TraceResult> results) const {
     for (; work.bounces[depth].size() > 0; ++depth) {
         Bounce &bounce = work.bounces[depth];
         bounce.prepare();
-        world_.intersect(bounce.rays, bounce.hits);
+        world_.intersect(bounce.rayList(), bounce.hitList());
         shadeHits(bounce, work);
         lightHits(bounce, work);
         Bounce &next = work.bounces[depth + 1];
@@ -244,6 +251,7 @@ void Tracer::lightHits(Bounce &bounce, Workspace &work) const {
 
 void Tracer::startNextBounce(Bounce &bounce, int depth, Bounce &next) const {
     const bool deeper = depth < scene_.image.maxDepth;
+    if (deeper) next.makeRoom(2 * bounce.size());  // a reflected and a transmitted ray each
     for (std::size_t i = 0; i < bounce.size(); ++i) {
         if (!bounce.met(i)) continue;
         PathLight &path = bounce.paths[i];
