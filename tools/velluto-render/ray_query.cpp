@@ -118,13 +118,23 @@ void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
 void startPacketRays(RTCRay16 &out) {
     // Four lanes to a store: the tracer reads the rows as vectors.
     const __m128 tnear = _mm_set1_ps(static_cast<float>(kRayEpsilon));
+    const __m128 zero = _mm_setzero_ps();
     for (int lane = 0; lane < kPacketSize; lane += 4) {
         _mm_store_ps(&out.tnear[lane], tnear);
-        _mm_store_ps(&out.time[lane], _mm_setzero_ps());
+        _mm_store_ps(&out.time[lane], zero);
         _mm_store_si128(reinterpret_cast<__m128i *>(&out.id[lane]),
                         _mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3));
         _mm_store_si128(reinterpret_cast<__m128i *>(&out.flags[lane]), _mm_setzero_si128());
+        for (float *row : {out.org_x, out.org_y, out.org_z, out.dir_x, out.dir_y, out.dir_z}) {
+            _mm_store_ps(row + lane, zero);
+        }
     }
+    leaveOutLanes(out);
+}
+
+void leaveOutLanes(RTCRay16 &out) {
+    const __m128 empty = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    for (int lane = 0; lane < kPacketSize; lane += 4) _mm_store_ps(&out.tfar[lane], empty);
 }
 
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape) {

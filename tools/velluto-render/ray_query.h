@@ -61,8 +61,13 @@ void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
 // The tracer's single-precision ray for lane 0 of a query.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask);
 // The fields every lane of a packet shares (tnear, time, flags) and the lanes' ids, for the
-// whole packet at once; then setPacketRay fills what differs from lane to lane.
+// whole packet at once, every lane left out (see leaveOutLanes); then setPacketRay fills what
+// differs from lane to lane.
 void startPacketRays(RTCRay16 &out);
+// Every lane's ray made empty (tfar below tnear). Where the processor lacks the packet's
+// width (no AVX-512), the tracer splits the packet as a stream, which ignores the valid
+// mask and traces every lane that is not empty: a lane left out must hold such a ray.
+void leaveOutLanes(RTCRay16 &out);
 // Inline: it runs for every ray of every packet.
 inline void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask) {
     const QueryLane &q = query.lanes[lane];

@@ -224,6 +224,7 @@ void ShadowPacket::trace() {
     }
     // The next packet's lanes start left out until they are added.
     for (int i = 0; i < kPacketSize; ++i) valid_[i] = 0;
+    leaveOutLanes(packet_);
     count_ = 0;
 }
 
