@@ -113,8 +113,9 @@ void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHi
     hit.shadingNormal = hit.geometricNormal;
 }
 
-void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
-                          WorldHit &hit) const {
+[[gnu::always_inline]] inline void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane,
+                                                        const TracerHit &found,
+                                                        WorldHit &hit) const {
     if (found.geometry == RTC_INVALID_GEOMETRY_ID) {
         hit.object = kNoObject;
         return;
@@ -165,8 +166,10 @@ void SceneWorld::nearestPacket(const RayRequest *rays, const unsigned *masks, in
     startPacketRays(packet.ray);
     for (int i = 0; i < count; ++i) {
         const auto lane = static_cast<unsigned>(i);
-        setLane(query, lane, rays[i].ray, rays[i].tMax);
-        setPacketRay(packet.ray, query, lane, masks[i]);
+        const Ray &ray = rays[i].ray;
+        setLane(query, lane, ray, rays[i].tMax);
+        setPacketRay(packet.ray, lane, ray.origin, ray.direction, static_cast<float>(rays[i].tMax),
+                     masks[i]);
         packet.hit.geomID[i] = RTC_INVALID_GEOMETRY_ID;
         packet.hit.instID[0][i] = RTC_INVALID_GEOMETRY_ID;
         valid[i] = masks[i] != 0 ? -1 : 0;
