@@ -3,10 +3,12 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "vec_math.h"
@@ -146,13 +148,34 @@ bool writeTorus(const std::filesystem::path &file, std::string &error) {
 bool writeDemoAssets(const std::filesystem::path &folder, std::string &error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    return writeTexture(folder / "checker.png", 3, checker, error) &&
-           writeTexture(folder / "marble.png", 3, marble, error) &&
-           writeTexture(folder / "planet.png", 3, planet, error) &&
-           writeTexture(folder / "stripes.png", 3, stripes, error) &&
-           writeTexture(folder / "bricks.png", 3, bricks, error) &&
-           writeTexture(folder / "spot_alpha.png", 1, spotAlpha, error) &&
-           writeTorus(folder / "torus.obj", error);
+    // Each file is its own job: written one after another they hold up the demo's first frame.
+    using Writer = std::function<bool(std::string &)>;
+    const auto texture = [&](const char *name, int channels, Shader shader) -> Writer {
+        return [file = folder / name, channels, shader](std::string &why) {
+            return writeTexture(file, channels, shader, why);
+        };
+    };
+    const std::array<Writer, 7> writers{
+        texture("checker.png", 3, checker),
+        texture("marble.png", 3, marble),
+        texture("planet.png", 3, planet),
+        texture("stripes.png", 3, stripes),
+        texture("bricks.png", 3, bricks),
+        texture("spot_alpha.png", 1, spotAlpha),
+        [file = folder / "torus.obj"](std::string &why) { return writeTorus(file, why); },
+    };
+    std::array<std::string, writers.size()> errors;
+    std::array<std::future<bool>, writers.size()> written;
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        written[i] = std::async(std::launch::async, writers[i], std::ref(errors[i]));
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        const bool done = written[i].get();
+        if (!done && ok) error = errors[i];  // the first failure, in the order listed
+        ok = ok && done;
+    }
+    return ok;
 }
 
 }  // namespace render
