@@ -101,11 +101,17 @@ void SceneWorld::intersect(std::span<const RayRequest> rays, std::span<WorldHit>
 
 // The hit is written where it will stay: a hit built aside and copied in is read back in
 // wider pieces than it was written, which stalls the processor.
-void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found,
-                              Hit &hit) const {
+[[gnu::always_inline]] inline void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray,
+                                                            const TracerHit &found,
+                                                            Hit &hit) const {
     const PlacedObject &placed = objects_[object];
     const Ray local = placed.toObject(ray);
-    if (placed.shape->intersect(local, HUGE_VAL, hit)) return;
+    // The flat shapes called directly, inline, rather than through the shape's table.
+    const bool met =
+        scene_.objects[object].shape == ShapeType::Plane
+            ? static_cast<const Plane &>(*placed.shape).Plane::intersect(local, HUGE_VAL, hit)
+            : static_cast<const Box &>(*placed.shape).Box::intersect(local, HUGE_VAL, hit);
+    if (met) return;
     // Missed by rounding at an edge: the tracer's own answer.
     hit.t = found.t;
     hit.position = local.origin + local.direction * hit.t;
@@ -120,21 +126,35 @@ void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHi
         hit.object = kNoObject;
         return;
     }
-    hit.object = found.instance;
-    if (const TriangleMesh *mesh = shapes_.mesh(hit.object)) {
+    const std::size_t object = found.instance;
+    hit.object = object;
+    if (const TriangleMesh *mesh = shapes_.mesh(object)) {
         const TriangleHit triangle{found.primitive, found.t, found.u, found.v};
-        mesh->exactHit(objects_[hit.object].toObject(ray), triangle, hit.local);
-    } else if (shapes_.curved(hit.object)) {
-        hit.local = lane.local;  // the exact hit its callback found
-    } else {
-        exactFlatHit(hit.object, ray, found, hit.local);
+        mesh->exactHit(objects_[object].toObject(ray), triangle, hit.local);
+        hit.position = ray.origin + ray.direction * hit.local.t;
+        hit.geometricNormal = normalToWorld(object, hit.local.geometricNormal);
+        // A flat-shaded mesh has one normal: transform it once.
+        const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
+        const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
+        hit.shadingNormal = sameNormal ? hit.geometricNormal : normalToWorld(object, n);
+        return;
     }
-    hit.position = ray.origin + ray.direction * hit.local.t;
-    hit.geometricNormal = normalToWorld(hit.object, hit.local.geometricNormal);
-    // Analytic shapes and flat-shaded meshes have one normal: transform it once.
-    const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
-    const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
-    hit.shadingNormal = sameNormal ? hit.geometricNormal : normalToWorld(hit.object, n);
+    // An analytic shape's shading normal is its geometric one.
+    double t;
+    Vec3 normal;
+    if (shapes_.curved(object)) {
+        hit.local = lane.local;  // the exact hit its callback found
+        t = lane.local.t;
+        normal = lane.local.geometricNormal;
+    } else {
+        exactFlatHit(object, ray, found, hit.local);
+        t = hit.local.t;
+        normal = hit.local.geometricNormal;
+    }
+    hit.position = ray.origin + ray.direction * t;
+    const Vec3 worldNormal = normalToWorld(object, normal);
+    hit.geometricNormal = worldNormal;
+    hit.shadingNormal = worldNormal;
 }
 
 bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {
