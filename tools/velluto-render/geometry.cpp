@@ -8,8 +8,10 @@ namespace render {
 
 namespace {
 
-// Smallest root of a t^2 + b t + c above kRayEpsilon and below tMax.
-bool nearestRoot(double a, double b, double c, double tMax, double &t) {
+// Smallest root of a t^2 + b t + c above kRayEpsilon and below tMax. Inline: the spheres'
+// callbacks run it for every ray that enters their bounds.
+[[gnu::always_inline]] inline bool nearestRoot(double a, double b, double c, double tMax,
+                                               double &t) {
     if (a == 0.0) return false;
     const double discriminant = b * b - 4.0 * a * c;
     if (discriminant < 0.0) return false;
