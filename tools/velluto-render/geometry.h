@@ -40,7 +40,8 @@ inline void setHit(Hit &hit, double t, Vec3 position, Vec3 normal) {
 class Shape {
   public:
     virtual ~Shape() = default;
-    // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one.
+    // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one,
+    // and leaves `hit` as it was when there is none.
     virtual bool intersect(const Ray &ray, double tMax, Hit &hit) const = 0;
     // Whether there is such a hit, for shadow rays: curved shapes answer without working
     // out the hit's position and normal.

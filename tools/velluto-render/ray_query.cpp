@@ -52,11 +52,11 @@ void intersectCurved(const RTCIntersectFunctionNArguments *args) {
         float &tfar = RTCRayN_tfar(rays, n, i);
         // A triangle the tracer met since the last curved hit has lowered tfar below it.
         const double limit = tfar == lane.tMaxRounded ? lane.tMax : tfar;
-        Hit hit;
+        // A miss leaves the lane's nearer hit as it was.
+        Hit &hit = lane.local;
         if (!placed.shape->intersect(placed.toObject(*lane.ray), limit, hit)) continue;
         lane.tMax = hit.t;
         lane.tMaxRounded = static_cast<float>(hit.t);
-        lane.local = hit;
         tfar = lane.tMaxRounded;
         RTCHitN_geomID(hits, n, i) = args->geomID;
         RTCHitN_primID(hits, n, i) = args->primID;
