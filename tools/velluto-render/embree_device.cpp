@@ -26,10 +26,11 @@ const char *errorText(RTCError code) {
 
 }  // namespace
 
-DeviceHandle newDevice(int threads, std::string &error) {
+DeviceHandle newDevice(int threads, std::string &error, const std::string &options) {
     // Builds run on the frame's thread before the render threads start; bounding Embree's
     // pool by the threads the render may use keeps it from oversubscribing the processor.
-    const std::string config = "threads=" + std::to_string(threads < 1 ? 1 : threads);
+    std::string config = "threads=" + std::to_string(threads < 1 ? 1 : threads);
+    if (!options.empty()) config += "," + options;
     DeviceHandle device(rtcNewDevice(config.c_str()));
     if (!device) {
         error = std::string("cannot start the ray tracer (Embree): ") +

@@ -17,9 +17,10 @@ struct SceneRelease {
 using DeviceHandle = std::unique_ptr<RTCDeviceTy, DeviceRelease>;
 using SceneHandle = std::unique_ptr<RTCSceneTy, SceneRelease>;
 
-// A device whose builds use at most `threads` threads. Null, with `error`, when Embree cannot
-// start.
-DeviceHandle newDevice(int threads, std::string &error);
+// A device whose builds use at most `threads` threads; `options` adds Embree's own settings
+// (such as "isa=avx2", to trace as a processor without AVX-512 does). Null, with `error`,
+// when Embree cannot start.
+DeviceHandle newDevice(int threads, std::string &error, const std::string &options = {});
 
 // The device's last error as a sentence, or empty when there was none since the last call.
 std::string takeDeviceError(RTCDevice device);

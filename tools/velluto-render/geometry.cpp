@@ -8,8 +8,10 @@ namespace render {
 
 namespace {
 
-// Smallest root of a t^2 + b t + c above kRayEpsilon and below tMax.
-bool nearestRoot(double a, double b, double c, double tMax, double &t) {
+// Smallest root of a t^2 + b t + c above kRayEpsilon and below tMax. Inline: the spheres'
+// callbacks run it for every ray that enters their bounds.
+[[gnu::always_inline]] inline bool nearestRoot(double a, double b, double c, double tMax,
+                                               double &t) {
     if (a == 0.0) return false;
     const double discriminant = b * b - 4.0 * a * c;
     if (discriminant < 0.0) return false;
@@ -20,13 +22,6 @@ bool nearestRoot(double a, double b, double c, double tMax, double &t) {
     if (lo > kRayEpsilon && lo < tMax) return t = lo, true;
     if (hi > kRayEpsilon && hi < tMax) return t = hi, true;
     return false;
-}
-
-void setHit(Hit &hit, double t, Vec3 position, Vec3 normal) {
-    hit.t = t;
-    hit.position = position;
-    hit.geometricNormal = normal;
-    hit.shadingNormal = normal;
 }
 
 }  // namespace
@@ -48,39 +43,6 @@ bool Sphere::occludes(const Ray &ray, double tMax) const {
     return nearestRoot(dot(d, d), 2.0 * dot(o, d), dot(o, o) - radius_ * radius_, tMax, t);
 }
 
-bool Box::intersect(const Ray &ray, double tMax, Hit &hit) const {
-    double tNear = -std::numeric_limits<double>::infinity();
-    double tFar = std::numeric_limits<double>::infinity();
-    int nearAxis = -1, farAxis = -1;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double o = ray.origin[axis], d = ray.direction[axis], h = half_[axis];
-        if (d == 0.0) {
-            if (o < -h || o > h) return false;
-            continue;
-        }
-        double t0 = (-h - o) / d, t1 = (h - o) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > tNear) tNear = t0, nearAxis = axis;
-        if (t1 < tFar) tFar = t1, farAxis = axis;
-    }
-    if (tNear > tFar) return false;
-    double t;
-    int axis;
-    if (tNear > kRayEpsilon && tNear < tMax) {
-        t = tNear, axis = nearAxis;
-    } else if (tFar > kRayEpsilon && tFar < tMax) {
-        t = tFar, axis = farAxis;
-    } else {
-        return false;
-    }
-    if (axis < 0) return false;
-    const Vec3 p = ray.origin + ray.direction * t;
-    Vec3 n;
-    n[axis] = p[axis] > 0.0 ? 1.0 : -1.0;
-    setHit(hit, t, p, n);
-    return true;
-}
-
 std::vector<Triangle> Box::faces() const {
     const auto corner = [this](int bits) {
         return Vec3{(bits & 1) ? half_.x : -half_.x, (bits & 2) ? half_.y : -half_.y,
@@ -95,17 +57,6 @@ std::vector<Triangle> Box::faces() const {
         triangles.push_back({corner(f[0]), corner(f[2]), corner(f[3])});
     }
     return triangles;
-}
-
-bool Plane::intersect(const Ray &ray, double tMax, Hit &hit) const {
-    if (ray.direction.y == 0.0) return false;
-    const double t = -ray.origin.y / ray.direction.y;
-    if (t <= kRayEpsilon || t >= tMax) return false;
-    Vec3 p = ray.origin + ray.direction * t;
-    if (std::fabs(p.x) > halfX_ || std::fabs(p.z) > halfZ_) return false;
-    p.y = 0.0;
-    setHit(hit, t, p, {0.0, 1.0, 0.0});
-    return true;
 }
 
 std::vector<Triangle> Plane::faces() const {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "vec_math.h"
@@ -26,10 +29,19 @@ struct Bounds {
 
 using Triangle = std::array<Vec3, 3>;
 
+// A hit whose shading normal is its geometric one, as on every analytic shape.
+inline void setHit(Hit &hit, double t, Vec3 position, Vec3 normal) {
+    hit.t = t;
+    hit.position = position;
+    hit.geometricNormal = normal;
+    hit.shadingNormal = normal;
+}
+
 class Shape {
   public:
     virtual ~Shape() = default;
-    // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one.
+    // Nearest hit with kRayEpsilon < t < tMax; fills `hit` and answers true when there is one,
+    // and leaves `hit` as it was when there is none.
     virtual bool intersect(const Ray &ray, double tMax, Hit &hit) const = 0;
     // Whether there is such a hit, for shadow rays: curved shapes answer without working
     // out the hit's position and normal.
@@ -99,5 +111,51 @@ class Cylinder final : public Shape {
     bool capHit(const Ray &ray, double best, double &t, double &side) const;
     double radius_, halfHeight_;
 };
+
+// The flat shapes' intersections are inline: the ray tracer's hits on their faces are worked
+// out again exactly by calling them directly, and the hit then stays in registers.
+[[gnu::always_inline]] inline bool Box::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    double tNear = -std::numeric_limits<double>::infinity();
+    double tFar = std::numeric_limits<double>::infinity();
+    int nearAxis = -1, farAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double o = ray.origin[axis], d = ray.direction[axis], h = half_[axis];
+        if (d == 0.0) {
+            if (o < -h || o > h) return false;
+            continue;
+        }
+        double t0 = (-h - o) / d, t1 = (h - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > tNear) tNear = t0, nearAxis = axis;
+        if (t1 < tFar) tFar = t1, farAxis = axis;
+    }
+    if (tNear > tFar) return false;
+    double t;
+    int axis;
+    if (tNear > kRayEpsilon && tNear < tMax) {
+        t = tNear, axis = nearAxis;
+    } else if (tFar > kRayEpsilon && tFar < tMax) {
+        t = tFar, axis = farAxis;
+    } else {
+        return false;
+    }
+    if (axis < 0) return false;
+    const Vec3 p = ray.origin + ray.direction * t;
+    Vec3 n;
+    n[axis] = p[axis] > 0.0 ? 1.0 : -1.0;
+    setHit(hit, t, p, n);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Plane::intersect(const Ray &ray, double tMax, Hit &hit) const {
+    if (ray.direction.y == 0.0) return false;
+    const double t = -ray.origin.y / ray.direction.y;
+    if (t <= kRayEpsilon || t >= tMax) return false;
+    Vec3 p = ray.origin + ray.direction * t;
+    if (std::fabs(p.x) > halfX_ || std::fabs(p.z) > halfZ_) return false;
+    p.y = 0.0;
+    setHit(hit, t, p, {0.0, 1.0, 0.0});
+    return true;
+}
 
 }  // namespace render

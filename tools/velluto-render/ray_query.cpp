@@ -52,12 +52,11 @@ void intersectCurved(const RTCIntersectFunctionNArguments *args) {
         float &tfar = RTCRayN_tfar(rays, n, i);
         // A triangle the tracer met since the last curved hit has lowered tfar below it.
         const double limit = tfar == lane.tMaxRounded ? lane.tMax : tfar;
-        Hit hit;
+        // A miss leaves the lane's nearer hit as it was.
+        Hit &hit = lane.local;
         if (!placed.shape->intersect(placed.toObject(*lane.ray), limit, hit)) continue;
         lane.tMax = hit.t;
         lane.tMaxRounded = static_cast<float>(hit.t);
-        lane.object = object;
-        lane.local = hit;
         tfar = lane.tMaxRounded;
         RTCHitN_geomID(hits, n, i) = args->geomID;
         RTCHitN_primID(hits, n, i) = args->primID;
@@ -92,13 +91,6 @@ void startQuery(RayQuery &query, const PlacedObject *objects, RayCoherence coher
     query.objects = objects;
 }
 
-void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax) {
-    QueryLane &q = query.lanes[lane];
-    q.ray = &ray;
-    q.tMax = tMax;
-    q.tMaxRounded = static_cast<float>(tMax);
-}
-
 // Each row of four is written with one store: the tracer reads them as vectors, and a vector
 // read of scalar stores stalls the processor. The id (0) is lane 0.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
@@ -118,13 +110,20 @@ void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask) {
 void startPacketRays(RTCRay16 &out) {
     // Four lanes to a store: the tracer reads the rows as vectors.
     const __m128 tnear = _mm_set1_ps(static_cast<float>(kRayEpsilon));
+    const __m128 empty = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     for (int lane = 0; lane < kPacketSize; lane += 4) {
         _mm_store_ps(&out.tnear[lane], tnear);
         _mm_store_ps(&out.time[lane], _mm_setzero_ps());
+        _mm_store_ps(&out.tfar[lane], empty);
         _mm_store_si128(reinterpret_cast<__m128i *>(&out.id[lane]),
                         _mm_setr_epi32(lane, lane + 1, lane + 2, lane + 3));
         _mm_store_si128(reinterpret_cast<__m128i *>(&out.flags[lane]), _mm_setzero_si128());
     }
+}
+
+void leaveOutLanes(RTCRay16 &out) {
+    const __m128 empty = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    for (int lane = 0; lane < kPacketSize; lane += 4) _mm_store_ps(&out.tfar[lane], empty);
 }
 
 RTCGeometry newCurvedGeometry(RTCDevice device, const Shape &shape) {

@@ -34,18 +34,22 @@ struct PlacedObject {
 // One ray of a query. The tracer's ray carries the lane's number as its id, since the tracer
 // may regroup a packet's rays before it calls back.
 struct QueryLane {
-    const Ray *ray;          // the exact world ray, the caller's
-    double tMax;             // the exact limit: tMax, then the nearest curved hit's t
-    float tMaxRounded;       // the tracer's tfar while tMax is the limit
-    std::size_t object = 0;  // the nearest curved hit's object
-    Hit local;               // and the hit, in object space
+    const Ray *ray;     // the exact world ray, the caller's
+    double tMax;        // the exact limit: tMax, then the nearest curved hit's t
+    float tMaxRounded;  // the tracer's tfar while tMax is the limit
+    Hit local;          // the nearest curved hit, in object space
 };
 
 // The tracer hands the context back to the callbacks, so it comes first.
 struct RayQuery {
     RTCIntersectContext context;
     const PlacedObject *objects;  // by object index (the instance's id)
-    QueryLane lanes[kPacketSize];
+    // Not cleared: a lane is set when its ray is added, and only its ray's callbacks read it
+    // (clearing all of them took a query as long as filling a packet).
+    union {
+        QueryLane lanes[kPacketSize];
+    };
+    RayQuery() {}
 };
 
 // How the rays of a query go. A packet of nearest-hit rays holds neighbours in the image, or
@@ -56,24 +60,36 @@ struct RayQuery {
 enum class RayCoherence { Incoherent, Coherent };
 void startQuery(RayQuery &query, const PlacedObject *objects,
                 RayCoherence coherence = RayCoherence::Incoherent);
-void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax);
+// Inline, as setPacketRay: they run for every ray of every packet.
+inline void setLane(RayQuery &query, unsigned lane, const Ray &ray, double tMax) {
+    QueryLane &q = query.lanes[lane];
+    q.ray = &ray;
+    q.tMax = tMax;
+    q.tMaxRounded = static_cast<float>(tMax);
+}
 
 // The tracer's single-precision ray for lane 0 of a query.
 void setTracerRay(RTCRay &out, const RayQuery &query, unsigned mask);
 // The fields every lane of a packet shares (tnear, time, flags) and the lanes' ids, for the
-// whole packet at once; then setPacketRay fills what differs from lane to lane.
+// whole packet at once, every lane left out (see leaveOutLanes); then setPacketRay fills what
+// differs from lane to lane.
 void startPacketRays(RTCRay16 &out);
-// Inline: it runs for every ray of every packet.
-inline void setPacketRay(RTCRay16 &out, const RayQuery &query, unsigned lane, unsigned mask) {
-    const QueryLane &q = query.lanes[lane];
-    const Ray &ray = *q.ray;
-    out.org_x[lane] = static_cast<float>(ray.origin.x);
-    out.org_y[lane] = static_cast<float>(ray.origin.y);
-    out.org_z[lane] = static_cast<float>(ray.origin.z);
-    out.dir_x[lane] = static_cast<float>(ray.direction.x);
-    out.dir_y[lane] = static_cast<float>(ray.direction.y);
-    out.dir_z[lane] = static_cast<float>(ray.direction.z);
-    out.tfar[lane] = q.tMaxRounded;
+// Every lane's ray made empty (tfar below tnear; its other fields are then never read).
+// Where the processor lacks the packet's width (no AVX-512), the tracer splits the packet as
+// a stream, which ignores the valid mask and traces every lane that is not empty: a lane
+// left out must hold such a ray.
+void leaveOutLanes(RTCRay16 &out);
+// A lane's ray, rounded from the values the caller holds (not read back from the query's
+// lane, which the compiler cannot tell apart from the packet it writes).
+inline void setPacketRay(RTCRay16 &out, unsigned lane, Vec3 origin, Vec3 direction, float tfar,
+                         unsigned mask) {
+    out.org_x[lane] = static_cast<float>(origin.x);
+    out.org_y[lane] = static_cast<float>(origin.y);
+    out.org_z[lane] = static_cast<float>(origin.z);
+    out.dir_x[lane] = static_cast<float>(direction.x);
+    out.dir_y[lane] = static_cast<float>(direction.y);
+    out.dir_z[lane] = static_cast<float>(direction.z);
+    out.tfar[lane] = tfar;
     out.mask[lane] = mask;
 }
 

@@ -25,10 +25,10 @@ MeshData facesAsMesh(const std::vector<Triangle> &faces) {
 
 }  // namespace
 
-bool SceneShapes::build(const Scene &scene, std::string &error) {
+bool SceneShapes::build(const Scene &scene, std::string &error, const std::string &deviceOptions) {
     objects_.clear();
     if (!device_) {
-        device_ = newDevice(hardwareThreads(), error);
+        device_ = newDevice(hardwareThreads(), error, deviceOptions);
         if (!device_) return false;
     }
     for (const SceneObject &object : scene.objects) {

@@ -16,8 +16,9 @@ namespace render {
 class SceneShapes {
   public:
     // Meshes are read here. Answers false with `error` when a mesh cannot be read or the ray
-    // tracer cannot start.
-    bool build(const Scene &scene, std::string &error);
+    // tracer cannot start. `deviceOptions`: Embree's own settings for its device (see
+    // newDevice), taken when the first build starts it.
+    bool build(const Scene &scene, std::string &error, const std::string &deviceOptions = {});
     std::size_t size() const { return objects_.size(); }
     // The analytic shape of an object, or null when it is a mesh.
     const Shape *shape(std::size_t object) const { return objects_[object].shape.get(); }

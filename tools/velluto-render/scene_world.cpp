@@ -101,11 +101,17 @@ void SceneWorld::intersect(std::span<const RayRequest> rays, std::span<WorldHit>
 
 // The hit is written where it will stay: a hit built aside and copied in is read back in
 // wider pieces than it was written, which stalls the processor.
-void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHit &found,
-                              Hit &hit) const {
+[[gnu::always_inline]] inline void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray,
+                                                            const TracerHit &found,
+                                                            Hit &hit) const {
     const PlacedObject &placed = objects_[object];
     const Ray local = placed.toObject(ray);
-    if (placed.shape->intersect(local, HUGE_VAL, hit)) return;
+    // The flat shapes called directly, inline, rather than through the shape's table.
+    const bool met =
+        scene_.objects[object].shape == ShapeType::Plane
+            ? static_cast<const Plane &>(*placed.shape).Plane::intersect(local, HUGE_VAL, hit)
+            : static_cast<const Box &>(*placed.shape).Box::intersect(local, HUGE_VAL, hit);
+    if (met) return;
     // Missed by rounding at an edge: the tracer's own answer.
     hit.t = found.t;
     hit.position = local.origin + local.direction * hit.t;
@@ -113,27 +119,42 @@ void SceneWorld::exactFlatHit(std::size_t object, const Ray &ray, const TracerHi
     hit.shadingNormal = hit.geometricNormal;
 }
 
-void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane, const TracerHit &found,
-                          WorldHit &hit) const {
+[[gnu::always_inline]] inline void SceneWorld::exactHit(const Ray &ray, const QueryLane &lane,
+                                                        const TracerHit &found,
+                                                        WorldHit &hit) const {
     if (found.geometry == RTC_INVALID_GEOMETRY_ID) {
         hit.object = kNoObject;
         return;
     }
-    hit.object = found.instance;
-    if (const TriangleMesh *mesh = shapes_.mesh(hit.object)) {
+    const std::size_t object = found.instance;
+    hit.object = object;
+    if (const TriangleMesh *mesh = shapes_.mesh(object)) {
         const TriangleHit triangle{found.primitive, found.t, found.u, found.v};
-        mesh->exactHit(objects_[hit.object].toObject(ray), triangle, hit.local);
-    } else if (shapes_.curved(hit.object)) {
-        hit.local = lane.local;  // the exact hit its callback found
-    } else {
-        exactFlatHit(hit.object, ray, found, hit.local);
+        mesh->exactHit(objects_[object].toObject(ray), triangle, hit.local);
+        hit.position = ray.origin + ray.direction * hit.local.t;
+        hit.geometricNormal = normalToWorld(object, hit.local.geometricNormal);
+        // A flat-shaded mesh has one normal: transform it once.
+        const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
+        const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
+        hit.shadingNormal = sameNormal ? hit.geometricNormal : normalToWorld(object, n);
+        return;
     }
-    hit.position = ray.origin + ray.direction * hit.local.t;
-    hit.geometricNormal = normalToWorld(hit.object, hit.local.geometricNormal);
-    // Analytic shapes and flat-shaded meshes have one normal: transform it once.
-    const Vec3 &n = hit.local.shadingNormal, &g = hit.local.geometricNormal;
-    const bool sameNormal = n.x == g.x && n.y == g.y && n.z == g.z;
-    hit.shadingNormal = sameNormal ? hit.geometricNormal : normalToWorld(hit.object, n);
+    // An analytic shape's shading normal is its geometric one.
+    double t;
+    Vec3 normal;
+    if (shapes_.curved(object)) {
+        hit.local = lane.local;  // the exact hit its callback found
+        t = lane.local.t;
+        normal = lane.local.geometricNormal;
+    } else {
+        exactFlatHit(object, ray, found, hit.local);
+        t = hit.local.t;
+        normal = hit.local.geometricNormal;
+    }
+    hit.position = ray.origin + ray.direction * t;
+    const Vec3 worldNormal = normalToWorld(object, normal);
+    hit.geometricNormal = worldNormal;
+    hit.shadingNormal = worldNormal;
 }
 
 bool SceneWorld::nearest(const Ray &ray, double tMax, unsigned mask, WorldHit &hit) const {
@@ -165,8 +186,10 @@ void SceneWorld::nearestPacket(const RayRequest *rays, const unsigned *masks, in
     startPacketRays(packet.ray);
     for (int i = 0; i < count; ++i) {
         const auto lane = static_cast<unsigned>(i);
-        setLane(query, lane, rays[i].ray, rays[i].tMax);
-        setPacketRay(packet.ray, query, lane, masks[i]);
+        const Ray &ray = rays[i].ray;
+        setLane(query, lane, ray, rays[i].tMax);
+        setPacketRay(packet.ray, lane, ray.origin, ray.direction, static_cast<float>(rays[i].tMax),
+                     masks[i]);
         packet.hit.geomID[i] = RTC_INVALID_GEOMETRY_ID;
         packet.hit.instID[0][i] = RTC_INVALID_GEOMETRY_ID;
         valid[i] = masks[i] != 0 ? -1 : 0;
@@ -224,6 +247,7 @@ void ShadowPacket::trace() {
     }
     // The next packet's lanes start left out until they are added.
     for (int i = 0; i < kPacketSize; ++i) valid_[i] = 0;
+    leaveOutLanes(packet_);
     count_ = 0;
 }
 

@@ -114,7 +114,7 @@ class ShadowPacket {
         visible_[lane] = &visible;
         const unsigned mask = world_.without(world_.opaqueMask_, leaving);
         setLane(query_, lane, r.ray, distance);
-        setPacketRay(packet_, query_, lane, mask);
+        setPacketRay(packet_, lane, origin, direction, static_cast<float>(distance), mask);
         valid_[lane] = mask != 0 ? -1 : 0;
         if (++count_ == kPacketSize) trace();
     }

@@ -51,11 +51,16 @@ std::vector<RayRequest> fan() {
     return rays;
 }
 
-class RayPackets : public testing::Test {
+// Packets traced as this processor traces them, and as one without AVX-512 does: the tracer
+// then splits each packet of 16 itself, and must still leave out the lanes not filled.
+class RayPackets : public testing::TestWithParam<const char *> {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(shapes_.build(scene_, error)) << error;
+        if (!shapes_.build(scene_, error, GetParam())) {
+            if (error.find("not supported") != std::string::npos) GTEST_SKIP() << error;
+            FAIL() << error;
+        }
         world_ = std::make_unique<SceneWorld>(scene_, shapes_, 1);
     }
 
@@ -64,7 +69,7 @@ class RayPackets : public testing::Test {
     std::unique_ptr<SceneWorld> world_;
 };
 
-TEST_F(RayPackets, MeetWhatEachRayMeetsAlone) {
+TEST_P(RayPackets, MeetWhatEachRayMeetsAlone) {
     const std::vector<RayRequest> rays = fan();
     std::vector<WorldHit> together(rays.size());
     world_->intersect(rays, together);
@@ -82,7 +87,7 @@ TEST_F(RayPackets, MeetWhatEachRayMeetsAlone) {
     EXPECT_LT(met, rays.size()) << "and some rays should miss them all";
 }
 
-TEST_F(RayPackets, LeaveOutTheObjectTheirRayStartsOn) {
+TEST_P(RayPackets, LeaveOutTheObjectTheirRayStartsOn) {
     // Each ray of the fan goes on from its hit, out of the shape along the normal, and again
     // into it: leaving a convex shape, the first ray cannot meet it again.
     const std::vector<RayRequest> fanRays = fan();
@@ -111,7 +116,7 @@ TEST_F(RayPackets, LeaveOutTheObjectTheirRayStartsOn) {
     }
 }
 
-TEST_F(RayPackets, LetThroughWhatEachShadowRayLetsThrough) {
+TEST_P(RayPackets, LetThroughWhatEachShadowRayLetsThrough) {
     // Shadow rays from the fan's hits towards a light above and beyond the shapes, so that
     // most go back through the shape they start on, and a few that stop short of everything.
     const std::vector<RayRequest> fanRays = fan();
@@ -140,6 +145,8 @@ TEST_F(RayPackets, LetThroughWhatEachShadowRayLetsThrough) {
     EXPECT_GT(blocked, 0) << "some points should lie in shadow";
     EXPECT_GT(partly, 0) << "some behind the half-transparent sphere";
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, RayPackets, testing::Values("", "isa=avx2"));
 
 }  // namespace
 }  // namespace render
