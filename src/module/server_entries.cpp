@@ -4,10 +4,10 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "module/settings_panel.h"
 #include "module/shader_callbacks.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 

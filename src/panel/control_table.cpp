@@ -4,19 +4,19 @@
 #include "panel/control_table.h"
 
 #include "panel/colour_adjust/colour_adjust_panel.h"
-#include "panel/preset_buttons.h"
-#include "panel/spectrum/spectrum_editor.h"
-#include "record/labels.h"
-#include "services/image_table.h"
-#include "services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/copy_paste.h"
 #include "panel/envelope_buttons.h"
 #include "panel/image_popups.h"
 #include "panel/page_handlers.h"
 #include "panel/panel_session.h"
+#include "panel/preset_buttons.h"
 #include "panel/previews.h"
+#include "panel/spectrum/spectrum_editor.h"
 #include "panel/sub_panels.h"
+#include "record/labels.h"
+#include "services/image_table.h"
+#include "services/module_state.h"
 
 namespace velluto {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "panel/page_sync.h"
+#include "panel/panel_session.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/page_sync.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 

@@ -5,15 +5,15 @@
 #include <memory>
 #include <new>
 
-#include "services/module_state.h"
-#include "services/panel_state.h"
-#include "services/record_parts.h"
 #include "panel/control_table.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 #include "panel/working_copy.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
+#include "services/record_parts.h"
 
 namespace velluto {
 

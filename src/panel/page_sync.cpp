@@ -6,13 +6,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "panel/control_values.h"
+#include "panel/page_rules.h"
+#include "panel/panel_session.h"
 #include "record/field_table.h"
 #include "services/image_table.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/control_values.h"
-#include "panel/page_rules.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 

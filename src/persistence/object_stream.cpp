@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "preparation/colour_tables.h"
 #include "persistence/byte_reader.h"
 #include "persistence/byte_writer.h"
 #include "persistence/stored_field_io.h"
+#include "preparation/colour_tables.h"
 #include "record/field_table.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"

@@ -9,9 +9,9 @@
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
 #include "hostsim/module_loader.h"
+#include "module/server_entries.h"
 #include "persistence/object_stream.h"
 #include "record/instance_lifecycle.h"
-#include "module/server_entries.h"
 
 namespace {
 

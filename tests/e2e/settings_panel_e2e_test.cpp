@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "persistence/preset_file.h"
 #include "panel_e2e_fixture.h"
+#include "persistence/preset_file.h"
 #include "temp_folder.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "persistence/preset_file.h"
 #include "fake_host_services.h"
+#include "instance_ptr.h"
 #include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"
-#include "instance_ptr.h"
-#include "services/record_parts.h"
 #include "record_helpers.h"
+#include "services/record_parts.h"
 #include "temp_folder.h"
 
 using namespace velluto;
