@@ -9,7 +9,7 @@
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "module/server_entries.h"
-#include "module/settings_panel.h"
+#include "panel/settings_panel.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"

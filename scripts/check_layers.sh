@@ -14,8 +14,9 @@ layer() {
         services/*) echo 4 ;;
         preparation/*) echo 5 ;;
         persistence/*) echo 6 ;;
-        module/*) echo 7 ;;
+        handler/*) echo 7 ;;
         panel/*) echo 8 ;;
+        module/*) echo 9 ;;
         *) echo 0 ;;
     esac
 }
@@ -58,7 +59,7 @@ cd ../tools
 for file in $(find . \( -name '*.h' -o -name '*.cpp' \) -not -path '*/tests/*' | sed 's|^\./||' | sort); do
     for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
         case $included in
-            services/* | preparation/* | module/* | shading/* | panel/*)
+            shading/* | services/* | preparation/* | handler/* | panel/* | module/*)
                 echo "tools/$file includes $included, a running part of the plug-in" >&2
                 status=1
                 ;;

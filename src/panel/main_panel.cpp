@@ -1,5 +1,5 @@
 // The main panel's life: build on a working copy, run modally, commit on OK, release.
-#include "module/settings_panel.h"
+#include "panel/settings_panel.h"
 
 #include <cstring>
 #include <memory>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "handler/shader_callbacks.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "module/server_entries.h"
-#include "module/shader_callbacks.h"
 #include "preparation/channel_plan.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"

@@ -1,4 +1,4 @@
-#include "module/shader_callbacks.h"
+#include "handler/shader_callbacks.h"
 
 #include "persistence/object_stream.h"
 #include "preparation/frame_preparation.h"
