@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_host.h"
+#include "handler/stored_settings.h"
 #include "persistence/preset_data.h"
 #include "persistence/preset_file.h"
 #include "record/instance_lifecycle.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "handler/stored_settings.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"

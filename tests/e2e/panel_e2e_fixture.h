@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "handler/stored_settings.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "handler/stored_settings.h"
 #include "panel_e2e_fixture.h"
 #include "persistence/preset_file.h"
 #include "temp_folder.h"

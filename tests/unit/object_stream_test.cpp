@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_host_services.h"
+#include "handler/stored_settings.h"
 #include "instance_ptr.h"
 #include "persistence/object_stream.h"
 #include "preparation/colour_tables.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fake_host_services.h"
+#include "handler/stored_settings.h"
 #include "hostsim/envelope_service.h"
 #include "persistence/object_stream.h"
 #include "persistence/preset_file.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "handler/stored_settings.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
 #include "persistence/preset_file.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_host_services.h"
+#include "handler/stored_settings.h"
 #include "persistence/preset_data.h"
 #include "persistence/preset_file.h"
 #include "preparation/colour_tables.h"

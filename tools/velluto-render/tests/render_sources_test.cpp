@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "handler/stored_settings.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
