@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "record/constants.h"
@@ -393,6 +395,23 @@ inline constexpr RecordField kRecordFields[] = {
 
 // The field of `name`; null when the record has none.
 const RecordField *findRecordField(const char *name);
+
+// The index of the field named `name` in kRecordFields, -1 when there is none; a constant
+// expression, so that tables naming fields are checked when they are compiled.
+constexpr int recordFieldIndex(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kRecordFields)); ++i) {
+        if (name == kRecordFields[i].name) return i;
+    }
+    return -1;
+}
+
+// The same for kEnvelopeFields.
+constexpr int envelopeFieldIndex(std::string_view name) {
+    for (int i = 0; i < kEnvelopeFieldCount; ++i) {
+        if (name == kEnvelopeFields[i].name) return i;
+    }
+    return -1;
+}
 
 // One of the 38 stored envelope entries: its group and channel (0 for instance-wide slots).
 struct EnvelopeEntry {
