@@ -1,7 +1,8 @@
 // The record's fields, listed once: name, member, kind, range, labels, the first stream version
 // that stores it, the envelope that can drive it and its default. The object stream, the
-// preset file, the tools' JSON forms, the defaults and the panel's controls all walk this
-// table, so a field added here reaches every one of them.
+// preset file, the tools' JSON forms, the defaults and the panel's Paste walk this table, so a
+// field added here reaches every one of them; a control of the settings panel shows a field by
+// naming it in its row (panel/control_table.cpp), which takes its range and labels from here.
 #pragma once
 
 #include <climits>
