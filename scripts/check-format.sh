@@ -6,6 +6,10 @@ set -eu
 cd "$(dirname "$0")/.."
 base=${1:-main}
 
+if [ "$base" != --all ] && ! git rev-parse --verify -q "$base" >/dev/null; then
+    echo "check-format: no $base here, so every file is checked" >&2
+    base=--all
+fi
 if [ "$base" = --all ]; then
     files=$(git ls-files '*.cpp' '*.h')
 else
