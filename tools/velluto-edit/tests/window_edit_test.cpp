@@ -10,6 +10,7 @@
 #include "edit_tool.h"
 #include "edited_instance.h"
 #include "hostsim/panels/panel_view.h"
+#include "main_window_dress.h"
 #include "plugin_host.h"
 #include "x_display.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 using namespace edit_test;
 using nlohmann::json;
-
-constexpr const char *kWindowTitle = "Velluto";
 
 // Surfaces released on every way out of a test, failed assertions too.
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -113,7 +112,9 @@ class WindowEdit : public EditToolTest {
         EditToolTest::SetUp();
     }
 
+    // The main window is titled by the file, until a change marks it.
     std::unique_ptr<BackgroundRun> startTool(const fs::path &file) {
+        title_ = edit::windowTitle(file.filename().string(), false);
         return std::make_unique<BackgroundRun>(
             display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
             path("tool").string());
@@ -135,6 +136,7 @@ class WindowEdit : public EditToolTest {
         return json::parse(readText(out), nullptr, false);
     }
 
+    std::string title_;
     static std::unique_ptr<XDisplay> display_;
     static std::string problem_;      // no X server: the tests are skipped
     static std::string layoutError_;  // the panel is not as the tests expect: they fail
@@ -156,7 +158,7 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
     const std::string original = readText(path("look.vlt"));
 
     auto tool = startTool(path("look.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.disable), 0);
     EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
@@ -203,17 +205,21 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
     ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
-              0);
+              kCancelled);
     const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
     ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0)
+    // The panel is at the window's top left; the live preview is beside it.
+    const Surface panel =
+        own(cropped(shown.get(), 0, 0, cairo_image_surface_get_width(expected.get()),
+                    cairo_image_surface_get_height(expected.get())));
+    EXPECT_EQ(differingPixels(panel.get(), expected.get()), 0)
         << "compare " << path("window.png") << " with " << path("expected.png");
 }
 
 // A sub-panel is a modal window of its own over the main one, painted as the snapshot is.
 TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     auto tool = startTool(path("sized.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.alphaSize), 0);
     const unsigned long sub = display_->findWindow("Alpha Image Size", kStartSeconds);
@@ -235,7 +241,7 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     ASSERT_EQ(runTool(quoted(path("other.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
-              0);
+              kCancelled);
     const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
     EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0);
 }
@@ -243,7 +249,7 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
 // The envelope editor's window: a key added and accepted is the envelope the file carries.
 TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
     auto tool = startTool(path("animated.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.opacityEnvelope), 0);
     const unsigned long editor = display_->findWindow("Envelope: Texture Opacity", kStartSeconds);
@@ -265,7 +271,7 @@ TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
 // The wheel: down moves a popup to the entry below and a number down by one.
 TEST_F(WindowEdit, WheelStepsPopupsAndNumbers) {
     auto tool = startTool(path("wheeled.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     constexpr int kWheelDown = 5;
     const std::string down = " click " + std::to_string(kWheelDown);
@@ -280,18 +286,18 @@ TEST_F(WindowEdit, WheelStepsPopupsAndNumbers) {
 
 TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {
     auto tool = startTool(path("untouched.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(x("key Escape"), 0);
-    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
     EXPECT_NE(readText(path("tool.out")).find("Cancelled"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("untouched.vlt")));
 }
 
 TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
     auto tool = startTool(path("fresh.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(clickAt(window, layout_.okButton), 0);

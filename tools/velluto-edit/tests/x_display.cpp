@@ -196,4 +196,14 @@ long differingPixels(cairo_surface_t *a, cairo_surface_t *b) {
     return differing;
 }
 
+cairo_surface_t *cropped(cairo_surface_t *surface, int x, int y, int width, int height) {
+    cairo_surface_t *part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t *cr = cairo_create(part);
+    cairo_set_source_surface(cr, surface, -x, -y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return part;
+}
+
 }  // namespace edit_test

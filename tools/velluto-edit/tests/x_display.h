@@ -54,6 +54,9 @@ class BackgroundRun {
 // Runs xdotool with these arguments on the display; answers its exit status.
 int xdotool(const std::string &display, const std::string &arguments);
 
+// A copy of the `width` x `height` part of `surface` from (x, y), to be destroyed by the caller.
+cairo_surface_t *cropped(cairo_surface_t *surface, int x, int y, int width, int height);
+
 // Pixels that differ between two ARGB32 surfaces of the same size; -1 when the sizes differ.
 long differingPixels(cairo_surface_t *a, cairo_surface_t *b);
 
