@@ -128,6 +128,10 @@ std::string PreviewRenderer::render(const std::vector<char> &stream,
     return {};
 }
 
+const char *previewSceneText() {
+    return kPreviewScene;
+}
+
 std::string renderPreview(const LoadedTarget &loaded, const std::vector<char> &stream,
                           render::PluginHost &plugin, const std::filesystem::path &output) {
     render::OutputFormat format;

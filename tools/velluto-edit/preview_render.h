@@ -35,6 +35,10 @@ class PreviewRenderer {
     render::Scene scene_;
 };
 
+// The scene a preset or stream is shown in; its sphere's entry names "edited.stream" beside
+// the scene file.
+const char *previewSceneText();
+
 // A single picture, as --render makes after OK. Answers "" or what went wrong.
 std::string renderPreview(const LoadedTarget &loaded, const std::vector<char> &stream,
                           render::PluginHost &plugin, const std::filesystem::path &output);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hostsim/panels/json_script.h"
 #include "preview_render.h"
@@ -34,24 +35,46 @@ bool writeLine(int fd, const std::string &line) {
     return true;
 }
 
+// The script's user, on the page the window shows: the renderer loads instances, and a load
+// leaves the module's current channel on Color, while the window's panel stays where it is.
+class ShadowUser final : public hostsim::PanelUser {
+  public:
+    ShadowUser(hostsim::ScriptUser &script, int &page) : script_(script), page_(page) {}
+    void run(hostsim::PanelView &view) override {
+        const std::vector<int> tabs = view.findAll(hostsim::ControlType::tabChoice);
+        if (view.depth() != 0 || tabs.empty()) {
+            script_.run(view);
+            return;
+        }
+        if (page_ >= 0 && view.integer(tabs.front()) != page_) view.pick(tabs.front(), page_);
+        script_.run(view);
+        page_ = view.integer(tabs.front());
+    }
+
+  private:
+    hostsim::ScriptUser &script_;
+    int &page_;
+};
+
 // The steps, then OK on the main panel: the instance then holds the panel's settings.
 std::string performSteps(render::PluginHost &plugin, EditedInstance &instance,
-                         const std::string &steps) {
-    const json parsed = json::parse(steps, nullptr, false);
+                         const std::string &request, int &page) {
+    const json parsed = json::parse(request, nullptr, false);
     if (!parsed.is_array()) return "a request is a JSON array of steps";
-    json script = parsed;
-    script.push_back("ok");
+    json steps = parsed;
+    steps.push_back("ok");
     std::string error;
     std::optional<hostsim::ScriptUser> read =
-        hostsim::ScriptUser::read(json{{"steps", script}}.dump(), error);
+        hostsim::ScriptUser::read(json{{"steps", steps}}.dump(), error);
     if (!read) return error;
-    auto user = std::make_shared<hostsim::ScriptUser>(std::move(*read));
+    hostsim::ScriptUser script = std::move(*read);
+    auto user = std::make_shared<ShadowUser>(script, page);
     hostsim::Host &host = plugin.host();
     host.panels().setUser(user);
     const std::optional<int> result = plugin.openInterface(instance.handle());
     host.panels().setUser(std::shared_ptr<hostsim::PanelUser>());
     if (!result || *result != 0) return "the settings panel could not be opened";
-    if (user->failed()) return user->error();
+    if (script.failed()) return script.error();
     return {};
 }
 
@@ -70,10 +93,11 @@ int servePreviews(render::PluginHost &plugin, EditedInstance &instance, const Lo
     const bool prepared = renderer.prepare(loaded, error);
     const std::filesystem::path streamFile = folder / "settings.stream";
     int pictures = 0;
+    int page = -1;  // the page the window shows; at first the one the panel opens on
     std::string request;
     while (std::getline(std::cin, request)) {
         json answer;
-        std::string problem = prepared ? performSteps(plugin, instance, request) : error;
+        std::string problem = prepared ? performSteps(plugin, instance, request, page) : error;
         if (problem.empty()) {
             const std::vector<char> stream = instance.save();
             const std::filesystem::path picture =

@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "hostsim/panels/panel_view.h"
 #include "main_window_dress.h"
 #include "plugin_host.h"
+#include "preview_render.h"
 #include "x_display.h"
 
 namespace {
@@ -26,6 +29,9 @@ Surface own(cairo_surface_t *surface) {
 }
 constexpr double kStartSeconds = 15.0;
 constexpr double kExitSeconds = 15.0;
+constexpr double kMarkAbsentSeconds = 1.0;  // how long a title without the mark is watched
+constexpr int kPreviewSeconds = 15;
+constexpr int kPreviewMargin = 8;  // the window's margin round the live preview
 
 struct Point {
     int x = 0;
@@ -36,7 +42,7 @@ struct Point {
 struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
-    Point alphaSize, opacityEnvelope, textureTypePopup;
+    Point alphaSize, opacityEnvelope, textureTypePopup, ignoreImage, fixedValueField;
     // The "Alpha Size" sub-panel.
     Point enableAlphaSize, subPanelOk;
 };
@@ -70,8 +76,10 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
         const auto alphaSize = view.find("Alpha Size");
         const auto envelope = view.find("E");  // the first is Texture Opacity's
         const auto textureType = view.find("TextureType  ");
+        const auto ignoreImage = view.find("Ignore Image ");
+        const auto fixedValue = view.find("Fixed Value (%) ");
         found = !tabs.empty() && disable && negative && opacity && edge && size && alphaSize &&
-                envelope && textureType;
+                envelope && textureType && ignoreImage && fixedValue;
         if (found) {
             layout.disable = centre(view, view.valueRect(*disable));
             layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
@@ -87,6 +95,8 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
             layout.alphaSize = centre(view, view.valueRect(*alphaSize));
             layout.opacityEnvelope = centre(view, view.valueRect(*envelope));
             layout.textureTypePopup = centre(view, view.valueRect(*textureType));
+            layout.ignoreImage = centre(view, view.valueRect(*ignoreImage));
+            layout.fixedValueField = centre(view, view.parts(*fixedValue)[0]);
             view.click(*alphaSize);
         }
         view.cancel();
@@ -118,6 +128,14 @@ class WindowEdit : public EditToolTest {
         return std::make_unique<BackgroundRun>(
             display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
             path("tool").string());
+    }
+    // With other arguments; `title` is the main window's.
+    std::unique_ptr<BackgroundRun> startTool(const std::vector<std::string> &arguments,
+                                             const std::string &title) {
+        title_ = title;
+        std::vector<std::string> words{VELLUTO_EDIT_EXECUTABLE};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return std::make_unique<BackgroundRun>(display_->name(), words, path("tool").string());
     }
     int x(const std::string &arguments) { return xdotool(display_->name(), arguments); }
     int clickAt(unsigned long window, Point at) {
@@ -303,6 +321,118 @@ TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
     EXPECT_EQ(clickAt(window, layout_.okButton), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(presetJson(path("fresh.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+// The title names the file; looking at another page is no change, a setting is, and the
+// title then carries the mark.
+TEST_F(WindowEdit, TitleNamesTheFileAndMarksUnsavedChanges) {
+    auto tool = startTool(path("look.vlt"));
+    const unsigned long window = display_->findWindow("look.vlt \u2014 Velluto", kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    const std::string marked = "*look.vlt \u2014 Velluto";
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    own(display_->captureSettled(window));
+    EXPECT_EQ(display_->findWindow(marked, kMarkAbsentSeconds), 0u) << "a page switch is no change";
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(display_->findWindow(marked, kStartSeconds), window);
+    EXPECT_EQ(x("key Escape"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+}
+
+TEST_F(WindowEdit, SceneInstanceTitleNamesTheSceneAndTheObject) {
+    const fs::path scene = fs::path(VELLUTO_EXAMPLES_DIR) / "scenes/basic.json";
+    auto tool = startTool({scene.string(), "--object", "Ball", "-o", path("out.json").string()},
+                          "basic.json: Ball \u2014 Velluto");
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(x("key Escape"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+    EXPECT_FALSE(fs::exists(path("out.json")));
+}
+
+// A window of fixed size: the window manager is told it may move, minimise and close it.
+TEST_F(WindowEdit, FixedSizeWindowOffersNoMaximise) {
+    auto tool = startTool(path("fixed.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    // Motif hints: flags, functions, decorations, ...; bit 0 of the flags: functions given.
+    constexpr unsigned long kFunctionsGiven = 1, kMaximise = 16, kResize = 2, kClose = 32;
+    const std::vector<unsigned long> hints = display_->property(window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_NE(hints[0] & kFunctionsGiven, 0u);
+    EXPECT_EQ(hints[1] & (kMaximise | kResize), 0u);
+    EXPECT_NE(hints[1] & kClose, 0u);
+    EXPECT_EQ(x("key Escape"), 0);
+    EXPECT_EQ(tool->wait(kExitSeconds), kCancelled);
+}
+
+TEST_F(WindowEdit, CtrlSIsOk) {
+    auto tool = startTool(path("saved.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    // In a field too: the typed value counts.
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 37"), 0);
+    EXPECT_EQ(x("key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json color = presetJson(path("saved.vlt"))["channels"]["Color"];
+    EXPECT_EQ(color["negativeImage"], true);
+    EXPECT_EQ(color["textureOpacity"], 37);
+}
+
+// Beside the panel, the settings of the moment rendered as velluto-render renders them: the
+// same pixels as velluto-render's picture of the preview scene with the stream OK writes.
+TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
+    writeText(path("steps.json"),
+              json({{"steps",
+                     {{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                      {{"click", "Ignore Image "}},
+                      {{"enter", "Fixed Value (%) "}, {"text", "30"}},
+                      "ok"}}})
+                  .dump());
+    ASSERT_EQ(runTool("--stream " + quoted(path("edited.stream")) + " --script " +
+                      quoted(path("steps.json")) + " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    writeText(path("preview.json"), edit::previewSceneText());
+    const std::string render = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' " +
+                               quoted(path("preview.json")) + " -o " +
+                               quoted(path("expected.png")) + " > /dev/null";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
+    const int width = cairo_image_surface_get_width(expected.get());
+    const int height = cairo_image_surface_get_height(expected.get());
+
+    auto tool = startTool(std::vector<std::string>{"--stream", path("live.stream").string()},
+                          "live.stream \u2014 Velluto");
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.ignoreImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.fixedValueField), 0);
+    EXPECT_EQ(x("type --delay 30 30"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+
+    // The preview sits at the window's top right, a margin from its edges.
+    long differing = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPreviewSeconds);
+    while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
+        const Surface shown = own(display_->capture(window));
+        ASSERT_NE(shown, nullptr);
+        const int left = cairo_image_surface_get_width(shown.get()) - kPreviewMargin - width;
+        const Surface preview = own(cropped(shown.get(), left, kPreviewMargin, width, height));
+        differing = differingPixels(preview.get(), expected.get());
+        if (differing != 0) {
+            cairo_surface_write_to_png(preview.get(), path("preview-shown.png").c_str());
+        }
+    }
+    EXPECT_EQ(differing, 0) << "compare " << path("preview-shown.png") << " with "
+                            << path("expected.png");
+    EXPECT_EQ(x("key Return"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
 }
 
 }  // namespace
