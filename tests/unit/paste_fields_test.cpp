@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "instance/record/field_table.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
+#include "record/field_table.h"
 
 namespace velluto {
 namespace {
