@@ -1,15 +1,22 @@
 // Paste against the field table: every per-channel field of the source is given a value unlike
 // the target's, and after Paste and a tab switch the target must hold the source's
-// value in each of them, and no other channel may have changed.
+// value in each of them, and no other channel may have changed. The panel runs on the
+// stand-in host's panel services, driven through PanelView.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/shader_handler.h"
+#include "hostsim/host.h"
+#include "instance_ptr.h"
+#include "module/server_entries.h"
+#include "module/settings_panel.h"
 #include "panel/control_ids.h"
-#include "panel_fixture.h"
 #include "record/field_table.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 namespace {
@@ -91,8 +98,29 @@ struct PasteCase {
     int source, target;
 };
 
-class PasteFields : public PanelTest, public testing::WithParamInterface<PasteCase> {
+class PasteFields : public testing::TestWithParam<PasteCase> {
   protected:
+    void SetUp() override {
+        saved_ = moduleState();
+        savedPanel_ = panelState();
+        host::ShaderHandler table{};
+        ASSERT_EQ(activateShader(1, hostsim::Host::lookup, &table, nullptr), 0);
+        moduleState().services.panels = static_cast<host::PanelServices *>(
+            hostsim::Host::lookup(host::kPanelServicesName, host::kServiceUseTransient));
+        moduleState().services.messages = static_cast<const host::MessageService *>(
+            hostsim::Host::lookup(host::kMessagesName, host::kServiceUseTransient));
+        instance_ = makeInstance();
+        ASSERT_NE(instance_, nullptr);
+    }
+    void TearDown() override {
+        instance_.reset();
+        moduleState() = saved_;
+        panelState() = savedPanel_;
+        EXPECT_TRUE(host_.panels().interfaceProblems().empty())
+            << host_.panels().interfaceProblems().front();
+        EXPECT_TRUE(host_.panels().userErrors().empty()) << host_.panels().userErrors().front();
+    }
+
     // Each channel's fields scrambled with a seed of its own; the source's start from the
     // target's and step away, so that every element tells the two apart.
     void scrambleChannels(int source, int target) {
@@ -122,6 +150,11 @@ class PasteFields : public PanelTest, public testing::WithParamInterface<PasteCa
             }
         }
     }
+
+    hostsim::Host host_;
+    InstancePtr instance_;
+    ModuleState saved_;
+    PanelState savedPanel_;
 };
 
 TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
@@ -143,14 +176,15 @@ TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
     std::memcpy(before.get(), instance_.get(), sizeof(MapperInstance));
 
     panelState().currentChannel = c.source;
-    user([&](fake::Panel &p) {
-        p.controls[kCopyButton]->act();
-        if (c.target != c.source) p.controls[kTabRow]->choose(c.target);
-        p.controls[kPasteButton]->act();
+    host_.panels().setUser([&](hostsim::PanelView &view) {
+        view.click(kCopyButton);
+        if (c.target != c.source) view.pick(kTabRow, c.target);
+        view.click(kPasteButton);
         // The next tab switch stores the page into the target.
-        p.controls[kTabRow]->choose(c.target == kDiffuse ? kSpecular : kDiffuse);
+        view.pick(kTabRow, c.target == kDiffuse ? kSpecular : kDiffuse);
+        view.ok();
     });
-    open();
+    runMainPanel(hostsim::Host::lookup, m);
 
     for (const RecordField &f : kRecordFields) {
         if (!comparedThroughTheTable(f)) continue;
