@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/shader_handler.h"
-#include "hostsim/host.h"
-#include "instance_ptr.h"
-#include "module/server_entries.h"
-#include "module/settings_panel.h"
 #include "panel/control_ids.h"
 #include "record/field_table.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
+#include "stand_in_panel_fixture.h"
 
 namespace velluto {
 namespace {
@@ -98,29 +92,8 @@ struct PasteCase {
     int source, target;
 };
 
-class PasteFields : public testing::TestWithParam<PasteCase> {
+class PasteFields : public StandInPanelCases<PasteCase> {
   protected:
-    void SetUp() override {
-        saved_ = moduleState();
-        savedPanel_ = panelState();
-        host::ShaderHandler table{};
-        ASSERT_EQ(activateShader(1, hostsim::Host::lookup, &table, nullptr), 0);
-        moduleState().services.panels = static_cast<host::PanelServices *>(
-            hostsim::Host::lookup(host::kPanelServicesName, host::kServiceUseTransient));
-        moduleState().services.messages = static_cast<const host::MessageService *>(
-            hostsim::Host::lookup(host::kMessagesName, host::kServiceUseTransient));
-        instance_ = makeInstance();
-        ASSERT_NE(instance_, nullptr);
-    }
-    void TearDown() override {
-        instance_.reset();
-        moduleState() = saved_;
-        panelState() = savedPanel_;
-        EXPECT_TRUE(host_.panels().interfaceProblems().empty())
-            << host_.panels().interfaceProblems().front();
-        EXPECT_TRUE(host_.panels().userErrors().empty()) << host_.panels().userErrors().front();
-    }
-
     // Each channel's fields scrambled with a seed of its own; the source's start from the
     // target's and step away, so that every element tells the two apart.
     void scrambleChannels(int source, int target) {
@@ -150,11 +123,6 @@ class PasteFields : public testing::TestWithParam<PasteCase> {
             }
         }
     }
-
-    hostsim::Host host_;
-    InstancePtr instance_;
-    ModuleState saved_;
-    PanelState savedPanel_;
 };
 
 TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
@@ -176,7 +144,7 @@ TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
     std::memcpy(before.get(), instance_.get(), sizeof(MapperInstance));
 
     panelState().currentChannel = c.source;
-    host_.panels().setUser([&](hostsim::PanelView &view) {
+    open([&](hostsim::PanelView &view) {
         view.click(kCopyButton);
         if (c.target != c.source) view.pick(kTabRow, c.target);
         view.click(kPasteButton);
@@ -184,7 +152,6 @@ TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
         view.pick(kTabRow, c.target == kDiffuse ? kSpecular : kDiffuse);
         view.ok();
     });
-    runMainPanel(hostsim::Host::lookup, m);
 
     for (const RecordField &f : kRecordFields) {
         if (!comparedThroughTheTable(f)) continue;
