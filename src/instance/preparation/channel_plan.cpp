@@ -30,6 +30,7 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     // A channel that ignores its image, has no alpha image and tests no edge has no use for
     // its coordinates: projecting it could neither end the pass nor change a value.
     plan.needsCoordinates = !plan.ignoreImage || plan.hasAlpha || plan.testU || plan.testV;
+    plan.looksUp = plan.active && (plan.hasAlpha || !plan.ignoreImage);
     plan.useSpectrum = m.useAlphaSpectrum[c] == 1;
     // The source channel is a stored byte; keep it among the six inputs.
     plan.spectrumSource = std::min<int>(m.spectrumSourceChannel[c], kChannelCount - 1);
