@@ -13,9 +13,9 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "shading/shading_pass.h"
 
 namespace {
