@@ -2,6 +2,7 @@
 // following the per-frame plan of each channel.
 #include "shading/shading_pass.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -45,6 +46,7 @@ struct Sample {
     double entry[kChannelCount];
     Vec3 reference[kChannelCount];          // position in the channel's texture frame
     TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
+    TexturePoint texture[kChannelCount];    // after them
     ChannelLookups lookups[kChannelCount];
     unsigned lookupChannels;  // bit c: channel c is shaded after the lookups
 };
@@ -138,19 +140,40 @@ template <bool kPlain>
     return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
 }
 
+// Whether a channel that copies an earlier one's texture spot warps as that one did: zero
+// warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
+inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, const Sample &s) {
+    if (!plan.zeroWarp) return true;  // the same source and amounts
+    const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
+    return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
+           std::isfinite(s.entry[earlierSource] - 0.5);
+}
+
 // Step one of a channel: its coordinates and where its lookups sample. False when the sample
 // lies outside a non-repeating image, which ends the pass before this channel.
 template <bool kPlain, int kPlainAxis = -1>
 [[gnu::always_inline]] inline bool locateActiveChannel(const MapperInstance &m, int c,
                                                        const ChannelPlan &plan, Sample &s,
                                                        const host::ShadingRecord &record) {
+    ChannelLookups &lookups = s.lookups[c];
+    // A channel that tests, warps and places its lookup as an earlier one copies what that one
+    // found (it passed the same tests).
+    if (plan.spotFrom != kOwnProjection && sameWarpOutcome(m, plan, s)) {
+        s.texture[c] = s.texture[plan.spotFrom];
+        lookups.textureSpot = s.lookups[plan.spotFrom].textureSpot;
+        if (!kPlain && plan.hasAlpha) {
+            lookups.alphaSpot = alphaSpot(plan, s.texture[c], record.spotSize, s.corner);
+        }
+        return true;
+    }
     // Coordinates; a channel whose coordinates nothing reads has none.
-    TexturePoint texture{}, alphaAt{};
+    TexturePoint &texture = s.texture[c];
+    TexturePoint alphaAt{};
+    texture = {};
     if ((kPlain || plan.needsCoordinates) &&
         !channelCoordinates<kPlain, kPlainAxis>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
-    ChannelLookups &lookups = s.lookups[c];
     if (!kPlain && plan.hasAlpha) {
         lookups.alphaSpot = alphaSpot(plan, alphaAt, record.spotSize, s.corner);
     }
