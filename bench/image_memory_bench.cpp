@@ -1,6 +1,7 @@
-// Memory the stand-in image list takes for an 8-bit PNG texture: the steady size once its MIP
-// pyramid is built and the peak while loading, per texel, from the resident set of a child
-// process that loads only that image (so that each size starts from a clean process).
+// Memory the stand-in image list takes for a texture (an 8-bit PNG, a half-float OpenEXR file, a
+// float one, and a float one whose values are all halves): the steady size once its MIP pyramid
+// is built and the peak while loading, per texel, from the resident set of a child process that
+// loads only that image (so that each size starts from a clean process).
 //
 // Counters: steady_B_per_texel, peak_B_per_texel, peak_over_steady, max_rss_MiB (the child's
 // whole maximum resident set, libraries included).
@@ -52,24 +53,32 @@ fs::path benchDir() {
     return dir;
 }
 
-// A patterned 8-bit image (it compresses well, so writing an 8192² file stays quick).
-std::string writePng(int side, int channels) {
+// What the file holds: 8-bit values, or the same pattern in halves or floats.
+enum Source { kBytes, kHalves, kFloats, kFloatsThatAreHalves };
+
+// A patterned image (it compresses well, so writing an 8192² file stays quick). Its values are
+// byte steps (k / 255, not halves) except for kFloatsThatAreHalves (k / 256, all halves).
+std::string writeImage(int side, int channels, Source source) {
+    const char *kinds[] = {"bytes.png", "halves.exr", "floats.exr", "float-halves.exr"};
     const fs::path file =
-        benchDir() / (std::to_string(side) + "_" + std::to_string(channels) + ".png");
+        benchDir() / (std::to_string(side) + "_" + std::to_string(channels) + "_" + kinds[source]);
     if (fs::exists(file)) return file.string();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * channels);
+    std::vector<float> pixels(static_cast<std::size_t>(side) * side * channels);
+    const float step = source == kFloatsThatAreHalves ? 1.0f / 256.0f : 1.0f / 255.0f;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             for (int c = 0; c < channels; ++c) {
                 pixels[(static_cast<std::size_t>(y) * side + x) * channels + c] =
-                    static_cast<std::uint8_t>((x * (c + 1)) ^ (y * 3));
+                    static_cast<float>(((x * (c + 1)) ^ (y * 3)) & 0xff) * step;
             }
         }
     }
+    const OIIO::TypeDesc types[] = {OIIO::TypeDesc::UINT8, OIIO::TypeDesc::HALF,
+                                    OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT};
     auto out = OIIO::ImageOutput::create(file.string());
-    const OIIO::ImageSpec spec(side, side, channels, OIIO::TypeDesc::UINT8);
+    const OIIO::ImageSpec spec(side, side, channels, types[source]);
     if (!out || !out->open(file.string(), spec) ||
-        !out->write_image(OIIO::TypeDesc::UINT8, pixels.data())) {
+        !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data())) {
         return {};
     }
     out->close();
@@ -100,11 +109,12 @@ int loadAndReport(const char *tiny, const char *file) {
     return 0;
 }
 
-void BM_LoadPng(benchmark::State &state) {
+void BM_Load(benchmark::State &state) {
     const int side = static_cast<int>(state.range(0));
     const int channels = static_cast<int>(state.range(1));
-    const std::string tiny = writePng(1, 3);
-    const std::string file = writePng(side, channels);
+    const Source source = static_cast<Source>(state.range(2));
+    const std::string tiny = writeImage(1, 3, kBytes);
+    const std::string file = writeImage(side, channels, source);
     if (file.empty() || tiny.empty()) {
         state.SkipWithError("cannot write the test image");
         return;
@@ -132,11 +142,16 @@ void BM_LoadPng(benchmark::State &state) {
     state.counters["max_rss_MiB"] = static_cast<double>(maxRss) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_LoadPng)
-    ->Args({1024, 3})
-    ->Args({4096, 3})
-    ->Args({8192, 3})
-    ->Args({4096, 4})
+BENCHMARK(BM_Load)
+    ->ArgNames({"side", "channels", "source"})
+    ->Args({1024, 3, kBytes})
+    ->Args({4096, 3, kBytes})
+    ->Args({8192, 3, kBytes})
+    ->Args({4096, 4, kBytes})
+    ->Args({4096, 3, kHalves})
+    ->Args({4096, 4, kHalves})
+    ->Args({4096, 3, kFloats})
+    ->Args({4096, 3, kFloatsThatAreHalves})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

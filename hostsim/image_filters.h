@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_texels.h"
@@ -295,33 +296,82 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
 }
 #endif
 
-// Luminance only, bilinear, for float texels: from the level's luminance plane.
-HOSTSIM_HOT_INLINE float blendLuma(const Footprint<float> &f) {
-    return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
-           f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+// Luminance only, bilinear, for half and float texels: each texel's luminance as pixel queries
+// take it (the Rec. 709 sum in this order, clamped), then the four blended.
+template <class T>
+inline constexpr bool kIsPackedTexel = isPacked(TexelTraits<T>::kFormat);
+
+// Into 0..1 in all lanes at once, as clampUnit does one value (for values that are not NaN).
+HOSTSIM_HOT_INLINE Lanes clampLanes(Lanes v) {
+    const Lanes zero{};
+    const Lanes one = zero + 1.0f;
+    v = v > zero ? v : zero;
+    return v < one ? v : one;
 }
 
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const TexelFloat *) {
-    return blendLuma(footprintAt(level.luma, level, position, 1.0f));
+// The luminances of top left, top right, bottom left and bottom right, side by side.
+HOSTSIM_HOT_INLINE Lanes lumasOf(const FourTexels &t) {
+    const Lanes redGreenTop = __builtin_shufflevector(t.topLeft, t.topRight, 0, 4, 1, 5);
+    const Lanes redGreenBottom = __builtin_shufflevector(t.bottomLeft, t.bottomRight, 0, 4, 1, 5);
+    const Lanes blueTop = __builtin_shufflevector(t.topLeft, t.topRight, 2, 6, 2, 6);
+    const Lanes blueBottom = __builtin_shufflevector(t.bottomLeft, t.bottomRight, 2, 6, 2, 6);
+    const Lanes red = __builtin_shufflevector(redGreenTop, redGreenBottom, 0, 1, 4, 5);
+    const Lanes green = __builtin_shufflevector(redGreenTop, redGreenBottom, 2, 3, 6, 7);
+    const Lanes blue = __builtin_shufflevector(blueTop, blueBottom, 0, 1, 4, 5);
+    return clampLanes((kLumaRed * red + kLumaGreen * green) + kLumaBlue * blue);
 }
 
-HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell,
-                                      const TexelFloat *) {
-    return blendLuma(interiorFootprint(level.luma, level, cell, 1.0f));
+// The four luminances times their bilinear weights, summed in reading order.
+HOSTSIM_HOT_INLINE float blendLumas(Lanes lumas, Lanes weight) {
+    const Lanes products = lumas * blendWeights(weight, 1.0f);
+    return ((products[0] + products[1]) + products[2]) + products[3];
 }
 
-// Half images have the same plane, at every level.
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const TexelHalf *) {
-    return sampleBilinearLuma(level, position, static_cast<const TexelFloat *>(nullptr));
+template <class T>
+requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE Lanes interiorLumas(const LevelView &level,
+                                                                  const Cell &cell) {
+    return lumasOf(fourTexels(interiorFootprint(texelsOf<T>(level), level, cell, 1.0f)));
 }
 
-HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const TexelHalf *) {
-    return interiorLuma(level, cell, static_cast<const TexelFloat *>(nullptr));
+// x, y wrapped into [0, width] x [0, height] of this level.
+template <class T>
+requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE Lanes lumasAt(const LevelView &level,
+                                                            const Cell &cell) {
+    if (isInterior(cell, level)) [[likely]]
+        return interiorLumas<T>(level, cell);
+    return lumasOf(fourTexels(wrappedFootprint(texelsOf<T>(level), level, cell, 1.0f)));
 }
 
-// Luminance only, bilinear: of the blended colour.
+// Half images keep their coarser levels as floats: `filter.template operator()<T>()` with T the
+// level's own texel type.
+template <class T, class Filter>
+HOSTSIM_HOT_INLINE decltype(auto) forLevelFormat(const LevelView &level, Filter &&filter) {
+    if constexpr (std::is_same_v<T, TexelHalf>) {
+        if (level.format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
+        return filter.template operator()<TexelFloat3>();
+    } else {
+        return filter.template operator()<T>();
+    }
+}
+
+template <class T>
+requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level,
+                                                                       Double2 position,
+                                                                       const T *) {
+    const Cell cell = cellOf(position);
+    return blendLumas(forLevelFormat<T>(level, [&]<class U>() { return lumasAt<U>(level, cell); }),
+                      cell.weight);
+}
+
+template <class T>
+requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level,
+                                                                 const Cell &cell, const T *) {
+    return blendLumas(
+        forLevelFormat<T>(level, [&]<class U>() { return interiorLumas<U>(level, cell); }),
+        cell.weight);
+}
+
+// Luminance only, bilinear: of the blended colour (16-bit texels).
 template <class T>
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
     return lumaOf(sampleBilinear<T>(level, position));

@@ -43,7 +43,7 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
     // Tested in turn, the commonest first, rather than through a jump table.
     const TexelFormat format = entry.format;
     if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8>();
-    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat>();
+    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat3>();
     if (format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
     return filter.template operator()<Texel16>();
 }
@@ -98,7 +98,7 @@ template <>
 struct ColourFilter<TexelHalf> {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
-        return sampleBilinear<TexelFloat>(level, position);
+        return sampleBilinear<TexelFloat3>(level, position);
     }
     [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
                                               const LevelView &coarse, Double2 coarsePosition,
@@ -107,8 +107,8 @@ struct ColourFilter<TexelHalf> {
     }
 };
 
-// Luminance: byte and float-plane formats blend both levels in the one step the straight run
-// takes (see blendLevelRows).
+// Luminance: byte, half and float texels blend both levels in the one step the straight run
+// takes (see blendLevelLumas).
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
@@ -120,6 +120,13 @@ struct LumaFilter {
         if constexpr (kBlendsLumaRows<T>) {
             return blendLevelRows<T>(rowsAt<T>(fine, finePosition),
                                      rowsAt<T>(coarse, coarsePosition), t);
+        } else if constexpr (kIsPackedTexel<T>) {
+            const Cell fineCell = cellOf(finePosition);
+            const Cell coarseCell = cellOf(coarsePosition);
+            const Lanes fineLumas =
+                forLevelFormat<T>(fine, [&]<class U>() { return lumasAt<U>(fine, fineCell); });
+            return blendLevelLumas(fineLumas, fineCell.weight,
+                                   lumasAt<TexelFloat3>(coarse, coarseCell), coarseCell.weight, t);
         } else {
             return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
         }
@@ -250,9 +257,9 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const Le
                                                  const CellPair &cells, float t) {
     if constexpr (std::is_same_v<T, TexelHalf>) {
         if (fine.format == TexelFormat::Half) {
-            return interiorTrilinear<TexelHalf, TexelFloat>(fine, coarse, cells, t);
+            return interiorTrilinear<TexelHalf, TexelFloat3>(fine, coarse, cells, t);
         }
-        return interiorTrilinear<TexelFloat, TexelFloat>(fine, coarse, cells, t);
+        return interiorTrilinear<TexelFloat3, TexelFloat3>(fine, coarse, cells, t);
     } else {
         return interiorTrilinear<T, T>(fine, coarse, cells, t);
     }
