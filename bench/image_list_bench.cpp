@@ -587,6 +587,7 @@ VERSUS_GATHER(BilinearLuma, Random, Bytes, largeSizesAndThreads);
 VERSUS_GATHER(BilinearRgb, Random, Halves, largeSizesAndThreads);
 VERSUS_GATHER(BilinearLuma, Random, Halves, largeSizesAndThreads);
 VERSUS_GATHER(BilinearRgb, Random, Floats, sizesAndThreads);
+VERSUS_GATHER(BilinearLuma, Random, Floats, sizesAndThreads);
 
 BENCHMARK_TEMPLATE(BM_VersusTextureSystem, Walk::Scanline)->Apply(sizesAndThreads);
 BENCHMARK_TEMPLATE(BM_VersusTextureSystem, Walk::Random)->Apply(largeSizesAndThreads);

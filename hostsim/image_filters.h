@@ -296,52 +296,6 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
 }
 #endif
 
-// Luminance only, bilinear, for half and float texels: each texel's luminance as pixel queries
-// take it (the Rec. 709 sum in this order, clamped), then the four blended.
-template <class T>
-inline constexpr bool kIsPackedTexel = isPacked(TexelTraits<T>::kFormat);
-
-// Into 0..1 in all lanes at once, as clampUnit does one value (for values that are not NaN).
-HOSTSIM_HOT_INLINE Lanes clampLanes(Lanes v) {
-    const Lanes zero{};
-    const Lanes one = zero + 1.0f;
-    v = v > zero ? v : zero;
-    return v < one ? v : one;
-}
-
-// The luminances of top left, top right, bottom left and bottom right, side by side.
-HOSTSIM_HOT_INLINE Lanes lumasOf(const FourTexels &t) {
-    const Lanes redGreenTop = __builtin_shufflevector(t.topLeft, t.topRight, 0, 4, 1, 5);
-    const Lanes redGreenBottom = __builtin_shufflevector(t.bottomLeft, t.bottomRight, 0, 4, 1, 5);
-    const Lanes blueTop = __builtin_shufflevector(t.topLeft, t.topRight, 2, 6, 2, 6);
-    const Lanes blueBottom = __builtin_shufflevector(t.bottomLeft, t.bottomRight, 2, 6, 2, 6);
-    const Lanes red = __builtin_shufflevector(redGreenTop, redGreenBottom, 0, 1, 4, 5);
-    const Lanes green = __builtin_shufflevector(redGreenTop, redGreenBottom, 2, 3, 6, 7);
-    const Lanes blue = __builtin_shufflevector(blueTop, blueBottom, 0, 1, 4, 5);
-    return clampLanes((kLumaRed * red + kLumaGreen * green) + kLumaBlue * blue);
-}
-
-// The four luminances times their bilinear weights, summed in reading order.
-HOSTSIM_HOT_INLINE float blendLumas(Lanes lumas, Lanes weight) {
-    const Lanes products = lumas * blendWeights(weight, 1.0f);
-    return ((products[0] + products[1]) + products[2]) + products[3];
-}
-
-template <class T>
-requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE Lanes interiorLumas(const LevelView &level,
-                                                                  const Cell &cell) {
-    return lumasOf(fourTexels(interiorFootprint(texelsOf<T>(level), level, cell, 1.0f)));
-}
-
-// x, y wrapped into [0, width] x [0, height] of this level.
-template <class T>
-requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE Lanes lumasAt(const LevelView &level,
-                                                            const Cell &cell) {
-    if (isInterior(cell, level)) [[likely]]
-        return interiorLumas<T>(level, cell);
-    return lumasOf(fourTexels(wrappedFootprint(texelsOf<T>(level), level, cell, 1.0f)));
-}
-
 // Half images keep their coarser levels as floats: `filter.template operator()<T>()` with T the
 // level's own texel type.
 template <class T, class Filter>
@@ -354,33 +308,20 @@ HOSTSIM_HOT_INLINE decltype(auto) forLevelFormat(const LevelView &level, Filter 
     }
 }
 
-template <class T>
-requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level,
-                                                                       Double2 position,
-                                                                       const T *) {
-    const Cell cell = cellOf(position);
-    return blendLumas(forLevelFormat<T>(level, [&]<class U>() { return lumasAt<U>(level, cell); }),
-                      cell.weight);
-}
-
-template <class T>
-requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level,
-                                                                 const Cell &cell, const T *) {
-    return blendLumas(
-        forLevelFormat<T>(level, [&]<class U>() { return interiorLumas<U>(level, cell); }),
-        cell.weight);
-}
-
-// Luminance only, bilinear: of the blended colour (16-bit texels).
+// Luminance only, bilinear: of the blended colour (16-bit, half and float texels), one product
+// per component more than the colour filter.
 template <class T>
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
-    return lumaOf(sampleBilinear<T>(level, position));
+    return forLevelFormat<T>(level,
+                             [&]<class U>() { return lumaOf(sampleBilinear<U>(level, position)); });
 }
 
 template <class T>
 HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const T *) {
-    return lumaOf(blendBilinear(
-        interiorFootprint(texelsOf<T>(level), level, cell, TexelTraits<T>::kUnitScale)));
+    return forLevelFormat<T>(level, [&]<class U>() {
+        return lumaOf(blendBilinear(
+            interiorFootprint(texelsOf<U>(level), level, cell, TexelTraits<U>::kUnitScale)));
+    });
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y

@@ -107,8 +107,8 @@ struct ColourFilter<TexelHalf> {
     }
 };
 
-// Luminance: byte, half and float texels blend both levels in the one step the straight run
-// takes (see blendLevelLumas).
+// Luminance: byte texels blend both levels in the one step the straight run takes (see
+// blendLevelRows).
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
@@ -120,13 +120,6 @@ struct LumaFilter {
         if constexpr (kBlendsLumaRows<T>) {
             return blendLevelRows<T>(rowsAt<T>(fine, finePosition),
                                      rowsAt<T>(coarse, coarsePosition), t);
-        } else if constexpr (kIsPackedTexel<T>) {
-            const Cell fineCell = cellOf(finePosition);
-            const Cell coarseCell = cellOf(coarsePosition);
-            const Lanes fineLumas =
-                forLevelFormat<T>(fine, [&]<class U>() { return lumasAt<U>(fine, fineCell); });
-            return blendLevelLumas(fineLumas, fineCell.weight,
-                                   lumasAt<TexelFloat3>(coarse, coarseCell), coarseCell.weight, t);
         } else {
             return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
         }

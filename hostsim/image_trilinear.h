@@ -112,8 +112,8 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
     return blendLevels(a, b, t);
 }
 
-// Luminance, in general (16-bit texels): each level's as the single-level filter takes it, then
-// blended.
+// Luminance, in general (16-bit, half and float texels): each level's as the single-level filter
+// takes it, then blended.
 template <class T>
 HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
                                                const CellPair &cells, float t, const T *kind) {
@@ -121,55 +121,12 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
            interiorLuma(coarse, cells.coarse, kind) * t;
 }
 
-// The fine level weighs 1 - t, the coarse one t. `top` holds the top rows' luminances of both
-// levels (fine left, fine right, coarse left, coarse right), `bottom` the bottom ones': one
-// product each, and their sum is already each level's column sums. Each level is summed on its
-// own, (p0 + p2) + (p1 + p3), so that a neighbouring cell whose weights put the same texels in
-// other places answers the same: a weight of 0 adds 0.
-HOSTSIM_HOT_INLINE float blendLevelLumas(Lanes top, Lanes bottom, Lanes fineWeight,
-                                         Lanes coarseWeight, float t, float unitScale) {
-    const Lanes upper = __builtin_shufflevector(fineWeight, coarseWeight, 0, 4, 1, 5);
-    const Lanes lower = 1.0f - upper;  // fine x, coarse x, fine y, coarse y
-    const Lanes across = __builtin_shufflevector(lower, upper, 0, 4, 1, 5);
-    const Lanes levelWeights =
-        (Lanes{1.0f, 1.0f, 0.0f, 0.0f} + Lanes{-1.0f, -1.0f, 1.0f, 1.0f} * t) * unitScale;
-    const Lanes down = __builtin_shufflevector(lower, upper, 2, 6, 3, 7) * levelWeights;
-    const Lanes columns = top * (across * __builtin_shufflevector(down, down, 0, 0, 2, 2)) +
-                          bottom * (across * __builtin_shufflevector(down, down, 1, 1, 3, 3));
-    const Lanes sums = columns + __builtin_shufflevector(columns, columns, 1, 0, 3, 2);
-    return sums[0] + sums[2];
-}
-
-// Half and float texels: each level's four luminances (top left, top right, bottom left, bottom
-// right) regrouped by row.
-HOSTSIM_HOT_INLINE float blendLevelLumas(Lanes fine, Lanes fineWeight, Lanes coarse,
-                                         Lanes coarseWeight, float t) {
-    return blendLevelLumas(__builtin_shufflevector(fine, coarse, 0, 1, 4, 5),
-                           __builtin_shufflevector(fine, coarse, 2, 3, 6, 7), fineWeight,
-                           coarseWeight, t, 1.0f);
-}
-
-template <class T>
-requires kIsPackedTexel<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
-                                                                          const LevelView &coarse,
-                                                                          const CellPair &cells,
-                                                                          float t, const T *) {
-    const Lanes fineLumas =
-        forLevelFormat<T>(fine, [&]<class U>() { return interiorLumas<U>(fine, cells.fine); });
-    return blendLevelLumas(fineLumas, cells.fine.weight,
-                           interiorLumas<TexelFloat3>(coarse, cells.coarse), cells.coarse.weight,
-                           t);
-}
-
 #if defined(__SSE2__)
-// Byte, half and float texels are blended in one step: both levels' four luminances, each times
-// its bilinear weight with the level's own weight and the scale to 0..1 folded in, summed
-// together. The straight run and the wrapped lookups share it, so that a position answers the
-// same wherever the image repeats.
-//
-// A byte texel is a four-byte word that gives its luminance, so that a cell's rows are read as
-// two words side by side in the low half of a register; half and float texels give theirs
-// through lumasOf.
+// Byte texels are blended in one step: both levels' four luminances, each times its bilinear
+// weight with the level's own weight and the scale to 0..1 folded in, summed together. The
+// straight run and the wrapped lookups share it, so that a position answers the same wherever the
+// image repeats. A texel is a four-byte word that gives its luminance, so that a cell's rows are
+// read as two words side by side in the low half of a register.
 template <class T>
 inline constexpr bool kBlendsLumaRows = false;
 
@@ -228,12 +185,25 @@ HOSTSIM_HOT_INLINE CellRows rowsAt(const LevelView &level, Double2 position) {
     return wrappedRows(plane, level, cell);
 }
 
+// The fine level weighs 1 - t, the coarse one t. The top rows of both levels share a register,
+// and so do the bottom ones: one product each, and their sum is already each level's column
+// sums. Each level is summed on its own, (p0 + p2) + (p1 + p3), so that a neighbouring cell
+// whose weights put the same texels in other places answers the same: a weight of 0 adds 0.
 template <class T>
 HOSTSIM_HOT_INLINE float blendLevelRows(const CellRows &fine, const CellRows &coarse, float t) {
     using Words = LumaWords<T>;
-    return blendLevelLumas(Words::lumas(_mm_unpacklo_epi64(fine.top, coarse.top)),
-                           Words::lumas(_mm_unpacklo_epi64(fine.bottom, coarse.bottom)),
-                           fine.weight, coarse.weight, t, Words::kUnitScale);
+    const Lanes top = Words::lumas(_mm_unpacklo_epi64(fine.top, coarse.top));  // fine l r, coarse
+    const Lanes bottom = Words::lumas(_mm_unpacklo_epi64(fine.bottom, coarse.bottom));
+    const Lanes upper = __builtin_shufflevector(fine.weight, coarse.weight, 0, 4, 1, 5);
+    const Lanes lower = 1.0f - upper;  // fine x, coarse x, fine y, coarse y
+    const Lanes across = __builtin_shufflevector(lower, upper, 0, 4, 1, 5);
+    const Lanes levelWeights =
+        (Lanes{1.0f, 1.0f, 0.0f, 0.0f} + Lanes{-1.0f, -1.0f, 1.0f, 1.0f} * t) * Words::kUnitScale;
+    const Lanes down = __builtin_shufflevector(lower, upper, 2, 6, 3, 7) * levelWeights;
+    const Lanes columns = top * (across * __builtin_shufflevector(down, down, 0, 0, 2, 2)) +
+                          bottom * (across * __builtin_shufflevector(down, down, 1, 1, 3, 3));
+    const Lanes sums = columns + __builtin_shufflevector(columns, columns, 1, 0, 3, 2);
+    return sums[0] + sums[2];
 }
 
 template <class T>
