@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include "hostsim/image_level.h"
+#include "hostsim/image_level_allocator.h"
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
 #include "hostsim/usable_cpus.h"
@@ -75,9 +76,12 @@ struct BenchImage {
     hostsim::ImageList list;
     host::ImageHandle image = nullptr;
     const host::ImageListService *service = nullptr;
-    std::vector<std::uint8_t> texels8;      // side * side * 4
-    std::vector<std::uint16_t> texelsHalf;  // (side * side + 1) * 3
-    std::vector<float> texelsFloat;         // (side * side + 1) * 3
+    // In the service's kind of memory too (huge pages where it has them).
+    template <class T>
+    using Texels = std::vector<T, hostsim::LevelAllocator<T>>;
+    Texels<std::uint8_t> texels8;      // side * side * 4
+    Texels<std::uint16_t> texelsHalf;  // (side * side + 1) * 3
+    Texels<float> texelsFloat;         // (side * side + 1) * 3
     std::vector<double> randomX, randomY;
     std::string tiffFile;  // the 8-bit image for OpenImageIO's texture system
 
@@ -114,7 +118,7 @@ host::ImageHandle loadHalves(BenchImage &d, const std::vector<float> &rgbFloat) 
                                     halves.data(), static_cast<int>(rgbFloat.size()))) {
         return nullptr;
     }
-    d.texelsHalf = halves;
+    d.texelsHalf.assign(halves.begin(), halves.end());
     d.texelsHalf.resize(halves.size() + 3, 0);
     const std::string file =
         (std::filesystem::temp_directory_path() /
@@ -148,7 +152,7 @@ BenchImage *makeImage(int side, Format format) {
     } else {
         std::vector<float> rgbFloat(3 * count);
         for (std::size_t i = 0; i < 3 * count; ++i) rgbFloat[i] = rgb[i] / 255.0f;
-        d->texelsFloat = rgbFloat;
+        d->texelsFloat.assign(rgbFloat.begin(), rgbFloat.end());
         d->texelsFloat.resize(rgbFloat.size() + 3, 0.0f);
         d->image = format == Format::Halves
                        ? loadHalves(*d, rgbFloat)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hostsim/image_level_allocator.h"
 #include "hostsim/image_texels.h"
 
 namespace hostsim {
@@ -25,10 +26,12 @@ struct ImageLevel {
     TexelFormat format = TexelFormat::Float;
     // Row-major, row 0 at the top; only the vector of `format` holds texels. Half and float
     // levels hold kTailTexels more than texelCount() (see image_texels.h).
-    std::vector<Texel8> unorm8;
-    std::vector<Texel16> unorm16;
-    std::vector<TexelHalf> halves;
-    std::vector<TexelFloat3> floats;
+    template <class T>
+    using Texels = std::vector<T, LevelAllocator<T>>;
+    Texels<Texel8> unorm8;
+    Texels<Texel16> unorm16;
+    Texels<TexelHalf> halves;
+    Texels<TexelFloat3> floats;
 
     std::size_t texelCount() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
