@@ -53,16 +53,16 @@ HOSTSIM_HOT_INLINE bool isOneTexelBlend(double width, int blend) {
     return blend != 0 && !(width > 1.0);  // also NaN widths
 }
 
-// The straight run: a common lookup whose four texels lie inside the base level unwrapped.
-// False leaves the lookup to the general filters (a position within half a texel of an edge,
-// or outside the image).
+// The straight run: a common lookup whose four texels lie inside the base level unwrapped (a
+// row's two read together where the format allows, see interiorTexels). False leaves the lookup
+// to the general filters (a position within half a texel of an edge, or outside the image).
 HOSTSIM_HOT_INLINE bool plainBilinear(const ImageEntry &entry, Double2 position, Lanes &out) {
     const LevelView &base = entry.levels[0];
     const Cell cell = cellOf(position);
     if (!isInterior(cell, base)) [[unlikely]]
         return false;
     out = forFormat(entry, [&]<class T>() {
-        return blendBilinear(
+        return blendInterior(
             interiorFootprint(texelsOf<T>(base), base, cell, TexelTraits<T>::kUnitScale));
     });
     return true;
