@@ -3,8 +3,9 @@
 // is built and the peak while loading, per texel, from the resident set of a child process that
 // loads only that image (so that each size starts from a clean process).
 //
-// Counters: steady_B_per_texel, peak_B_per_texel, peak_over_steady, max_rss_MiB (the child's
-// whole maximum resident set, libraries included).
+// Counters: steady_B_per_texel, held_B_per_texel (what the list itself counts the image as,
+// without what the decoder leaves in the allocator), peak_B_per_texel, peak_over_steady,
+// max_rss_MiB (the child's whole maximum resident set, libraries included).
 #include <benchmark/benchmark.h>
 
 #include <OpenImageIO/imageio.h>
@@ -102,10 +103,11 @@ int loadAndReport(const char *tiny, const char *file) {
     const std::uint64_t loadPeak = maxResidentBytes();
     service->prepareAntialiasing(image);
     const std::uint64_t prepared = residentBytes();
-    std::printf("%llu %llu %llu %llu\n", static_cast<unsigned long long>(before),
+    std::printf("%llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(before),
                 static_cast<unsigned long long>(loadPeak),
                 static_cast<unsigned long long>(prepared),
-                static_cast<unsigned long long>(maxResidentBytes()));
+                static_cast<unsigned long long>(maxResidentBytes()),
+                static_cast<unsigned long long>(list.memoryInUse()));
     return 0;
 }
 
@@ -121,13 +123,13 @@ void BM_Load(benchmark::State &state) {
     }
     const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' " +
                                 kChildFlag + " '" + tiny + "' '" + file + "'";
-    unsigned long long before = 0, loadPeak = 0, prepared = 0, maxRss = 0;
+    unsigned long long before = 0, loadPeak = 0, prepared = 0, maxRss = 0, held = 0;
     for (auto _ : state) {
         FILE *child = ::popen(command.c_str(), "r");
-        const int read = child != nullptr ? std::fscanf(child, "%llu %llu %llu %llu", &before,
-                                                        &loadPeak, &prepared, &maxRss)
+        const int read = child != nullptr ? std::fscanf(child, "%llu %llu %llu %llu %llu", &before,
+                                                        &loadPeak, &prepared, &maxRss, &held)
                                           : 0;
-        if (child == nullptr || ::pclose(child) != 0 || read != 4) {
+        if (child == nullptr || ::pclose(child) != 0 || read != 5) {
             state.SkipWithError("the child could not load the image");
             return;
         }
@@ -136,6 +138,7 @@ void BM_Load(benchmark::State &state) {
     const double steady = static_cast<double>(prepared - before);
     const double peak = static_cast<double>(maxRss - before);
     state.counters["steady_B_per_texel"] = steady / texels;
+    state.counters["held_B_per_texel"] = static_cast<double>(held) / texels;
     state.counters["load_peak_B_per_texel"] = static_cast<double>(loadPeak - before) / texels;
     state.counters["peak_B_per_texel"] = peak / texels;
     state.counters["peak_over_steady"] = peak / steady;
