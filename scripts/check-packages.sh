@@ -27,6 +27,8 @@ for p in "$@"; do
     wine) programs+=(wine) ;;
     xvfb) programs+=(Xvfb) ;;
     xdotool) programs+=(xdotool) ;;
+    slurm-wlm) programs+=(slurmctld slurmd sbatch scontrol sinfo) ;;
+    munge) programs+=(munged mungekey) ;;
     esac
 done
 
