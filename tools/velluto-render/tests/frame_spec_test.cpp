@@ -40,26 +40,27 @@ TEST_P(FrameSpecs, SelectTheFramesTheyNameOrAreRefusedInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FrameSpecs,
-    testing::Values(
-        SpecCase{"7", {7}}, SpecCase{"0", {0}}, SpecCase{"-3", {-3}},
-        SpecCase{"1-5", {1, 2, 3, 4, 5}}, SpecCase{"4-4", {4}}, SpecCase{"-2-1", {-2, -1, 0, 1}},
-        SpecCase{"-5--3", {-5, -4, -3}}, SpecCase{"1-10x3", {1, 4, 7, 10}},
-        SpecCase{"1-9x4", {1, 5, 9}}, SpecCase{"2-3x5", {2}}, SpecCase{"-4-4x4", {-4, 0, 4}},
-        SpecCase{"1-10,15,20-30x5", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30}},
-        // Order and overlaps do not matter: rising, each frame once.
-        SpecCase{"9,3,5-6", {3, 5, 6, 9}}, SpecCase{"1-4,3-6", {1, 2, 3, 4, 5, 6}},
-        SpecCase{"5,5,5", {5}}, SpecCase{"1-6x2,2-6x2", {1, 2, 3, 4, 5, 6}},
-        SpecCase{"1000000", {1000000}}, SpecCase{"-1000000", {-1000000}},
-        SpecCase{"999999-1000000x7", {999999}},
-        // Refused.
-        SpecCase{"", {}}, SpecCase{",", {}}, SpecCase{"1,", {}}, SpecCase{",1", {}},
-        SpecCase{"1,,2", {}}, SpecCase{"one", {}}, SpecCase{"5-2", {}}, SpecCase{"1-", {}},
-        SpecCase{"-", {}}, SpecCase{"1-5x", {}}, SpecCase{"1-5x0", {}}, SpecCase{"1-5x-1", {}},
-        SpecCase{"1-5x+2", {}}, SpecCase{"1x2", {}}, SpecCase{"1-5x2x2", {}},
-        SpecCase{"1-5y2", {}}, SpecCase{"1-5 ", {}}, SpecCase{" 1", {}}, SpecCase{"1, 2", {}},
-        SpecCase{"1;2", {}}, SpecCase{"+3", {}}, SpecCase{"1000001", {}},
-        SpecCase{"-1000001", {}}, SpecCase{"1-1000001", {}}, SpecCase{"2147483648", {}},
-        SpecCase{"1-5x2000001", {}}, SpecCase{"1.5", {}}, SpecCase{"0x10", {}}));
+    testing::Values(SpecCase{"7", {7}}, SpecCase{"0", {0}}, SpecCase{"-3", {-3}},
+                    SpecCase{"1-5", {1, 2, 3, 4, 5}}, SpecCase{"4-4", {4}},
+                    SpecCase{"-2-1", {-2, -1, 0, 1}}, SpecCase{"-5--3", {-5, -4, -3}},
+                    SpecCase{"1-10x3", {1, 4, 7, 10}}, SpecCase{"1-9x4", {1, 5, 9}},
+                    SpecCase{"2-3x5", {2}}, SpecCase{"-4-4x4", {-4, 0, 4}},
+                    SpecCase{"1-10,15,20-30x5", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30}},
+                    // Order and overlaps do not matter: rising, each frame once.
+                    SpecCase{"9,3,5-6", {3, 5, 6, 9}}, SpecCase{"1-4,3-6", {1, 2, 3, 4, 5, 6}},
+                    SpecCase{"5,5,5", {5}}, SpecCase{"1-6x2,2-6x2", {1, 2, 3, 4, 5, 6}},
+                    SpecCase{"1000000", {1000000}}, SpecCase{"-1000000", {-1000000}},
+                    SpecCase{"999999-1000000x7", {999999}},
+                    // Refused.
+                    SpecCase{"", {}}, SpecCase{",", {}}, SpecCase{"1,", {}}, SpecCase{",1", {}},
+                    SpecCase{"1,,2", {}}, SpecCase{"one", {}}, SpecCase{"5-2", {}},
+                    SpecCase{"1-", {}}, SpecCase{"-", {}}, SpecCase{"1-5x", {}},
+                    SpecCase{"1-5x0", {}}, SpecCase{"1-5x-1", {}}, SpecCase{"1-5x+2", {}},
+                    SpecCase{"1x2", {}}, SpecCase{"1-5x2x2", {}}, SpecCase{"1-5y2", {}},
+                    SpecCase{"1-5 ", {}}, SpecCase{" 1", {}}, SpecCase{"1, 2", {}},
+                    SpecCase{"1;2", {}}, SpecCase{"+3", {}}, SpecCase{"1000001", {}},
+                    SpecCase{"-1000001", {}}, SpecCase{"1-1000001", {}}, SpecCase{"2147483648", {}},
+                    SpecCase{"1-5x2000001", {}}, SpecCase{"1.5", {}}, SpecCase{"0x10", {}}));
 
 TEST(FrameSpecs, KeepTodaysWordingForARangeOutOfBounds) {
     std::vector<int> frames;
@@ -145,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ChunkTexts,
                                          ChunkTextCase{"1/-4", 0, 0}, ChunkTextCase{"1/+4", 0, 0},
                                          ChunkTextCase{"1/0", 0, 0}, ChunkTextCase{"1", 0, 0},
                                          ChunkTextCase{"1/", 0, 0}, ChunkTextCase{"/4", 0, 0},
-                                         ChunkTextCase{"1/4/2", 0, 0},
-                                         ChunkTextCase{"1 / 4", 0, 0}, ChunkTextCase{"", 0, 0},
+                                         ChunkTextCase{"1/4/2", 0, 0}, ChunkTextCase{"1 / 4", 0, 0},
+                                         ChunkTextCase{"", 0, 0},
                                          ChunkTextCase{"1/99999999999", 0, 0}));
 
 TEST(FrameSelections, CountTheSequenceFromTheScenesFirstFrameWhateverTheChunk) {

@@ -78,9 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FramePreparation,
     testing::Values(
         JobCase{"2-3", "", {"begin", "prepare 2", "shade 2", "prepare 3", "shade 3", "end"}},
-        JobCase{"4",
-                "",
-                {"begin", "prepare 2", "prepare 3", "prepare 4", "shade 4", "end"}},
+        JobCase{"4", "", {"begin", "prepare 2", "prepare 3", "prepare 4", "shade 4", "end"}},
         JobCase{"3-7x4",
                 "",
                 {"begin", "prepare 2", "prepare 3", "shade 3", "prepare 4", "prepare 5",
@@ -90,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"begin", "prepare 2", "prepare 3", "prepare 4", "prepare 5", "prepare 6",
                  "shade 6", "prepare 7", "shade 7", "end"}},
         // A frame before the scene's first starts the sequence, whichever chunk runs.
-        JobCase{"0-3", "2/2", {"begin", "prepare 0", "prepare 1", "prepare 2", "shade 2",
-                               "prepare 3", "shade 3", "end"}},
+        JobCase{"0-3",
+                "2/2",
+                {"begin", "prepare 0", "prepare 1", "prepare 2", "shade 2", "prepare 3", "shade 3",
+                 "end"}},
         JobCase{"2-3", "3/3", {"begin", "end"}}));
 
 TEST(FramePreparation, GivesEachFrameItsTimeInSeconds) {
@@ -125,9 +125,8 @@ TEST(FramePreparation, PreparesAFrameWhoseFileExistsButDoesNotRenderIt) {
     RecordingHook hook;
     RenderSummary summary;
     ASSERT_TRUE(renderScene(scene, shapes, hook, options, summary, error)) << error;
-    EXPECT_EQ(hook.events,
-              (std::vector<std::string>{"begin", "prepare 2", "prepare 3", "shade 3", "prepare 4",
-                                        "prepare 5", "shade 5", "end"}));
+    EXPECT_EQ(hook.events, (std::vector<std::string>{"begin", "prepare 2", "prepare 3", "shade 3",
+                                                     "prepare 4", "prepare 5", "shade 5", "end"}));
     EXPECT_EQ(summary.frames, 2);
     EXPECT_EQ(summary.skipped, 1);
     std::ifstream kept(temp.path() / "f_04.png");

@@ -59,8 +59,8 @@ class SplitJobs : public testing::Test {
     // The demo at a small size, written out as a scene file.
     fs::path smallDemo() {
         const fs::path folder = temp_.path() / "demo";
-        const std::string command = quoted(VELLUTO_RENDER_EXECUTABLE) + " --write-demo " +
-                                    quoted(folder) + " > /dev/null";
+        const std::string command =
+            quoted(VELLUTO_RENDER_EXECUTABLE) + " --write-demo " + quoted(folder) + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         const fs::path scene = folder / "demo.json";
         std::ifstream in(scene);
@@ -114,9 +114,10 @@ TEST_F(SplitJobs, GiveTheDemosFramesByteForByte) {
         {Split{"chunks-of-4-backwards", {"--chunk 3/3", "--chunk 2/3 --threads 3", "--chunk 1/3"}},
          Split{"chunks-of-5-5-2", {"--frames 11-12", "--frames 1-5 --threads 4", "--frames 6-10"}},
          Split{"interleaved", {"--frames 2-12x2 --threads 2", "--frames 1-11x2"}},
-         Split{"eleven-chunks", {"--chunk 11/11", "--chunk 1/11", "--chunk 6/11", "--chunk 2/11",
-                                 "--chunk 3/11", "--chunk 4/11", "--chunk 5/11", "--chunk 7/11",
-                                 "--chunk 8/11", "--chunk 9/11", "--chunk 10/11"}}});
+         Split{"eleven-chunks",
+               {"--chunk 11/11", "--chunk 1/11", "--chunk 6/11", "--chunk 2/11", "--chunk 3/11",
+                "--chunk 4/11", "--chunk 5/11", "--chunk 7/11", "--chunk 8/11", "--chunk 9/11",
+                "--chunk 10/11"}}});
 }
 
 TEST_F(SplitJobs, GiveFramesWithVelocityEnvelopesAndSpectrumMorphsByteForByte) {
