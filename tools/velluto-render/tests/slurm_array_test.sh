@@ -8,8 +8,8 @@
 # Usage: slurm_array_test.sh VELLUTO_RENDER JOB_SCRIPT
 set -euo pipefail
 
-render=$1
-job_script=$2
+render=$(realpath "$1")
+job_script=$(realpath "$2")
 tasks=4
 start_timeout=30  # seconds for each daemon to answer
 job_timeout=180   # seconds for the whole array
@@ -156,15 +156,18 @@ job=$(cd "$work" && VELLUTO_RENDER="$render" sbatch --parsable --array=1-$tasks 
 job=${job%%;*}
 echo "submitted job $job"
 
-states() { scontrol -o show job "$job" | grep -o 'JobState=[A-Z_]*' | sort | uniq -c; }
+# Done when every task has a record of its own and none is still queued or running; a pending
+# array is one record, and a listing that fails for a moment counts as not done.
+active='JobState=\(PENDING\|CONFIGURING\|RUNNING\|COMPLETING\|REQUEUED\|SUSPENDED\)'
+listing=
 for _ in $(seq $((job_timeout * 2))); do
-    if ! scontrol -o show job "$job" | grep -q 'JobState=\(PENDING\|RUNNING\|CONFIGURING\|COMPLETING\)'; then
-        break
-    fi
+    listing=$(scontrol -o show job "$job" 2>/dev/null) || listing=
+    records=$(grep -c 'JobState=' <<<"$listing" || true)
+    if [ "$records" = "$tasks" ] && ! grep -q "$active" <<<"$listing"; then break; fi
     sleep 0.5
 done
-echo "task states: $(states | tr -s ' \n' ' ')"
-done_tasks=$(scontrol -o show job "$job" | grep -c 'JobState=COMPLETED' || true)
+echo "task states: $(grep -o 'JobState=[A-Z_]*' <<<"$listing" | sort | uniq -c | tr -s ' \n' ' ')"
+done_tasks=$(grep -c 'JobState=COMPLETED' <<<"$listing" || true)
 [ "$done_tasks" = "$tasks" ] || fail "expected $tasks completed tasks within $job_timeout s, got $done_tasks"
 for task in $(seq $tasks); do
     grep -q '^Frame ' "$work/task-$task.log" || fail "task $task logged no frame"
