@@ -60,6 +60,8 @@ stop_daemons() {
     if [ -n "${VELLUTO_KEEP_TEST_FILES:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap stop_daemons EXIT
+# A signal ends the test through the same clean-up.
+trap 'exit 143' TERM INT HUP
 
 fail() {
     echo "FAILED: $*" >&2
@@ -133,6 +135,9 @@ JobCompType=jobcomp/none
 MpiDefault=none
 ReturnToService=2
 MinJobAge=600
+# The node counts as the CPUs given here whatever the machine has, so a small machine is not
+# drained for having fewer.
+SlurmdParameters=config_overrides
 NodeName=$node NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$tasks State=UNKNOWN
 PartitionName=render Nodes=$node Default=YES MaxTime=INFINITE State=UP
 CONF
