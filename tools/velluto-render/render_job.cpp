@@ -21,6 +21,8 @@ namespace render {
 
 namespace {
 
+constexpr const char *kInterrupted = "interrupted; frames written before stay";
+
 // Frames whose final file is there already; a file still being written has another name.
 std::vector<bool> existingFrames(const FrameSelection &selection, const RenderOptions &options) {
     std::vector<bool> exists(selection.frames.size(), false);
@@ -63,7 +65,7 @@ bool renderScene(const Scene &scene, const SceneShapes &shapes, ShadeHook &hook,
     for (std::size_t i = 0; ok && i < selection.frames.size(); ++i) {
         const int frame = selection.frames[i];
         if (!sequence.advanceTo(frame)) {
-            error = "interrupted; frames written before stay";
+            error = kInterrupted;
             ok = false;
             break;
         }
@@ -88,7 +90,7 @@ bool renderScene(const Scene &scene, const SceneShapes &shapes, ShadeHook &hook,
         summary.seconds += seconds;
         bar.finish();
         if (tools::interruptionSignal() != 0) {
-            error = "interrupted; frames written before stay";
+            error = kInterrupted;
             ok = false;
             break;
         }
