@@ -116,9 +116,22 @@ int spotSource(const MapperInstance &m, int c) {
     return sameTextureSpot(m, k, c) ? k : kOwnProjection;
 }
 
+// contrast after brightness, per channel and target, as one table.
+void composeToneTables(MapperInstance &m) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int t = 0; t < kTargetCount; ++t) {
+            for (int k = 0; k < kTableSize; ++k) {
+                m.toneTable[c][t][k] = m.contrastTable[c][t][m.brightnessTable[c][t][k]];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void prepareChannelPlans(MapperInstance &instance) {
+    // First: an ignored image's fixed value takes its tone step through the composed tables.
+    composeToneTables(instance);
     for (int c = 0; c < kChannelCount; ++c) {
         instance.channelPlan[c] = planChannel(instance, c);
         instance.channelPlan[c].projectionFrom = projectionSource(instance, c);

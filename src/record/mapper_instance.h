@@ -194,6 +194,9 @@ struct MapperInstance {
     double refRotationSin[kChannelCount][3];
     // Per-frame plan of each channel's shading, rebuilt with the values it is made from.
     ChannelPlan channelPlan[kChannelCount];
+    // contrastTable[c][t][brightnessTable[c][t][k]], composed with the plans, so that a tone
+    // step reads one table.
+    std::uint8_t toneTable[kChannelCount][kTargetCount][kTableSize];
     // The host's image list, handed to the plans with them, so the pass looks up no service.
     const host::ImageListService *images;
 };

@@ -29,9 +29,10 @@ inline double plannedFilterWidth(const ChannelPlan &plan, double halfPerimeter,
     return std::isfinite(width) ? width : kUnfilteredWidth;
 }
 
-// contrast[brightness[trunc(x x 255)]] of one channel and target, on the 0..255 scale.
+// contrast[brightness[trunc(x x 255)]] of one channel and target, on the 0..255 scale (the
+// two tables composed with the plans).
 inline std::uint8_t adjustTone(const MapperInstance &m, int channel, int target, double x) {
-    return m.contrastTable[channel][target][m.brightnessTable[channel][target][tableIndex(x)]];
+    return m.toneTable[channel][target][tableIndex(x)];
 }
 
 // Where one lookup samples and over what width: the pixel position after the flips, and the
