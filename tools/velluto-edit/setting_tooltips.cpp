@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "instance/record/field_table.h"
+#include "record/field_table.h"
 
 namespace edit {
 
