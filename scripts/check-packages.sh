@@ -28,6 +28,8 @@ for p in "$@"; do
     clang-format) programs+=(clang-format) ;;
     xvfb) programs+=(Xvfb) ;;
     xdotool) programs+=(xdotool) ;;
+    slurm-wlm) programs+=(slurmctld slurmd sbatch scontrol sinfo) ;;
+    munge) programs+=(munged mungekey) ;;
     esac
 done
 

@@ -275,12 +275,23 @@ TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
         EXPECT_EQ(sub.controls[3]->integers[1], 200);
         sub.controls[9]->integers[0] = 0x1ff;  // the low eight bits are kept
         sub.controls[9]->integers[2] = 17;
+        // Values a clamp would keep apart from the low eight bits.
+        sub.controls[5]->integers[0] = 0x123;
+        sub.controls[5]->integers[1] = 256;
+        sub.controls[5]->integers[2] = -1;
+        sub.controls[6]->integers[0] = -200;
+        sub.controls[6]->integers[1] = 511;
         return 1;
     });
     open();
     EXPECT_EQ(instance_->keyColors[9][0], 0xff);
     EXPECT_EQ(instance_->keyColors[9][2], 17);
     EXPECT_EQ(instance_->keyColors[3][1], 200);
+    EXPECT_EQ(instance_->keyColors[5][0], 0x23);
+    EXPECT_EQ(instance_->keyColors[5][1], 0);
+    EXPECT_EQ(instance_->keyColors[5][2], 0xff);
+    EXPECT_EQ(instance_->keyColors[6][0], 56);  // -200 + 256
+    EXPECT_EQ(instance_->keyColors[6][1], 0xff);
 }
 
 TEST_F(SubPanels, CancellingTheKeyColoursStoresNothing) {

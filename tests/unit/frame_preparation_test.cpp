@@ -199,6 +199,26 @@ TEST_F(FramePreparation, ReferenceObjectTransformFollowsTheObject) {
     EXPECT_EQ(m().refPosition[kReflectivity][0], 0.0);
 }
 
+TEST_F(FramePreparation, ReferenceObjectNamesMatchExactly) {
+    host_.scene().addObject("ball");
+    host_.scene().addObject("BALL");
+    host_.scene().addObject("Ball ");
+    host_.scene().addObject("Bal");
+    const host::ItemHandle ball = host_.scene().addObject("Ball");
+    host_.scene().addObject("Ball");  // a later object of the same name is not chosen
+    const struct {
+        const char *name;
+        host::ItemHandle expected;
+    } cases[] = {{"Ball", ball}, {"bALL", nullptr}, {"Ba", nullptr}, {"Ball  ", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m().referenceObject[kSpecular] = nullptr;
+        std::strcpy(m().referenceObjectName[kSpecular], c.name);
+        initRender(m());
+        EXPECT_EQ(m().referenceObject[kSpecular], c.expected);
+    }
+}
+
 TEST_F(FramePreparation, AnObjectThatLeftTheSceneIsNeverHandedBack) {
     const host::ItemHandle box = host_.scene().addObject("Box");
     m().referenceObject[kColor] = box;  // chosen earlier, then renamed: its name is stale
