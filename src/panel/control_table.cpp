@@ -10,6 +10,7 @@
 #include "panel/copy_paste.h"
 #include "panel/envelope_buttons.h"
 #include "panel/image_popups.h"
+#include "panel/main_panel_layout.h"
 #include "panel/page_handlers.h"
 #include "panel/panel_session.h"
 #include "panel/preset_buttons.h"
@@ -30,17 +31,9 @@ using host::kDescribeDistanceTriple;
 using host::kDescribeFloat;
 using S = ControlShape;
 
-constexpr bool kStar = true;
+using namespace layout;
 
-constexpr int kWidePopupWidth = 330;
-constexpr int kSliderWidth = 80;
-constexpr int kImagePopupWidth = 300;
-constexpr int kPreviewWidth = 96;
-constexpr int kPreviewHeight = 72;
-constexpr int kSideButtonWidth = 96;
-constexpr int kSmallButtonWidth = 60;
-constexpr int kObjectListWidth = 220;
-constexpr int kFileButtonWidth = 60;
+constexpr bool kStar = true;
 
 void editImageColour(host::ControlHandle, void *) {
     openColourAdjustPanel(kTargetImage);
@@ -130,7 +123,8 @@ constexpr ControlRow kRows[] = {
      .kind = kDescribeBoolean, .x = 8, .y = 330, .field = fieldOf<"worldCoords">(),
      .refreshed = true},
     {.id = kReferenceObjectList, .typeName = "LWListControl", .label = "Texture Reference Object",
-     .shape = S::ObjectList, .width = kObjectListWidth, .x = 300, .starred = kStar, .y = 310,
+     .shape = S::ObjectList, .width = kObjectListWidth, .x = 300, .starred = kStar,
+     .y = kObjectSeparatorY,
      .refreshed = true},
     {.id = kTextureSizeVector, .typeName = "FVecControl", .label = "Texture Size (m)",
      .shape = S::Plain, .kind = kDescribeDistanceTriple, .x = 300, .starred = kStar, .y = 330,

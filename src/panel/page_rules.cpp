@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "panel/control_values.h"
+#include "panel/main_panel_layout.h"
 #include "panel/panel_session.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
@@ -13,8 +14,6 @@ namespace velluto {
 namespace {
 
 constexpr int kFullEdgeOpacity = 100;
-constexpr int kObjectSeparatorY = 310;
-constexpr int kObjectSeparatorWidth = 494;
 constexpr int kAxisUnchanged = -1;
 
 // Which of the projection controls a texture type shows, and the axis it selects.
@@ -97,7 +96,8 @@ void redrawObjectSeparator() {
     const host::PanelServices *services = hostServices().panels;
     const host::PanelHandle panel = panelSession().mainPanel;
     if (services == nullptr || panel == nullptr) return;
-    services->drawing->border(panel, 0, 0, kObjectSeparatorY, kObjectSeparatorWidth, 0);
+    services->drawing->border(panel, 0, 0, layout::kObjectSeparatorY, layout::kObjectSeparatorWidth,
+                              0);
 }
 
 }  // namespace velluto
