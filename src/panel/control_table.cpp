@@ -229,22 +229,21 @@ constexpr bool rowsInIdOrder() {
 }
 static_assert(rowsInIdOrder(), "one row per control, in the order of ControlId");
 
-// Rows that show a field carry one, of the kind their control holds.
+// A slider shows a field, whose range it takes; a popup with a field takes the field's labels,
+// so the field is a choice; a FlagPair's control says which of the pair it shows. (The labels'
+// addresses are not compared here: with the sanitizers they are no constant expressions.)
 constexpr bool fieldsFitTheirRows() {
     for (const ControlRow &row : kRows) {
-        if ((row.shape == S::Range || (row.shape == S::Choice && row.labels == nullptr)) &&
-            row.field == kNoField)
+        if (row.shape == S::Range && row.field == kNoField) return false;
+        if (row.field == kNoField) continue;
+        const FieldKind kind = kRecordFields[row.field].kind;
+        if (row.shape == S::Choice && kind != FieldKind::Choice && kind != FieldKind::SmallChoice)
             return false;
-        if (row.shape == S::Choice && row.field != kNoField &&
-            kRecordFields[row.field].labels == nullptr)
-            return false;
-        if (row.field != kNoField &&
-            (kRecordFields[row.field].kind == FieldKind::FlagPair) != (row.pair >= 0))
-            return false;
+        if ((kind == FieldKind::FlagPair) != (row.pair >= 0)) return false;
     }
     return true;
 }
-static_assert(fieldsFitTheirRows(), "a slider or popup without a field, or a pair without one");
+static_assert(fieldsFitTheirRows(), "a row's field does not fit its control");
 
 int imagePopupCount() {
     return imageTableCountShown();
