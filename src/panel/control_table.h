@@ -46,30 +46,6 @@ struct ControlRow {
     bool createdLast = false;    // created and placed after the others, so laid over them
 };
 
-// The index of the field named `Name`, checked when it is compiled.
-template <std::size_t N>
-struct FieldName {
-    char text[N];
-    consteval FieldName(const char (&name)[N]) {
-        for (std::size_t i = 0; i < N; ++i) text[i] = name[i];
-    }
-    constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
-template <FieldName Name>
-constexpr int fieldOf() {
-    constexpr int index = recordFieldIndex(Name.view());
-    static_assert(index >= 0, "no record field of that name");
-    return index;
-}
-
-template <FieldName Name>
-constexpr int envelopeOf() {
-    constexpr int index = envelopeFieldIndex(Name.view());
-    static_assert(index >= 0, "no envelope of that name");
-    return index;
-}
-
 // Every row, in the order of ControlId.
 std::span<const ControlRow> mainControlRows();
 

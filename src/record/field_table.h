@@ -414,6 +414,31 @@ constexpr int envelopeFieldIndex(std::string_view name) {
     return -1;
 }
 
+// A field's name as a template argument: fieldOf<"textureOpacity">() is the field's index,
+// and a name the table lacks fails the build.
+template <std::size_t N>
+struct FieldName {
+    char text[N];
+    consteval FieldName(const char (&name)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <FieldName Name>
+constexpr int fieldOf() {
+    constexpr int index = recordFieldIndex(Name.view());
+    static_assert(index >= 0, "no record field of that name");
+    return index;
+}
+
+template <FieldName Name>
+constexpr int envelopeOf() {
+    constexpr int index = envelopeFieldIndex(Name.view());
+    static_assert(index >= 0, "no envelope of that name");
+    return index;
+}
+
 // One of the 38 stored envelope entries: its group and channel (0 for instance-wide slots).
 struct EnvelopeEntry {
     const EnvelopeField *field;
