@@ -195,8 +195,7 @@ inline constexpr TexelFormat coarserFormat(TexelFormat format) {
     return format == TexelFormat::Half ? TexelFormat::Float : format;
 }
 
-// Half and float levels have no padding to keep their luminance in; it is derived from the
-// colour where it is needed (see cellLumas).
+// Half and float texels are three components without a pad (see the top of this file).
 inline constexpr bool isPacked(TexelFormat format) {
     return format == TexelFormat::Half || format == TexelFormat::Float;
 }
