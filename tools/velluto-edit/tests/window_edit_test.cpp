@@ -203,7 +203,7 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
     ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
-              0);
+              kDeclined);
     const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
     ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0)
@@ -235,7 +235,7 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     ASSERT_EQ(runTool(quoted(path("other.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
-              0);
+              kDeclined);
     const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
     EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0);
 }
@@ -284,7 +284,7 @@ TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(x("key Escape"), 0);
-    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    ASSERT_EQ(tool->wait(kExitSeconds), kDeclined) << readText(path("tool.err"));
     EXPECT_NE(readText(path("tool.out")).find("Cancelled"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("untouched.vlt")));
 }
