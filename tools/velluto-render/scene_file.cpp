@@ -3,6 +3,7 @@
 #include "scene_file.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "command_line_values.h"
 #include "hostsim/regular_file.h"
@@ -329,18 +330,19 @@ void readInstances(ObjectReader &object, SceneObject &out, const std::filesystem
 }
 
 void readObject(const Json &value, const std::string &pointer, Diagnostics &d,
-                const std::filesystem::path &folder, Scene &scene) {
+                const std::filesystem::path &folder, std::unordered_set<std::string> &names,
+                Scene &scene) {
     ObjectReader r(value, pointer, d);
     SceneObject object;
     if (const Json *name = r.require("name")) {
         // Reference objects are found by name through a record field of this size.
         if (tools::readFieldText(*name, r.pointerOf("name"), d, object.name, 1,
                                  velluto::kObjectNameSize - 1)) {
-            for (const SceneObject &other : scene.objects) {
-                if (other.name == object.name && !d.failed()) {
-                    d.fail(r.pointerOf("name"),
-                           "expected a name no other object has, \"" + object.name + "\" is taken");
-                }
+            // Names are looked up, not compared with every earlier object's: scenes may hold
+            // tens of thousands of objects.
+            if (!names.insert(object.name).second) {
+                d.fail(r.pointerOf("name"),
+                       "expected a name no other object has, \"" + object.name + "\" is taken");
             }
         }
     }
@@ -387,9 +389,10 @@ void readObjects(ObjectReader &top, Scene &scene, const std::filesystem::path &f
         top.diagnostics().fail(top.pointerOf("objects"), "expected an array of objects");
         return;
     }
+    std::unordered_set<std::string> names;
     for (std::size_t i = 0; i < value->size() && !top.diagnostics().failed(); ++i) {
         readObject((*value)[i], tools::childPointer(top.pointerOf("objects"), i), top.diagnostics(),
-                   folder, scene);
+                   folder, names, scene);
     }
 }
 
