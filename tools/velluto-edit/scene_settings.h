@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "json_reader.h"
 #include "scene.h"
 

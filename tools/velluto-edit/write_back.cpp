@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "json_text.h"
 #include "library_record.h"
 #include "scene_settings.h"

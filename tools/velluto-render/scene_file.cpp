@@ -7,8 +7,8 @@
 
 #include "command_line_values.h"
 #include "hostsim/regular_file.h"
-#include "instance/record/constants.h"
 #include "json_reader.h"
+#include "record/constants.h"
 #include "scene_limits.h"
 
 namespace render {
