@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "hostsim/envelope_stream.h"
 #include "hostsim/panels/json_script.h"
 #include "hostsim/regular_file.h"
 
@@ -116,6 +117,11 @@ class StepReader {
 
     bool keys(const json &value, std::vector<ScriptKey> &out) {
         if (!value.is_array()) return fail("\"keys\" must be an array of keys");
+        // The editor refuses what the envelope's stream could not hold, before it is edited.
+        if (value.size() > static_cast<std::size_t>(kMaxStreamedKeys)) {
+            return fail("an envelope holds at most " + std::to_string(kMaxStreamedKeys) +
+                        " keys, the edit gives " + std::to_string(value.size()));
+        }
         for (const json &entry : value) {
             if (!entry.is_object() || !entry.contains("frame") ||
                 !entry["frame"].is_number_integer() || !entry.contains("values")) {
