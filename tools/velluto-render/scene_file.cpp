@@ -116,6 +116,12 @@ std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
         !tools::readString(*value, owner.pointerOf(key), owner.diagnostics(), name)) {
         return {};
     }
+    // The system's calls end a name at a NUL: the file opened would not be the one named.
+    if (name.find('\0') != std::string::npos) {
+        owner.diagnostics().fail(owner.pointerOf(key),
+                                 "expected a file name without NUL characters");
+        return {};
+    }
     const std::filesystem::path path = std::filesystem::absolute(folder / name).lexically_normal();
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);

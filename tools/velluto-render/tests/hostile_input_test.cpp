@@ -415,6 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "/objects/0/velluto/0/settings/channels/Color/referenceObjectName: "
                     "expected a text without NUL characters"},
+        HostileCase{"scene image path with a NUL", Tool::Render,
+                    R"({"images": {"t": "tex.png\u0000.txt"}})", "",
+                    "input.json: /images/t: expected a file name without NUL characters"},
         HostileCase{"image name with a NUL", Tool::Render,
                     sphereWith(R"({"settings": {"channels": {"Color":
                         {"textureImageName": "tex.png\u0000.txt"}}}})"),
