@@ -75,6 +75,15 @@ std::string expand(std::string text, const fs::path &dir) {
     return text;
 }
 
+// Under the sanitizers, LeakSanitizer lists the library leaks it was told to ignore (see
+// tests/lsan.supp) after the tool's own output.
+std::string withoutSuppressionSummary(const std::string &err) {
+    const std::size_t at = err.find(
+        "\n-----------------------------------------------------\n"
+        "Suppressions used:");
+    return at == std::string::npos ? err : err.substr(0, at + 1);
+}
+
 TEST_P(BadInput, IsRefusedWithStatusTwoAndWritesNothing) {
     const BadInputCase &c = GetParam();
     writeText(path("damaged.vlt"), "VLTD but far too short");
@@ -106,7 +115,8 @@ TEST_P(BadInput, IsRefusedWithStatusTwoAndWritesNothing) {
     EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
     EXPECT_EQ(result.err.rfind("velluto-edit: ", 0), 0u) << result.err;
     // One line, and nothing of a sanitizer's.
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    const std::string said = withoutSuppressionSummary(result.err);
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << result.err;
     EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
     EXPECT_EQ(contents(), before);
     for (const auto &entry : fs::directory_iterator(dir())) {
