@@ -19,9 +19,8 @@ namespace edit_test {
 
 namespace fs = std::filesystem;
 
+inline constexpr int kCancelled = 1;
 inline constexpr int kBadInput = 2;
-// Cancel: the user declined, nothing was written.
-inline constexpr int kDeclined = 1;
 
 struct RunResult {
     int status = -1;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "handler/stored_settings.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
