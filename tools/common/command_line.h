@@ -1,6 +1,7 @@
-// The tools' command-line convention: exit 0 on success (and for --help), 1 when the user
-// declined (Cancel), 2 for bad input, a command-line mistake included, said in one line that
-// starts with the tool's name.
+// The tools' exit statuses: 0 on success (and for --help), 1 when the user declined (Cancel),
+// 2 for bad input, a command-line mistake included, said in one line that starts with the
+// tool's name, 3 when the tool could not do what was asked (the module would not load, a file
+// could not be written).
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@ namespace tools {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitDeclined = 1;
 inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitFailure = 3;
 
 // Parses; answers the status to end with (help printed: 0; a mistake reported: 2), or none
 // when the tool goes on. An unknown subcommand is named as one.

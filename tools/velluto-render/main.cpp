@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitBadInput = 2;
+constexpr int kExitFailure = tools::kExitFailure;
+constexpr int kExitBadInput = tools::kExitBadInput;
 constexpr int kExitInterrupted = 130;  // as a shell reports a run ended by Ctrl-C
 constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::size_t kPartialNameExtra = 9;  // "." and ".partial" around the frame's name

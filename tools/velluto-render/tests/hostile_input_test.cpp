@@ -626,6 +626,25 @@ TEST_F(HostileRun, ATextureIsFoundInAFolderWithAPathLongerThanTheRecordsField) {
     EXPECT_NEAR(centre[2], 0.0f, 0.02f);
 }
 
+// One convention for the tools: 0 done, 1 the user's Cancel, 2 bad input, 3 what was asked
+// could not be done.
+TEST_F(HostileRun, FailuresThatAreNotTheInputsExitThreeInEveryTool) {
+    const fs::path scene = write("plain.json", R"({"image": {"width": 4, "height": 4}})");
+    const std::string missingModule = (folder_ / "absent.p").string();
+    const std::string command = std::string("timeout ") + std::to_string(kTimeLimitSeconds) + " '" +
+                                VELLUTO_RENDER_EXECUTABLE + "' --module '" + missingModule + "' '" +
+                                scene.string() + "' -o '" + (folder_ / "x.png").string() +
+                                "' > /dev/null 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 3);
+    const fs::path settings = write("empty.json", "{}");
+    const RunResult preset = run(Tool::Preset, "build '" + settings.string() + "' -o '" +
+                                                   (folder_ / "no/such/x.vlt").string() + "'");
+    EXPECT_EQ(preset.status, 3) << preset.errors;
+    EXPECT_EQ(preset.errors.rfind("velluto-preset: ", 0), 0u) << preset.errors;
+    for (const fs::path &file : leftBehind()) ADD_FAILURE() << "left behind: " << file;
+}
+
 TEST_F(HostileRun, ASceneThatIsAFolderIsNamedAsOne) {
     const fs::path folder = folder_ / "folder.json";
     expectRefused(run(Tool::Render, "'" + folder.string() + "'"),
