@@ -48,7 +48,10 @@ struct Sample {
     TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
     TexturePoint texture[kChannelCount];    // after them
     ChannelLookups lookups[kChannelCount];
-    unsigned lookupChannels;  // bit c: channel c is shaded after the lookups
+    double amount[kChannelCount];  // blend amounts, which later channels may share
+    unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
+    // Whether every entry value is finite: -1 until a channel first asks.
+    std::int8_t entriesFinite;
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -128,6 +131,7 @@ template <bool kPlain>
 [[gnu::always_inline]] inline double channelAmount(const MapperInstance &m, int c,
                                                    const ChannelPlan &plan, Sample &s,
                                                    double viewCosine, double alpha) {
+    if (plan.amountFrom != kOwnProjection) return s.amount[plan.amountFrom];
     const double edge = edgeFactor<kPlain>(plan, viewCosine);
     double spectrum = 1.0;
     if (!kPlain && plan.useSpectrum) {
@@ -137,13 +141,21 @@ template <bool kPlain>
         }
         spectrum = spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared);
     }
-    return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+    s.amount[c] = blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+    return s.amount[c];
 }
 
 // Whether a channel that copies an earlier one's texture spot warps as that one did: zero
 // warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
-inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, const Sample &s) {
+inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
     if (!plan.zeroWarp) return true;  // the same source and amounts
+    // Entry values are finite but for broken records: one test for all of them, once.
+    if (s.entriesFinite < 0) {
+        double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
+        for (double e : s.entry) zeros += e - e;
+        s.entriesFinite = zeros == 0.0;
+    }
+    if (s.entriesFinite) return true;
     const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
     return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
            std::isfinite(s.entry[earlierSource] - 0.5);
@@ -305,6 +317,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     // then each channel's value, amount, composite and write-back. The host sees the lookups in
     // the order one channel after another would make them.
     s.lookupChannels = 0;
+    s.entriesFinite = -1;
     locateChannels(instance, s, record);
     const unsigned later = s.lookupChannels;
     if (later & 1u << kColor) lookUpChannel<true>(instance, kColor, s);
