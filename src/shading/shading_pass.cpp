@@ -33,6 +33,7 @@ constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
 // answered (the lookups come together, after every channel's spots are known).
 struct ChannelLookups {
     LookupSpot alphaSpot, textureSpot;
+    int spotOf;    // the channel whose textureSpot the texture lookup takes: this one or spotFrom
     double alpha;  // the alpha image's lookup
     Rgb texture;   // the texture image's lookup; a single-value channel's in the first
 };
@@ -46,7 +47,7 @@ struct Sample {
     double entry[kChannelCount];
     Vec3 reference[kChannelCount];          // position in the channel's texture frame
     TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
-    TexturePoint texture[kChannelCount];    // after them
+    TexturePoint texture[kChannelCount];    // after them (of a channel that finds its own spot)
     ChannelLookups lookups[kChannelCount];
     double amount[kChannelCount];  // blend amounts, which later channels may share
     unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
@@ -171,10 +172,10 @@ template <bool kPlain, int kPlainAxis = -1>
     // A channel that tests, warps and places its lookup as an earlier one copies what that one
     // found (it passed the same tests).
     if (plan.spotFrom != kOwnProjection && sameWarpOutcome(m, plan, s)) {
-        s.texture[c] = s.texture[plan.spotFrom];
-        lookups.textureSpot = s.lookups[plan.spotFrom].textureSpot;
+        lookups.spotOf = plan.spotFrom;
         if (!kPlain && plan.hasAlpha) {
-            lookups.alphaSpot = alphaSpot(plan, s.texture[c], record.spotSize, s.corner);
+            lookups.alphaSpot =
+                alphaSpot(plan, s.texture[plan.spotFrom], record.spotSize, s.corner);
         }
         return true;
     }
@@ -191,6 +192,7 @@ template <bool kPlain, int kPlainAxis = -1>
     }
     if (kPlain || !plan.ignoreImage) {
         lookups.textureSpot = textureSpot<kPlain>(plan, texture, record.spotSize, s.corner);
+        lookups.spotOf = c;
     }
     return true;
 }
@@ -212,11 +214,11 @@ template <bool kColourChannel>
     }
     if (plan.ignoreImage) return;
     if constexpr (kColourChannel) {
-        lookups.texture =
-            lookUpRgb(images, m.textureImage[kColor], lookups.textureSpot, m.pixelBlending[kColor]);
+        lookups.texture = lookUpRgb(images, m.textureImage[kColor],
+                                    s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[kColor]);
     } else {
-        lookups.texture[0] =
-            lookUpLuma(images, m.textureImage[c], lookups.textureSpot, m.pixelBlending[c]);
+        lookups.texture[0] = lookUpLuma(images, m.textureImage[c],
+                                        s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[c]);
     }
 }
 
