@@ -18,9 +18,9 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
+#include "module/server_entries.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
-#include "module/server_entries.h"
 #include "services/module_state.h"
 #include "shading/shading_pass.h"
 
