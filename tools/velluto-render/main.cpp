@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -268,6 +269,9 @@ int main(int argc, char **argv) {
     options.chunkGiven = chunk->count() > 0;
     // Ctrl-C stops the render between tiles; the run then cleans up as after an error.
     tools::installInterruptionHandlers(tools::OnInterrupt::AskToStop);
+    // The frames are what counts: a log reader that goes away (a closed pipe) must not end the
+    // render; the log lines are then lost.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = kExitFailure;
     try {
         status = run(options);

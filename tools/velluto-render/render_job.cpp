@@ -22,6 +22,9 @@ namespace render {
 namespace {
 
 constexpr const char *kInterrupted = "interrupted; frames written before stay";
+// Preparing this many frames unshaded takes long enough (about 5 microseconds a frame and
+// instance) to be worth a word on the terminal.
+constexpr long long kLongPreparation = 10000;
 
 // Frames whose final file is there already; a file still being written has another name.
 std::vector<bool> existingFrames(const FrameSelection &selection, const RenderOptions &options) {
@@ -64,6 +67,11 @@ bool renderScene(const Scene &scene, const SceneShapes &shapes, ShadeHook &hook,
     long long index = 0;
     for (std::size_t i = 0; ok && i < selection.frames.size(); ++i) {
         const int frame = selection.frames[i];
+        if (frame - sequence.next() >= kLongPreparation) {
+            console.setStatus("frame " + std::to_string(frame) + ": preparing frames " +
+                              std::to_string(sequence.next()) + " to " + std::to_string(frame - 1) +
+                              " first (no shading)");
+        }
         if (!sequence.advanceTo(frame)) {
             error = kInterrupted;
             ok = false;

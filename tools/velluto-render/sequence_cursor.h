@@ -17,6 +17,8 @@ class SequenceCursor {
     // Frames at or before the last prepared one are not prepared again. False when the run
     // was interrupted on the way; `frame` is then not prepared.
     bool advanceTo(int frame);
+    // The next frame advanceTo prepares.
+    long long next() const { return next_; }
 
   private:
     ShadeHook &hook_;

@@ -86,6 +86,20 @@ TEST_F(FarmOptions, LogTheFramesSkippedBecauseTheirFilesExist) {
         << run.output[1];
 }
 
+TEST_F(FarmOptions, GoOnWhenTheLogsReaderGoesAway) {
+    const fs::path status = temp_.path() / "status.txt";
+    // `true` ends at once, so every log line meets a closed pipe.
+    const std::string command =
+        std::string("('") + VELLUTO_RENDER_EXECUTABLE + "' --module '" + VELLUTO_MODULE_PATH +
+        "' '" + kScene.string() + "' -o '" + (temp_.path() / "f_####.png").string() +
+        "' --frames 1-4 2>/dev/null; echo $? > '" + status.string() + "') | true";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(textOf(status), "0\n");
+    for (int frame = 1; frame <= 4; ++frame) {
+        EXPECT_TRUE(fs::exists(temp_.path() / ("f_000" + std::to_string(frame) + ".png"))) << frame;
+    }
+}
+
 TEST_F(FarmOptions, AChunkPastTheLastFrameRendersNothingAndSucceeds) {
     const RunResult run = render("--frames 1-2 --chunk 3/4");
     ASSERT_EQ(run.status, 0) << run.errors;
