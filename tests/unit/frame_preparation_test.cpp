@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
-#include "preparation/colour_tables.h"
 #include "hostsim/host.h"
+#include "instance_ptr.h"
+#include "preparation/colour_tables.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
-#include "instance_ptr.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
 

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "preparation/colour_tables.h"
 #include "fake_host_services.h"
-#include "persistence/object_stream.h"
-#include "record/instance_lifecycle.h"
+#include "handler/stored_settings.h"
 #include "instance_ptr.h"
+#include "persistence/object_stream.h"
+#include "preparation/colour_tables.h"
+#include "record/instance_lifecycle.h"
+#include "record_helpers.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "record_helpers.h"
 
 using namespace velluto;
 using testing_records::expectSameEnvelope;

@@ -11,7 +11,7 @@
 #include "hostsim/host.h"
 #include "instance_ptr.h"
 #include "module/server_entries.h"
-#include "module/settings_panel.h"
+#include "panel/settings_panel.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
 

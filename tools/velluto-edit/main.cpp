@@ -5,34 +5,81 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "command_line.h"
 #include "edit_target.h"
 #include "edited_instance.h"
+#include "hostsim/whole_file.h"
+#include "image_output.h"
+#include "interruption.h"
+#include "live_preview.h"
+#include "main_window_dress.h"
+#include "message_text.h"
 #include "panel_front.h"
 #include "plugin_host.h"
 #include "preview_render.h"
+#include "preview_server.h"
+#include "scene_images.h"
 #include "window_front.h"
 #include "write_back.h"
 
 namespace {
 
-constexpr int kExitFailure = 1;
+// The exit statuses, as --help and the README give them.
+constexpr int kExitWritten = 0;
+constexpr int kExitCancelled = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitFailure = 3;  // the module or a file would not do what was asked
+constexpr int kPreviewReplyFd = 3;
+// Far more instances than any object carries.
+constexpr long kMaxInstanceIndex = 1000000;
+
+// The build's module, or once installed, the one installed beside the program.
+std::string defaultModule() {
+    std::error_code ec;
+    if (std::filesystem::exists(VELLUTO_DEFAULT_MODULE, ec)) return VELLUTO_DEFAULT_MODULE;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return VELLUTO_DEFAULT_MODULE;
+    return (program.parent_path() / VELLUTO_INSTALLED_MODULE).lexically_normal().string();
+}
 
 struct CommandLine {
     std::string file;
     std::string stream;
     std::string object;
-    int instance = 0;
+    std::string instance = "0";
     std::string output;
     std::string render;
     std::string script;
     std::string snapshots;
-    std::string module = VELLUTO_DEFAULT_MODULE;
+    std::string module = defaultModule();
+    std::string previewServer;  // the live preview's own process: its folder
 };
 
+// What the window's title names: the file, and for a scene the object (and which instance).
+std::string subjectOf(const edit::EditTarget &target) {
+    std::string subject = target.file.filename().string();
+    if (target.kind != edit::EditTarget::Kind::SceneInstance) return subject;
+    subject += ": " + target.objectName;
+    if (target.instanceIndex > 0) subject += " #" + std::to_string(target.instanceIndex);
+    return subject;
+}
+
+// The arguments that make the preview process edit the same thing with the same module.
+std::vector<std::string> previewArguments(const CommandLine &options) {
+    std::vector<std::string> words;
+    if (!options.file.empty()) words.push_back(options.file);
+    if (!options.stream.empty()) words.insert(words.end(), {"--stream", options.stream});
+    if (!options.object.empty()) {
+        words.insert(words.end(), {"--object", options.object, "--instance", options.instance});
+    }
+    words.insert(words.end(), {"--module", options.module});
+    return words;
+}
+
 int fail(int status, const std::string &message) {
-    std::fprintf(stderr, "velluto-edit: %s\n", message.c_str());
+    tools::printError("velluto-edit", message);
     return status;
 }
 
@@ -51,7 +98,13 @@ std::string targetOf(const CommandLine &options, edit::EditTarget &target) {
     if (!options.object.empty()) {
         target.kind = edit::EditTarget::Kind::SceneInstance;
         target.objectName = options.object;
-        target.instanceIndex = options.instance;
+        long index = 0;
+        if (std::string problem = tools::parseWholeNumber("--instance", options.instance, 0,
+                                                          kMaxInstanceIndex, index);
+            !problem.empty()) {
+            return problem;
+        }
+        target.instanceIndex = static_cast<int>(index);
         return {};
     }
     if (target.file.extension() == ".json") {
@@ -66,11 +119,21 @@ int run(const CommandLine &options) {
     if (const std::string problem = targetOf(options, target); !problem.empty()) {
         return fail(kExitBadInput, problem);
     }
+    // Refused before anything is edited or written.
+    if (const std::string problem = render::outputNameProblem(options.render);
+        !options.render.empty() && !problem.empty()) {
+        return fail(kExitBadInput, "--render: " + problem);
+    }
+    const bool serving = !options.previewServer.empty();
     if (options.script.empty() != options.snapshots.empty()) {
         return fail(kExitBadInput, "--script and --snapshots go together");
     }
-    edit::FrontEndChoice choice{options.script, options.snapshots};
-    if (choice.script.empty()) {
+    edit::FrontEndChoice choice;
+    choice.script = options.script;
+    choice.snapshots = options.snapshots;
+    if (serving) {
+        // The preview process shows nothing; its panels are played by scripts.
+    } else if (choice.script.empty()) {
         if (const std::string problem = edit::openDisplay(); !problem.empty()) {
             return fail(kExitBadInput, problem + "; without one, give --script and --snapshots");
         }
@@ -82,9 +145,16 @@ int run(const CommandLine &options) {
         }
     }
 
+    // A scene's instances name their images relative to the scene's folder, as the renderer
+    // finds them.
+    if (target.kind == edit::EditTarget::Kind::SceneInstance) {
+        render::setSceneImageFolder(std::filesystem::absolute(target.file).parent_path());
+    }
     render::PluginHost plugin;
     std::string error;
-    if (!plugin.start(options.module, error)) return fail(kExitFailure, error);
+    if (!plugin.start(options.module, error, &render::sceneImageLookup)) {
+        return fail(kExitFailure, error);
+    }
     edit::LoadedTarget loaded;
     if (!edit::loadTarget(target, plugin, loaded, error)) return fail(kExitBadInput, error);
     edit::EditedInstance instance(plugin);
@@ -92,11 +162,29 @@ int run(const CommandLine &options) {
         return fail(kExitFailure, "the module could not create an instance");
     }
 
+    if (serving) {
+        return edit::servePreviews(plugin, instance, loaded, options.previewServer,
+                                   kPreviewReplyFd);
+    }
+
+    std::unique_ptr<edit::LivePreview> preview;
+    if (choice.script.empty()) {
+        preview = std::make_unique<edit::LivePreview>();
+        if (const std::string problem = preview->start(previewArguments(options));
+            !problem.empty()) {
+            std::fprintf(stderr, "velluto-edit: no live preview: %s\n", problem.c_str());
+            preview.reset();
+        }
+    }
+    edit::MainWindowDress dress(subjectOf(target), preview.get());
+    choice.dress = &dress;
+    choice.discardedSaves = preview ? preview->discardedSaves() : std::string();
     const edit::PanelOutcome outcome = edit::runPanels(plugin, instance.handle(), choice);
+    preview.reset();
     if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
     if (!outcome.ok) {
         std::printf("Cancelled: nothing written\n");
-        return 0;
+        return kExitCancelled;
     }
     const std::vector<char> stream = instance.save();
     const std::filesystem::path output = options.output.empty()
@@ -111,14 +199,18 @@ int run(const CommandLine &options) {
         if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
         std::printf("Rendered %s\n", options.render.c_str());
     }
-    return 0;
+    return kExitWritten;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     CommandLine options;
-    CLI::App app{"Edits a Velluto instance in the plug-in's own settings panel."};
+    CLI::App app{
+        "Edits a Velluto instance in the plug-in's own settings panel.\n"
+        "Exit status: 0 written after OK, 1 cancelled (nothing written), 2 bad input,\n"
+        "3 the module could not be loaded or the file could not be written."};
+    app.set_version_flag("--version", "velluto-edit " VELLUTO_VERSION);
     app.add_option("file", options.file,
                    "Preset file (.vlt; a new name starts a new preset) or "
                    "scene file (JSON, with --object)");
@@ -126,8 +218,7 @@ int main(int argc, char **argv) {
                    "Instance stream file instead (a new name starts a new instance)");
     app.add_option("--object", options.object, "The scene object whose instance is edited");
     app.add_option("--instance", options.instance,
-                   "Which of the object's Velluto instances (0 for the first)")
-        ->check(CLI::NonNegativeNumber);
+                   "Which of the object's Velluto instances (0 for the first)");
     app.add_option("-o,--output", options.output, "Write here on OK instead of over the input");
     app.add_option("--render", options.render,
                    "After OK, render a preview with the edited instance (.png or .exr)");
@@ -136,11 +227,15 @@ int main(int argc, char **argv) {
     app.add_option("--snapshots", options.snapshots,
                    "With --script: the folder for a PNG of each panel state");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
-        const int status = app.exit(e);
-        return status == 0 ? 0 : kExitBadInput;
+    // Started by velluto-edit itself for the live preview; not for people.
+    app.add_option("--preview-server", options.previewServer)->group("");
+    // --help and --version: 0; a mistake: 2, in one line.
+    if (const std::optional<int> status =
+            tools::parseCommandLine(app, "velluto-edit", argc, argv)) {
+        return *status;
     }
+    // A signal removes a snapshot being written under its temporary name.
+    hostsim::setPartialFileNotice(&tools::setPartialFile);
+    tools::installInterruptionHandlers(tools::OnInterrupt::Stop);
     return run(options);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "hostsim/panels/json_script.h"
+#include "main_window_dress.h"
+#include "session_steps.h"
 #include "window_user.h"
 
 namespace edit {
@@ -54,12 +56,24 @@ PanelOutcome runPanels(render::PluginHost &plugin, host::InstanceHandle instance
         script = owned.get();
         user = std::move(owned);
     } else {
-        user = makeWindowUser(host);
+        user = makeWindowUser(host, choice.dress);
+    }
+    // Each action on the main panel is told to the window's dress (title, live preview).
+    std::optional<SessionSteps> steps;
+    if (script == nullptr && choice.dress != nullptr) {
+        steps.emplace(choice.discardedSaves,
+                      [dress = choice.dress](const hostsim::UserAction &action, std::string list) {
+                          dress->afterAction(action, list);
+                      });
+        host.setActionObserver([&steps](const hostsim::UserAction &action, bool finished) {
+            steps->note(action, finished);
+        });
     }
     auto recorder = std::make_shared<OutcomeRecorder>(*user);
     host.panels().setUser(recorder);
     const std::optional<int> result = plugin.openInterface(instance);
     host.panels().setUser(std::shared_ptr<hostsim::PanelUser>());
+    host.setActionObserver(nullptr);
     outcome.error = interfaceProblem(result, host);
     if (outcome.error.empty() && script != nullptr && script->failed()) {
         outcome.error = choice.script.string() + ": " + script->error();

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "record/mapper_instance.h"
 #include "json_reader.h"
+#include "record/mapper_instance.h"
 #include "scene.h"
 
 namespace edit {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "envelope_dialog.h"
+#include "main_window_dress.h"
 #include "panel_window.h"
 
 namespace edit {
@@ -15,7 +16,7 @@ namespace {
 
 class WindowUser final : public hostsim::PanelUser {
   public:
-    explicit WindowUser(hostsim::Host &host) {
+    WindowUser(hostsim::Host &host, MainWindowDress *dress) : dress_(dress) {
         host.messages().setFileChooser(
             [this](const std::string &title, const std::string &name,
                    const std::string &directory) { return chooseFile(title, name, directory); });
@@ -28,6 +29,7 @@ class WindowUser final : public hostsim::PanelUser {
 
     void run(hostsim::PanelView &view) override {
         PanelWindow window(view, top(), messagesShown_);
+        if (view.depth() == 0 && dress_ != nullptr) dress_->dress(window.window(), view);
         windows_.push_back(window.window());
         window.run();
         windows_.pop_back();
@@ -65,12 +67,13 @@ class WindowUser final : public hostsim::PanelUser {
 
     std::vector<GtkWindow *> windows_;
     std::size_t messagesShown_ = 0;
+    MainWindowDress *dress_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<hostsim::PanelUser> makeWindowUser(hostsim::Host &host) {
-    return std::make_unique<WindowUser>(host);
+std::unique_ptr<hostsim::PanelUser> makeWindowUser(hostsim::Host &host, MainWindowDress *dress) {
+    return std::make_unique<WindowUser>(host, dress);
 }
 
 }  // namespace edit

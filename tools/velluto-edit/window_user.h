@@ -10,8 +10,10 @@
 
 namespace edit {
 
+class MainWindowDress;
+
 // Also gives the host GTK's file chooser for "File Request" and file buttons, and a small
-// window for the envelope editor.
-std::unique_ptr<hostsim::PanelUser> makeWindowUser(hostsim::Host &host);
+// window for the envelope editor. `dress` (may be null) dresses the main panel's window.
+std::unique_ptr<hostsim::PanelUser> makeWindowUser(hostsim::Host &host, MainWindowDress *dress);
 
 }  // namespace edit

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "persistence/preset_file.h"
 #include "json_text.h"
 #include "library_record.h"
+#include "persistence/preset_file.h"
 #include "scene_settings.h"
 #include "whole_file.h"
 

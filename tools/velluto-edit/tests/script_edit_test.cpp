@@ -89,7 +89,7 @@ TEST_F(ScriptEdit, ExistingPresetKeepsWhatTheScriptDidNotTouch) {
 }
 
 TEST_F(ScriptEdit, OutputOptionWritesElsewhereAndLeavesTheInput) {
-    ASSERT_EQ(edit(quoted(path("base.vlt")), "cancel.json").status, 0);
+    ASSERT_EQ(edit(quoted(path("base.vlt")), "cancel.json").status, kCancelled);
     EXPECT_FALSE(fs::exists(path("base.vlt")));  // Cancel on a new name writes nothing
     ASSERT_EQ(edit(quoted(path("base.vlt")), "edit.json").status, 0);
     const std::string before = readText(path("base.vlt"));
@@ -109,7 +109,7 @@ TEST_F(ScriptEdit, CancelWritesNothing) {
     for (const std::string &target :
          {quoted(path("kept.vlt")), "--stream " + quoted(path("kept.stream"))}) {
         const RunResult result = edit(target, "cancel.json", "--render " + quoted(path("p.png")));
-        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.status, kCancelled) << result.err;
         EXPECT_NE(result.out.find("Cancelled"), std::string::npos) << result.out;
     }
     EXPECT_EQ(contents(), before);
@@ -201,7 +201,7 @@ TEST_F(ScriptEdit, PanelPictureScriptsDrawEveryPictureAndChangeNothing) {
     const RunResult result =
         edit(quoted(scene) + " --object Ball",
              (fs::path(VELLUTO_DOCS_DIR) / "panel-pictures/ball.json").string());
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, kCancelled) << result.err;  // the scripts end with Cancel
     for (const char *picture :
          {"panel-color.png", "panel-reflectivity.png", "panel-alpha-size.png"}) {
         EXPECT_TRUE(fs::exists(path("shots") / picture)) << picture;
