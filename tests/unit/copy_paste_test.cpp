@@ -1,6 +1,8 @@
 // Copy and Paste between channels, and the two sub-panels of the main panel.
 #include <gtest/gtest.h>
 
+#include "host_envelopes.h"
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -17,12 +19,7 @@ namespace {
 class CopyPaste : public PanelTest {
   protected:
     host::EnvelopeHandle envelopeWithKeys(int keys) {
-        const host::EnvelopeHandle e = host_.envelopes().create();
-        for (int k = 0; k < keys; ++k) {
-            const double value[host::kMaxEnvelopeValues] = {double(k)};
-            host_.envelopes().addKey(e, k, value);
-        }
-        return e;
+        return testing_records::envelopeWithKeys(host_, keys);
     }
 };
 

@@ -3,6 +3,8 @@
 // slot morphs the key colours instead of animating a value.
 #include <gtest/gtest.h>
 
+#include "host_envelopes.h"
+
 #include <string>
 
 #include "panel/control_ids.h"
@@ -20,12 +22,7 @@ struct EnvelopeCase {
 class PasteEnvelopes : public StandInPanelCases<EnvelopeCase> {
   protected:
     host::EnvelopeHandle envelopeWithKeys(int keys) {
-        const host::EnvelopeHandle e = host_.envelopes().create();
-        for (int k = 0; k < keys; ++k) {
-            const double value[host::kMaxEnvelopeValues] = {double(k)};
-            host_.envelopes().addKey(e, k, value);
-        }
-        return e;
+        return testing_records::envelopeWithKeys(host_, keys);
     }
 };
 
