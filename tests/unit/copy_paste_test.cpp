@@ -1,13 +1,12 @@
 // Copy and Paste between channels, and the two sub-panels of the main panel.
 #include <gtest/gtest.h>
 
-#include "host_envelopes.h"
-
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host_envelopes.h"
 #include "panel/control_ids.h"
 #include "panel/panel_session.h"
 #include "panel_fixture.h"

@@ -3,10 +3,9 @@
 // slot morphs the key colours instead of animating a value.
 #include <gtest/gtest.h>
 
-#include "host_envelopes.h"
-
 #include <string>
 
+#include "host_envelopes.h"
 #include "panel/control_ids.h"
 #include "stand_in_panel_fixture.h"
 
