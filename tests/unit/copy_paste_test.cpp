@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host_envelopes.h"
 #include "panel/control_ids.h"
 #include "panel/panel_session.h"
 #include "panel_fixture.h"
@@ -17,12 +18,7 @@ namespace {
 class CopyPaste : public PanelTest {
   protected:
     host::EnvelopeHandle envelopeWithKeys(int keys) {
-        const host::EnvelopeHandle e = host_.envelopes().create();
-        for (int k = 0; k < keys; ++k) {
-            const double value[host::kMaxEnvelopeValues] = {double(k)};
-            host_.envelopes().addKey(e, k, value);
-        }
-        return e;
+        return testing_records::envelopeWithKeys(host_, keys);
     }
 };
 
