@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "panel_front.h"
 #include "plugin_host.h"
 #include "preview_render.h"
+#include "unsaved_changes.h"
+#include "whole_file.h"
 #include "window_front.h"
 #include "write_back.h"
 
@@ -61,6 +64,45 @@ std::string targetOf(const CommandLine &options, edit::EditTarget &target) {
     return {};
 }
 
+// OK's write, and when it fails, what the user chooses instead; answers the exit status,
+// or none to open the panel again with the changes.
+std::optional<int> saveEdited(const edit::LoadedTarget &loaded, const std::vector<char> &stream,
+                              std::filesystem::path output, edit::PanelFront &front,
+                              edit::UnsavedChanges &changes) {
+    const edit::OutputKind kind = edit::outputKind(loaded);
+    for (;;) {
+        const std::string problem = edit::writeBack(loaded, stream, output);
+        if (problem.empty()) {
+            changes.clear();
+            std::printf("Wrote %s\n", output.string().c_str());
+            return 0;
+        }
+        std::fprintf(stderr, "velluto-edit: %s\n", problem.c_str());
+        const edit::SaveAnswer answer =
+            front.afterFailedWrite({problem, output, kind.name, kind.patterns});
+        switch (answer.kind) {
+            case edit::SaveAnswer::Kind::none:
+                return kExitFailure;
+            case edit::SaveAnswer::Kind::keepEditing:
+                return std::nullopt;
+            case edit::SaveAnswer::Kind::elsewhere:
+                output = answer.path;
+                break;
+        }
+    }
+}
+
+void reportMissingImages(const edit::LoadedTarget &loaded, edit::PanelFront &front) {
+    if (loaded.missingImages.empty()) return;
+    for (const std::string &line : loaded.missingImages) {
+        std::fprintf(stderr,
+                     "velluto-edit: warning: missing image %s; shown with a placeholder, "
+                     "its name kept\n",
+                     line.c_str());
+    }
+    front.showMissingImages(loaded.missingImages);
+}
+
 int run(const CommandLine &options) {
     edit::EditTarget target;
     if (const std::string problem = targetOf(options, target); !problem.empty()) {
@@ -87,31 +129,38 @@ int run(const CommandLine &options) {
     if (!plugin.start(options.module, error)) return fail(kExitFailure, error);
     edit::LoadedTarget loaded;
     if (!edit::loadTarget(target, plugin, loaded, error)) return fail(kExitBadInput, error);
+    loaded.opened = edit::readWholeFile(edit::defaultOutput(loaded));
     edit::EditedInstance instance(plugin);
     if (!instance.create(loaded.stream)) {
         return fail(kExitFailure, "the module could not create an instance");
     }
 
-    const edit::PanelOutcome outcome = edit::runPanels(plugin, instance.handle(), choice);
-    if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
-    if (!outcome.ok) {
-        std::printf("Cancelled: nothing written\n");
-        return 0;
-    }
-    const std::vector<char> stream = instance.save();
+    edit::UnsavedChanges changes;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(target.file, ec).parent_path();
+    const std::unique_ptr<edit::PanelFront> front =
+        edit::makePanelFront(choice, plugin.host(), changes, folder, error);
+    if (!front) return fail(kExitBadInput, error);
+    reportMissingImages(loaded, *front);
     const std::filesystem::path output = options.output.empty()
                                              ? edit::defaultOutput(loaded)
                                              : std::filesystem::path(options.output);
-    if (const std::string problem = edit::writeBack(loaded, stream, output); !problem.empty()) {
-        return fail(kExitFailure, problem);
-    }
-    std::printf("Wrote %s\n", output.string().c_str());
-    if (!options.render.empty()) {
+    for (;;) {
+        const edit::PanelOutcome outcome = front->runPanels(plugin, instance.handle());
+        if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
+        if (!outcome.ok) {
+            std::printf("Cancelled: nothing written\n");
+            return 0;
+        }
+        const std::vector<char> stream = instance.save();
+        const std::optional<int> status = saveEdited(loaded, stream, output, *front, changes);
+        if (!status) continue;  // back to the panel, which opens on the edited instance
+        if (*status != 0 || options.render.empty()) return *status;
         const std::string problem = edit::renderPreview(loaded, stream, plugin, options.render);
         if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
         std::printf("Rendered %s\n", options.render.c_str());
+        return 0;
     }
-    return 0;
 }
 
 }  // namespace
