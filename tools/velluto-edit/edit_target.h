@@ -28,7 +28,8 @@ struct LoadedTarget {
     // The file OK writes over, as it was when opened; none when it did not exist. OK refuses
     // to write over it once it is no longer what was opened.
     std::optional<std::string> opened;
-    // Images named but not there, each "name (reason)": shown with a placeholder picture.
+    // Images named but not there, each as the reason naming the file: shown with a
+    // placeholder picture.
     std::vector<std::string> missingImages;
 };
 

@@ -81,9 +81,8 @@ void addMember(std::string &text, const JsonSpan &object, const std::string &key
         text.insert(last.value->end,
                     ",\n" + indent + memberText(key, value, indent, indent.size(), unit));
     } else {
-        const std::string indent = lineIndent(text, last.keyBegin);
-        const std::size_t used = last.value->end - lineStart(text, last.value->end) + 2;
-        text.insert(last.value->end, ", " + memberText(key, value, indent, used, unit));
+        // An object written on one line stays on one line.
+        text.insert(last.value->end, ", " + OrderedJson(key).dump() + ": " + compactJson(value));
     }
 }
 

@@ -58,6 +58,10 @@ void write(const nlohmann::ordered_json &value, const std::string &outer, int un
 
 }  // namespace
 
+std::string compactJson(const nlohmann::ordered_json &value) {
+    return compact(value);
+}
+
 std::string readableJson(const nlohmann::ordered_json &value) {
     std::string out;
     write(value, "", kIndent, 0, out);

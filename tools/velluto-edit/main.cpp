@@ -12,6 +12,7 @@
 #include "panel_front.h"
 #include "plugin_host.h"
 #include "preview_render.h"
+#include "scene_images.h"
 #include "unsaved_changes.h"
 #include "whole_file.h"
 #include "window_front.h"
@@ -126,7 +127,17 @@ int run(const CommandLine &options) {
 
     render::PluginHost plugin;
     std::string error;
-    if (!plugin.start(options.module, error)) return fail(kExitFailure, error);
+    // Images are found as velluto-render finds them: a scene's relative names from its folder.
+    if (target.kind == edit::EditTarget::Kind::SceneInstance) {
+        std::error_code ec;
+        render::setSceneImageFolder(std::filesystem::absolute(target.file, ec).parent_path());
+    }
+    if (!plugin.start(options.module, error, &render::sceneImageLookup)) {
+        return fail(kExitFailure, error);
+    }
+    // A file that travelled without its images opens with placeholders that keep their names;
+    // images the user loads in the panel must be there.
+    render::setMissingImages(render::MissingImages::placeholder);
     edit::LoadedTarget loaded;
     if (!edit::loadTarget(target, plugin, loaded, error)) return fail(kExitBadInput, error);
     loaded.opened = edit::readWholeFile(edit::defaultOutput(loaded));
@@ -134,6 +145,7 @@ int run(const CommandLine &options) {
     if (!instance.create(loaded.stream)) {
         return fail(kExitFailure, "the module could not create an instance");
     }
+    render::setMissingImages(render::MissingImages::refuse);
 
     edit::UnsavedChanges changes;
     std::error_code ec;

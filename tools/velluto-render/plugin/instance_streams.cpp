@@ -194,7 +194,10 @@ bool resolveSceneImage(const Scene &scene, const std::string &written, std::stri
     const std::filesystem::path path =
         (std::filesystem::absolute(scene.file).parent_path() / written).lexically_normal();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    // A file that is not there may be one a placeholder stands in for.
+    const bool standsIn = missingImagesPolicy() == MissingImages::placeholder &&
+                          !std::filesystem::exists(path, ec) && !ec;
+    if (!standsIn && !std::filesystem::is_regular_file(path, ec)) return false;
     stored = path.string();
     return true;
 }

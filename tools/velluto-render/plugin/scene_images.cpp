@@ -10,6 +10,7 @@
 #include <map>
 
 #include "host/image_list.h"
+#include "hostsim/placeholder_image.h"
 #include "image_file_check.h"
 
 namespace render {
@@ -19,6 +20,24 @@ namespace {
 std::filesystem::path imageFolder;
 std::map<std::string, std::string> refusals;  // by the name asked for
 host::ImageListService wrapped{};
+MissingImages missingPolicy = MissingImages::refuse;
+std::vector<MissingImage> missing;
+
+// Only a file that is not there at all gets a placeholder: a damaged one is still refused.
+host::ImageHandle standIn(hostsim::Host &host, const std::string &name,
+                          const std::filesystem::path &path, const std::string &reason) {
+    std::error_code ec;
+    if (missingPolicy != MissingImages::placeholder || std::filesystem::exists(path, ec) || ec) {
+        return nullptr;
+    }
+    host::ImageHandle image = host.images.find(path.string());
+    if (image == nullptr) image = hostsim::addPlaceholderImage(host.images, path.string());
+    if (image == nullptr) return nullptr;
+    bool known = false;
+    for (const MissingImage &entry : missing) known = known || entry.name == name;
+    if (!known) missing.push_back({name, reason});
+    return image;
+}
 
 // libpng prints its errors itself, beside the reason it hands on to the image library; while
 // an image decodes, standard error goes to a scratch file, and what is not libpng's own is
@@ -74,9 +93,9 @@ host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
     hostsim::Host *host = hostsim::Host::current();
     if (host == nullptr || name.empty()) return nullptr;
     const std::filesystem::path path = sceneImagePath(name);
-    reason = imageFileProblem(path);
-    host::ImageHandle image = nullptr;
-    if (reason.empty()) {
+    host::ImageHandle image = host->images.find(path.string());
+    reason = image != nullptr ? std::string() : imageFileProblem(path);
+    if (image == nullptr && reason.empty()) {
         {
             const LibraryLinesHeld held;
             image = host->images.load(path.string());
@@ -87,12 +106,25 @@ host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
             (void)OIIO::geterror();
         }
     }
+    if (image == nullptr) image = standIn(*host, name, path, reason);
     if (image == nullptr) {
         refusals[name] = reason;
     } else {
         refusals.erase(name);
     }
     return image;
+}
+
+void setMissingImages(MissingImages policy) {
+    missingPolicy = policy;
+}
+
+MissingImages missingImagesPolicy() {
+    return missingPolicy;
+}
+
+const std::vector<MissingImage> &missingImages() {
+    return missing;
 }
 
 std::string sceneImageRefusal(const std::string &name) {
