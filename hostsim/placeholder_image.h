@@ -9,8 +9,14 @@
 
 namespace hostsim {
 
+// The side of a placeholder whose file's size is not known.
+inline constexpr int kPlaceholderSide = 64;
+
 // Appends the placeholder under the file's base name, answering `fileName` as its file name,
 // as a load of that file would have; null (see the list's lastError()) when it cannot be had.
-host::ImageHandle addPlaceholderImage(ImageList &list, const std::string &fileName);
+// `width` and `height` are the size the file is known to have, so that what reads the size
+// finds it unchanged.
+host::ImageHandle addPlaceholderImage(ImageList &list, const std::string &fileName,
+                                      int width = kPlaceholderSide, int height = kPlaceholderSide);
 
 }  // namespace hostsim

@@ -8,7 +8,9 @@ namespace edit {
 
 namespace {
 
-constexpr const char *kAppName = "Velluto";
+// Titles name the question, then the program, as desktop dialogs do.
+constexpr const char *kUnsavedTitle = "Unsaved Changes — Velluto";
+constexpr const char *kNotSavedTitle = "Not Saved — Velluto";
 constexpr const char *kImagePatterns[] = {"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff",
                                           "*.tga", "*.exr", "*.hdr",  "*.bmp", "*.iff"};
 
@@ -80,7 +82,7 @@ CloseAnswer askCloseWithChanges(GtkWindow *parent, const std::string &what) {
     GtkWidget *dialog =
         gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                "Save the changes to %s before closing?", what.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), kAppName);
+    gtk_window_set_title(GTK_WINDOW(dialog), kUnsavedTitle);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
                                              "Without saving, the changes are lost.");
     gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Discard", kDiscard, "_Cancel", GTK_RESPONSE_CANCEL,
@@ -97,7 +99,7 @@ CloseAnswer askCloseWithChanges(GtkWindow *parent, const std::string &what) {
 FailedWriteAnswer askAfterFailedWrite(GtkWindow *parent, const std::string &problem) {
     GtkWidget *dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_NONE, "The changes could not be saved");
-    gtk_window_set_title(GTK_WINDOW(dialog), kAppName);
+    gtk_window_set_title(GTK_WINDOW(dialog), kNotSavedTitle);
     gtk_message_dialog_format_secondary_text(
         GTK_MESSAGE_DIALOG(dialog),
         "%s\n\nThe changes are kept: save them elsewhere, or go back "

@@ -577,8 +577,8 @@ void PanelWindow::showNewMessages() {
     for (; messagesShown_ < messages.size(); ++messagesShown_) {
         const hostsim::ErrorMessage &message = messages[messagesShown_];
         // Titled by the panel it came from, as the plug-in's messages name no window.
-        showMessage(window(), GTK_MESSAGE_ERROR, trimmed(view_.title()), message.firstLine,
-                    message.secondLine);
+        showMessage(window(), GTK_MESSAGE_ERROR, "Error — " + trimmed(view_.title()),
+                    message.firstLine, message.secondLine);
     }
 }
 

@@ -12,7 +12,7 @@ namespace edit {
 
 namespace {
 
-constexpr const char *kAppName = "Velluto";
+constexpr const char *kMissingImagesTitle = "Missing Images — Velluto";
 
 class GtkWindowUser final : public WindowUser {
   public:
@@ -45,6 +45,16 @@ class GtkWindowUser final : public WindowUser {
         PanelWindow window(view, top(), messagesShown_, main ? mainWindow_ : nullptr,
                            main ? &changes_ : nullptr);
         windows_.push_back(window.window());
+        // Told over the window once it is on the screen, so the user sees what it is about.
+        if (main && !pendingMissing_.empty()) {
+            g_idle_add(
+                [](gpointer self) {
+                    auto *user = static_cast<GtkWindowUser *>(self);
+                    user->tellMissingImages();
+                    return G_SOURCE_REMOVE;
+                },
+                this);
+        }
         window.run();
         windows_.pop_back();
         // A sub-panel's OK hands its changes to the panel below.
@@ -75,14 +85,20 @@ class GtkWindowUser final : public WindowUser {
     }
 
     void showMissingImages(const std::vector<std::string> &lines) override {
+        pendingMissing_ = lines;
+    }
+
+  private:
+    void tellMissingImages() {
+        const std::vector<std::string> lines = std::move(pendingMissing_);
+        pendingMissing_.clear();
         std::string text;
         for (const std::string &line : lines) text += (text.empty() ? "" : "\n") + line;
-        showMessage(mainWindow(), GTK_MESSAGE_WARNING, kAppName,
+        showMessage(mainWindow(), GTK_MESSAGE_WARNING, kMissingImagesTitle,
                     lines.size() == 1 ? "An image is missing" : "Some images are missing",
                     text + "\n\nThey are shown with a placeholder picture and keep their names.");
     }
 
-  private:
     GtkWindow *top() const { return windows_.empty() ? nullptr : windows_.back(); }
     GtkWindow *mainWindow() const {
         return mainWindow_ != nullptr ? GTK_WINDOW(mainWindow_) : top();
@@ -117,6 +133,7 @@ class GtkWindowUser final : public WindowUser {
     GtkWidget *mainWindow_ = nullptr;
     std::vector<GtkWindow *> windows_;
     std::size_t messagesShown_ = 0;
+    std::vector<std::string> pendingMissing_;
 };
 
 }  // namespace

@@ -198,7 +198,7 @@ int run(const CommandLine &options) {
         hook = surfaces.get();
         for (const render::MissingImage &missing : render::missingImages()) {
             std::fprintf(stderr,
-                         "velluto-render: warning: missing image: %s; rendered with a "
+                         "velluto-render: warning: missing image %s; rendered with a "
                          "placeholder\n",
                          missing.reason.c_str());
         }

@@ -23,15 +23,25 @@ host::ImageListService wrapped{};
 MissingImages missingPolicy = MissingImages::refuse;
 std::vector<MissingImage> missing;
 
+// Far larger than a texture's placeholder needs to be, yet small enough to allocate at once.
+constexpr int kMaxPlaceholderSide = 4096;
+
 // Only a file that is not there at all gets a placeholder: a damaged one is still refused.
 host::ImageHandle standIn(hostsim::Host &host, const std::string &name,
-                          const std::filesystem::path &path, const std::string &reason) {
+                          const std::filesystem::path &path, const std::string &reason,
+                          std::pair<int, int> size) {
     std::error_code ec;
     if (missingPolicy != MissingImages::placeholder || std::filesystem::exists(path, ec) || ec) {
         return nullptr;
     }
     host::ImageHandle image = host.images.find(path.string());
-    if (image == nullptr) image = hostsim::addPlaceholderImage(host.images, path.string());
+    const bool sized = size.first > 0 && size.second > 0 && size.first <= kMaxPlaceholderSide &&
+                       size.second <= kMaxPlaceholderSide;
+    if (image == nullptr) {
+        image = sized ? hostsim::addPlaceholderImage(host.images, path.string(), size.first,
+                                                     size.second)
+                      : hostsim::addPlaceholderImage(host.images, path.string());
+    }
     if (image == nullptr) return nullptr;
     bool known = false;
     for (const MissingImage &entry : missing) known = known || entry.name == name;
@@ -89,7 +99,8 @@ std::filesystem::path sceneImagePath(const std::string &name) {
     return (imageFolder / path).lexically_normal();
 }
 
-host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
+host::ImageHandle loadSceneImage(const std::string &name, std::string &reason,
+                                 std::pair<int, int> knownSize) {
     hostsim::Host *host = hostsim::Host::current();
     if (host == nullptr || name.empty()) return nullptr;
     const std::filesystem::path path = sceneImagePath(name);
@@ -106,7 +117,7 @@ host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
             (void)OIIO::geterror();
         }
     }
-    if (image == nullptr) image = standIn(*host, name, path, reason);
+    if (image == nullptr) image = standIn(*host, name, path, reason, knownSize);
     if (image == nullptr) {
         refusals[name] = reason;
     } else {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/handles.h"
@@ -20,8 +21,10 @@ void setSceneImageFolder(const std::filesystem::path &folder);
 std::filesystem::path sceneImagePath(const std::string &name);
 
 // Loads `name` into the current host's image list; null with `reason` (naming the file)
-// when it cannot be had.
-host::ImageHandle loadSceneImage(const std::string &name, std::string &reason);
+// when it cannot be had. `knownSize` (width, height) is what a placeholder for the file
+// takes, when the file's size is known; zeros: the placeholder's own.
+host::ImageHandle loadSceneImage(const std::string &name, std::string &reason,
+                                 std::pair<int, int> knownSize = {0, 0});
 
 // What a load does with a file that does not exist: fail (the default, so that farms fail
 // loudly), or stand in the placeholder picture under the file's name, so the name is kept.
