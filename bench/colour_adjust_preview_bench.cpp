@@ -4,16 +4,16 @@
 
 #include <vector>
 
-#include "editors/colour_adjust_panel.h"
-#include "editors/colour_adjust_state.h"
-#include "editors/panel_calls.h"
-#include "editors/tables/colour_tables.h"
+#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/colour_adjust/colour_adjust_state.h"
+#include "panel/panel_calls.h"
+#include "preparation/colour_tables.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/record/instance_lifecycle.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/panel_session.h"
 
 namespace {

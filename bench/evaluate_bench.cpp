@@ -16,10 +16,10 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
+#include "services/module_state.h"
 #include "shading/shading_pass.h"
 
 // velluto-render's side: the demo scene, the renderer and the module's instances.

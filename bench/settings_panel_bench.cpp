@@ -8,10 +8,10 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/record/instance_lifecycle.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "module/settings_panel.h"
 
 namespace {

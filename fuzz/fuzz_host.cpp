@@ -8,11 +8,11 @@
 #include <cstring>
 #include <set>
 
-#include "instance/persistence/byte_reader.h"
-#include "instance/persistence/byte_writer.h"
-#include "instance/record/field_table.h"
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/module_state.h"
+#include "persistence/byte_reader.h"
+#include "persistence/byte_writer.h"
+#include "record/field_table.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
 
 namespace fuzzhost {
 

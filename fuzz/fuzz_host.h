@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 
 namespace fuzzhost {
 

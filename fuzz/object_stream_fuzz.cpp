@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "instance/persistence/byte_reader.h"
-#include "instance/persistence/byte_writer.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/field_table.h"
-#include "instance/record/instance_lifecycle.h"
-#include "instance/record/record_ownership.h"
+#include "persistence/byte_reader.h"
+#include "persistence/byte_writer.h"
+#include "persistence/object_stream.h"
+#include "record/field_table.h"
+#include "record/instance_lifecycle.h"
+#include "record/record_ownership.h"
 
 using namespace velluto;
 

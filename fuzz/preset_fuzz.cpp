@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/presets/preset_data.h"
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_data.h"
+#include "persistence/preset_file.h"
 #include "fuzz_host.h"
-#include "instance/record/instance_lifecycle.h"
-#include "instance/record/record_ownership.h"
+#include "record/instance_lifecycle.h"
+#include "record/record_ownership.h"
 
 using namespace velluto;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "fuzz_host.h"
-#include "instance/persistence/byte_writer.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/byte_writer.h"
+#include "persistence/object_stream.h"
+#include "record/instance_lifecycle.h"
 
 using namespace velluto;
 

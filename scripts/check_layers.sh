@@ -5,17 +5,17 @@
 set -eu
 src=${1:-$(dirname "$0")/../src}
 
-# The layer number of a path under src/; the panel's sub-panels in editors/ are the top.
+# The layer number of a path under src/: its top-level folder.
 layer() {
     case $1 in
         host/*) echo 1 ;;
-        instance/record/*) echo 2 ;;
+        record/*) echo 2 ;;
         shading/*) echo 3 ;;
-        module/services/*) echo 4 ;;
-        instance/preparation/* | editors/tables/*) echo 5 ;;
-        instance/persistence/* | editors/presets/*) echo 6 ;;
+        services/*) echo 4 ;;
+        preparation/*) echo 5 ;;
+        persistence/*) echo 6 ;;
         module/*) echo 7 ;;
-        panel/* | editors/*) echo 8 ;;
+        panel/*) echo 8 ;;
         *) echo 0 ;;
     esac
 }
@@ -58,7 +58,7 @@ cd ../tools
 for file in $(find . \( -name '*.h' -o -name '*.cpp' \) -not -path '*/tests/*' | sed 's|^\./||' | sort); do
     for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
         case $included in
-            instance/preparation/* | editors/tables/* | module/* | shading/* | panel/*)
+            services/* | preparation/* | module/* | shading/* | panel/*)
                 echo "tools/$file includes $included, a running part of the plug-in" >&2
                 status=1
                 ;;

@@ -2,7 +2,7 @@
 #include "host/module_descriptor.h"
 
 #include "host/shader_handler.h"
-#include "instance/record/record_ownership.h"
+#include "record/record_ownership.h"
 #include "module/server_entries.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "module/settings_panel.h"
 #include "module/shader_callbacks.h"
 

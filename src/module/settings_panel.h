@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/global_lookup.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 
 namespace velluto {
 

@@ -1,9 +1,9 @@
 #include "module/shader_callbacks.h"
 
-#include "instance/persistence/object_stream.h"
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/channel_activity.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/object_stream.h"
+#include "preparation/frame_preparation.h"
+#include "record/channel_activity.h"
+#include "record/instance_lifecycle.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

@@ -3,12 +3,12 @@
 // last, each placed as soon as it exists, so the host lays them over the others.
 #include "panel/control_table.h"
 
-#include "editors/colour_adjust_panel.h"
-#include "editors/preset_buttons.h"
-#include "editors/spectrum_editor.h"
-#include "instance/record/labels.h"
-#include "module/services/image_table.h"
-#include "module/services/module_state.h"
+#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/preset_buttons.h"
+#include "panel/spectrum/spectrum_editor.h"
+#include "record/labels.h"
+#include "services/image_table.h"
+#include "services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/copy_paste.h"
 #include "panel/envelope_buttons.h"

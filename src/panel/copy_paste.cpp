@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 

@@ -2,10 +2,10 @@
 // envelope first; a full one is backed up so that Cancel can restore it.
 #include "panel/envelope_buttons.h"
 
-#include "instance/record/envelope_slot.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
-#include "module/services/record_parts.h"
+#include "record/envelope_slot.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
+#include "services/record_parts.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "module/services/module_state.h"
+#include "services/module_state.h"
 
 namespace velluto {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
-#include "module/services/record_parts.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
+#include "services/record_parts.h"
 #include "panel/control_table.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"

@@ -2,8 +2,8 @@
 // edge opacity slider and "Ignore Image ".
 #include "panel/page_handlers.h"
 
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"

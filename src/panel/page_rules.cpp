@@ -3,8 +3,8 @@
 
 #include <iterator>
 
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "instance/record/field_table.h"
-#include "module/services/image_table.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "record/field_table.h"
+#include "services/image_table.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/panel_session.h"

@@ -5,7 +5,7 @@
 
 #include "host/handles.h"
 #include "host/panel_services.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "panel/control_ids.h"
 
 namespace velluto {

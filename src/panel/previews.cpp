@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 #include "shading/colour_conversion.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
-#include "instance/record/envelope_descriptors.h"
-#include "instance/record/field_table.h"
-#include "instance/record/record_ownership.h"
-#include "module/services/image_table.h"
-#include "module/services/module_state.h"
+#include "record/envelope_descriptors.h"
+#include "record/field_table.h"
+#include "record/record_ownership.h"
+#include "services/image_table.h"
+#include "services/module_state.h"
 
 namespace velluto {
 

@@ -2,7 +2,7 @@
 // host's images and objects, and given the envelope editor's descriptors.
 #pragma once
 
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 
 namespace velluto {
 

@@ -1,11 +1,11 @@
 // Alpha spectrum: the shading pass's lookup of the tables frame preparation built
-// (instance/preparation/spectrum_tables.h).
+// (preparation/spectrum_tables.h).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "shading/byte_scale.h"
 
 namespace velluto {

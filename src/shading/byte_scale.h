@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "instance/record/constants.h"
+#include "record/constants.h"
 
 namespace velluto {
 

@@ -1,7 +1,7 @@
 // The thirteen composite modes that lay a texture value over a channel's current value.
 #pragma once
 
-#include "instance/record/enumerations.h"
+#include "record/enumerations.h"
 #include "shading/vec3.h"
 
 namespace velluto {

@@ -1,4 +1,4 @@
-// Texture projection driven by a channel's per-frame plan (instance/preparation builds it):
+// Texture projection driven by a channel's per-frame plan (preparation/ builds it):
 // the per-sample steps, inline so that the shading pass runs them without calls.
 #pragma once
 
@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "host/shading_record.h"
-#include "instance/record/enumerations.h"
-#include "instance/record/mapper_instance.h"
+#include "record/enumerations.h"
+#include "record/mapper_instance.h"
 #include "shading/frame_divisor.h"
 #include "shading/projection.h"
 #include "shading/vec3.h"

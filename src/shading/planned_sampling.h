@@ -1,4 +1,4 @@
-// Image sampling driven by a channel's per-frame plan (instance/preparation builds it): filter
+// Image sampling driven by a channel's per-frame plan (preparation/ builds it): filter
 // widths, flips, the host's lookups, negatives and tone tables, inline for the shading pass.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "host/image_list.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "shading/byte_scale.h"
 #include "shading/frame_divisor.h"
 #include "shading/vec3.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "host/shading_record.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "shading/vec3.h"
 
 namespace velluto {

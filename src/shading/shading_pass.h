@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/shading_record.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 
 namespace velluto {
 

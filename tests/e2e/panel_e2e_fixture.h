@@ -18,8 +18,8 @@
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
 #include "hostsim/module_loader.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/object_stream.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "snapshot_match.h"
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "panel_e2e_fixture.h"
 #include "temp_folder.h"
 

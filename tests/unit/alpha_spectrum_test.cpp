@@ -1,5 +1,5 @@
 // Alpha spectrum: key ramps, the morph between blocks, the lookup, and the key-colour morph.
-#include "instance/preparation/spectrum_tables.h"
+#include "preparation/spectrum_tables.h"
 #include "instance_ptr.h"
 #include "planned_lookups.h"
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/module_state.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
 
 namespace velluto {
 namespace {

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "instance/persistence/byte_reader.h"
-#include "instance/persistence/byte_writer.h"
+#include "persistence/byte_reader.h"
+#include "persistence/byte_writer.h"
 
 using namespace velluto;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "hostsim/host.h"
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/module_state.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "editors/colour_adjust_panel.h"
-#include "editors/colour_adjust_state.h"
-#include "editors/tables/colour_tables.h"
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/panel_state.h"
+#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/colour_adjust/colour_adjust_state.h"
+#include "preparation/colour_tables.h"
+#include "record/instance_lifecycle.h"
+#include "services/panel_state.h"
 #include "shading/colour_conversion.h"
 #include "sub_panel_fixture.h"
 

@@ -1,5 +1,5 @@
 // Colour adjustment tables: tone, hue, lightness and saturation builders and the bulk rebuild.
-#include "editors/tables/colour_tables.h"
+#include "preparation/colour_tables.h"
 #include "instance_ptr.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "instance/record/enumerations.h"
+#include "record/enumerations.h"
 
 namespace velluto {
 namespace {

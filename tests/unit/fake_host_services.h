@@ -13,9 +13,9 @@
 #include "host/envelope.h"
 #include "host/image_list.h"
 #include "host/item_info.h"
-#include "instance/persistence/byte_reader.h"
-#include "instance/persistence/byte_writer.h"
-#include "module/services/module_state.h"
+#include "persistence/byte_reader.h"
+#include "persistence/byte_writer.h"
+#include "services/module_state.h"
 
 namespace fake {
 

@@ -7,13 +7,13 @@
 #include <limits>
 #include <memory>
 
-#include "editors/tables/colour_tables.h"
+#include "preparation/colour_tables.h"
 #include "hostsim/host.h"
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "instance_ptr.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "editors/tables/colour_tables.h"
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/module_state.h"
+#include "preparation/colour_tables.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
 #include "shading/byte_scale.h"
 
 namespace velluto {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fake_host_services.h"
-#include "module/services/image_table.h"
+#include "services/image_table.h"
 
 using namespace velluto;
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "instance/record/envelope_descriptors.h"
-#include "instance/record/instance_lifecycle.h"
+#include "record/envelope_descriptors.h"
+#include "record/instance_lifecycle.h"
 #include "instance_ptr.h"
 
 namespace velluto {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "instance/record/instance_lifecycle.h"
+#include "record/instance_lifecycle.h"
 
 namespace velluto {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "editors/tables/colour_tables.h"
+#include "preparation/colour_tables.h"
 #include "fake_host_services.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/object_stream.h"
+#include "record/instance_lifecycle.h"
 #include "instance_ptr.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "record_helpers.h"
 
 using namespace velluto;

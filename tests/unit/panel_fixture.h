@@ -12,8 +12,8 @@
 #include "hostsim/host.h"
 #include "instance_ptr.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "module/settings_panel.h"
 
 namespace velluto {

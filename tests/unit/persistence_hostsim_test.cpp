@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "fake_host_services.h"
 #include "hostsim/envelope_service.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/field_table.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/object_stream.h"
+#include "record/field_table.h"
+#include "record/instance_lifecycle.h"
 
 using namespace velluto;
 

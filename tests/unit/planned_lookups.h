@@ -3,8 +3,8 @@
 #pragma once
 
 #include "host/shading_record.h"
-#include "instance/preparation/channel_plan.h"
-#include "instance/preparation/projection_plan.h"
+#include "preparation/channel_plan.h"
+#include "preparation/projection_plan.h"
 #include "shading/alpha_spectrum.h"
 #include "shading/planned_projection.h"
 #include "shading/planned_sampling.h"

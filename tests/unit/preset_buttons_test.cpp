@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "editors/presets/preset_file.h"
-#include "instance/record/record_ownership.h"
+#include "persistence/preset_file.h"
+#include "record/record_ownership.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
 #include "temp_folder.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "editors/presets/preset_data.h"
-#include "editors/presets/preset_file.h"
-#include "editors/tables/colour_tables.h"
+#include "persistence/preset_data.h"
+#include "persistence/preset_file.h"
+#include "preparation/colour_tables.h"
 #include "fake_host_services.h"
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/panel_state.h"
+#include "record/instance_lifecycle.h"
+#include "services/panel_state.h"
 #include "record_helpers.h"
 
 using namespace velluto;

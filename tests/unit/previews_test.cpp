@@ -1,8 +1,8 @@
 // The image popups and the two previews, pixel by pixel in the panel's raster.
 #include <gtest/gtest.h>
 
-#include "instance/record/instance_lifecycle.h"
-#include "module/services/image_table.h"
+#include "record/instance_lifecycle.h"
+#include "services/image_table.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
 #include "shading/colour_conversion.h"

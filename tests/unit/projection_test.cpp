@@ -11,8 +11,8 @@
 #include <memory>
 #include <numbers>
 
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

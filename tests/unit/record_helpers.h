@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "host/envelope.h"
-#include "instance/persistence/byte_writer.h"
-#include "instance/persistence/stored_field_io.h"
-#include "instance/record/field_table.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/byte_writer.h"
+#include "persistence/stored_field_io.h"
+#include "record/field_table.h"
+#include "record/instance_lifecycle.h"
 #include "record_scrambler.h"
 
 namespace testing_records {

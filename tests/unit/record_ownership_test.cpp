@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "fake_host_services.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/instance_lifecycle.h"
-#include "instance/record/record_ownership.h"
+#include "persistence/object_stream.h"
+#include "record/instance_lifecycle.h"
+#include "record/record_ownership.h"
 #include "instance_ptr.h"
-#include "module/services/record_parts.h"
+#include "services/record_parts.h"
 #include "record_helpers.h"
 #include "temp_folder.h"
 

@@ -9,11 +9,11 @@
 
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
-#include "instance/preparation/channel_plan.h"
-#include "instance/record/instance_lifecycle.h"
+#include "preparation/channel_plan.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "module/shader_callbacks.h"
 
 extern "C" const host::ModuleDescriptor _mod_descrip;

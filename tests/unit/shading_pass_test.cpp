@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "instance_ptr.h"
-#include "module/services/module_state.h"
+#include "services/module_state.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

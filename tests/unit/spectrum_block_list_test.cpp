@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "editors/spectrum_block_list.h"
-#include "instance/record/record_ownership.h"
+#include "panel/spectrum/spectrum_block_list.h"
+#include "record/record_ownership.h"
 #include "instance_ptr.h"
 
 using namespace velluto;

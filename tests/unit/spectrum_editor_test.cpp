@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editors/spectrum_editor.h"
-#include "editors/spectrum_editor_state.h"
-#include "instance/record/labels.h"
-#include "module/services/panel_state.h"
+#include "panel/spectrum/spectrum_editor.h"
+#include "panel/spectrum/spectrum_editor_state.h"
+#include "record/labels.h"
+#include "services/panel_state.h"
 #include "panel/envelope_buttons.h"
 #include "sub_panel_fixture.h"
 

@@ -12,10 +12,10 @@
 #include "fake_host_services.h"
 #include "fake_panel_services.h"
 #include "host/messages.h"
-#include "instance/record/instance_lifecycle.h"
-#include "instance/record/record_ownership.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "record/instance_lifecycle.h"
+#include "record/record_ownership.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/panel_session.h"
 
 namespace fakeimages {

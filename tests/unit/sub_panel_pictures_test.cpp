@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "editors/colour_adjust_panel.h"
-#include "editors/spectrum_editor.h"
+#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/spectrum/spectrum_editor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/record/instance_lifecycle.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
-#include "module/services/panel_state.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "panel/panel_session.h"
 #include "snapshot_match.h"
 

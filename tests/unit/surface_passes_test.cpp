@@ -5,14 +5,14 @@
 #include <cstring>
 #include <memory>
 
-#include "editors/tables/colour_tables.h"
+#include "preparation/colour_tables.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "instance/preparation/frame_preparation.h"
-#include "instance/record/instance_lifecycle.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "instance_ptr.h"
 #include "module/server_entries.h"
-#include "module/services/module_state.h"
+#include "services/module_state.h"
 #include "shading/shading_pass.h"
 
 namespace velluto {

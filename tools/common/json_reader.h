@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "instance/record/labels.h"
+#include "record/labels.h"
 
 namespace tools {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "envelope_json.h"
-#include "instance/record/field_table.h"
-#include "instance/record/labels.h"
-#include "instance/record/spectrum_block.h"
+#include "record/field_table.h"
+#include "record/labels.h"
+#include "record/spectrum_block.h"
 #include "spectrum_json.h"
 
 namespace tools {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/envelope.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "json_reader.h"
 
 namespace tools {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "instance/record/constants.h"
-#include "instance/record/labels.h"
-#include "instance/record/spectrum_block.h"
+#include "record/constants.h"
+#include "record/labels.h"
+#include "record/spectrum_block.h"
 
 namespace tools {
 

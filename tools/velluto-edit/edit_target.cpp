@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "hostsim/io_streams.h"
-#include "instance/persistence/object_stream.h"
+#include "persistence/object_stream.h"
 #include "instance_streams.h"
 #include "library_record.h"
 #include "scene_file.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hostsim/io_streams.h"
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 
 namespace edit {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "instance/record/mapper_instance.h"
+#include "record/mapper_instance.h"
 #include "json_splice.h"
 #include "scene.h"
 

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "json_splice.h"
 #include "library_record.h"
 #include "scene_settings.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editors/presets/preset_data.h"
+#include "persistence/preset_data.h"
 #include "stored_value_json.h"
 
 namespace preset_tool {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "instance/record/field_table.h"
+#include "record/field_table.h"
 #include "stored_value_json.h"
 
 namespace preset_tool {

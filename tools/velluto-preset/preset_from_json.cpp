@@ -1,8 +1,8 @@
 // Building a preset from its JSON form; every value is checked and placed by JSON pointer.
 #include <limits>
 
-#include "instance/record/envelope_descriptors.h"
-#include "instance/record/instance_lifecycle.h"
+#include "record/envelope_descriptors.h"
+#include "record/instance_lifecycle.h"
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
 #include "preset_json.h"

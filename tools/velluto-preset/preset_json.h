@@ -3,7 +3,7 @@
 // byte for byte.
 #pragma once
 
-#include "editors/presets/preset_data.h"
+#include "persistence/preset_data.h"
 #include "stored_value_json.h"
 
 namespace preset_tool {

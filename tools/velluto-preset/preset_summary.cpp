@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "instance/record/labels.h"
+#include "record/labels.h"
 #include "preset_fields.h"
 
 namespace preset_tool {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "editors/presets/preset_data.h"
+#include "persistence/preset_data.h"
 
 namespace preset_tool {
 

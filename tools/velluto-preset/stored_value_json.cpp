@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "instance/record/labels.h"
+#include "record/labels.h"
 
 namespace preset_tool {
 

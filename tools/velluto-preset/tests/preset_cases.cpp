@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "editors/presets/preset_file.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/preset_file.h"
+#include "record/instance_lifecycle.h"
 
 namespace preset_tool_test {
 

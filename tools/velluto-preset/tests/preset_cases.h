@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/presets/preset_data.h"
+#include "persistence/preset_data.h"
 
 namespace preset_tool_test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "instance/record/field_table.h"
+#include "record/field_table.h"
 #include "json_layout.h"
 #include "preset_cases.h"
 #include "preset_json.h"

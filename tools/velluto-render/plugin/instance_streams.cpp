@@ -11,15 +11,15 @@
 #include <memory>
 #include <string_view>
 
-#include "editors/presets/preset_data.h"
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_data.h"
+#include "persistence/preset_file.h"
 #include "hostsim/io_streams.h"
-#include "instance/persistence/byte_reader.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/persistence/stored_field_io.h"
-#include "instance/record/field_table.h"
-#include "instance/record/instance_lifecycle.h"
-#include "instance/record/labels.h"
+#include "persistence/byte_reader.h"
+#include "persistence/object_stream.h"
+#include "persistence/stored_field_io.h"
+#include "record/field_table.h"
+#include "record/instance_lifecycle.h"
+#include "record/labels.h"
 #include "scene_images.h"
 #include "settings_json.h"
 

@@ -24,13 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "editors/presets/preset_file.h"
+#include "persistence/preset_file.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
-#include "instance/persistence/object_stream.h"
-#include "instance/record/instance_lifecycle.h"
+#include "persistence/object_stream.h"
+#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
 #include "temp_folder.h"
 

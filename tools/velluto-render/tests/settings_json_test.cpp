@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "hostsim/envelope_service.h"
-#include "instance/record/field_table.h"
-#include "instance/record/instance_lifecycle.h"
+#include "record/field_table.h"
+#include "record/instance_lifecycle.h"
 #include "settings_json.h"
 
 namespace tools {

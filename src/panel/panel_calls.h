@@ -1,0 +1,42 @@
+// What the sub-panels need of the host's panel services beyond the settings panel's value
+// helpers (panel/control_values.h): adding controls with descriptors that live while the
+// sub-panel is open, callbacks, drawing origins, and the choice item lists.
+#pragma once
+
+#include "host/panel_services.h"
+#include "record/constants.h"
+#include "record/enumerations.h"
+#include "panel/control_values.h"
+
+namespace velluto {
+
+host::PanelServices *panelServices();
+const host::DrawingTable &drawing();
+
+// Starts the controls of a new sub-panel: the descriptors of the one before are let go.
+void beginSubPanelControls();
+// A control of the open sub-panel, or null when the host cannot make it.
+host::ControlHandle addControl(host::PanelHandle panel, const char *typeName,
+                               const host::ControlDescriptor &descriptor, const char *label);
+
+void setEventCallback(host::ControlHandle control, host::ControlEventCallback callback,
+                      void *userData);
+void setDrawCallback(host::ControlHandle control, host::ControlDrawCallback callback);
+
+struct DrawingOrigin {
+    int x, y;
+};
+DrawingOrigin drawingOrigin(host::ControlHandle control);
+
+// Descriptors of the kinds the sub-panels use.
+host::ControlDescriptor booleanDescriptor();
+host::ControlDescriptor rangeDescriptor(int width, int minimum, int maximum);
+host::ControlDescriptor areaDescriptor(int width, int height);
+host::ControlDescriptor choiceDescriptor(const char *const *items, int popupWidth);
+host::ControlDescriptor textDescriptor(int width);
+
+// Item lists of choice controls, ended by null as the host expects.
+extern const char *const kChannelChoiceItems[kChannelCount + 1];
+extern const char *const kSpectrumSourceChoiceItems[kSpectrumSourceCount + 1];
+
+}  // namespace velluto

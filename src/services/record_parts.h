@@ -1,0 +1,27 @@
+// Releasing the envelopes and blocks that records drop, by the rule of
+// record/record_ownership.h.
+#pragma once
+
+#include <cstddef>
+
+#include "host/envelope.h"
+#include "record/mapper_instance.h"
+
+namespace velluto {
+
+// Destroys, through the host's envelope service, each of `envelopes` (nulls skipped) that no
+// registered record holds in any slot. Without the service nothing is destroyed.
+void releaseDroppedEnvelopes(const host::EnvelopeHandle *envelopes, std::size_t count);
+
+// The blocks and envelopes one record holds, noted before the record's are replaced (a load)
+// so that drop() can hand back those the record no longer holds.
+struct HeldParts {
+    SpectrumBlock *blocks[kSpectrumCapacity] = {};
+    int blockCount = 0;
+    host::EnvelopeHandle envelopes[kEnvelopeSlotCount] = {};
+
+    explicit HeldParts(const MapperInstance &record);
+    void drop() const;
+};
+
+}  // namespace velluto
