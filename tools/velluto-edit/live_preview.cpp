@@ -77,7 +77,10 @@ LivePreview::~LivePreview() {
     }
     if (shown_) {
         std::lock_guard<std::mutex> lock(shown_->mutex);
-        for (GtkWidget *view : shown_->views) g_object_unref(view);
+        for (GtkWidget *view : shown_->views) {
+            g_signal_handlers_disconnect_by_data(view, shown_.get());
+            g_object_unref(view);
+        }
         shown_->views.clear();
         if (shown_->latest != nullptr) g_object_unref(shown_->latest);
         shown_->latest = nullptr;
@@ -86,7 +89,9 @@ LivePreview::~LivePreview() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string LivePreview::start(const std::vector<std::string> &arguments) {
+std::string LivePreview::start(const std::vector<std::string> &arguments, int width, int height) {
+    width_ = width;
+    height_ = height;
     char pattern[] = "/tmp/velluto-edit-preview-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return "cannot make a folder for the preview";
     folder_ = pattern;
@@ -147,10 +152,20 @@ void LivePreview::submit(const std::string &steps) {
 GtkWidget *LivePreview::newView() {
     GtkWidget *view = gtk_image_new();
     g_object_ref_sink(view);
+    // The window has its size before the first picture comes.
+    gtk_widget_set_size_request(view, width_, height_);
     if (shown_) {
         std::lock_guard<std::mutex> lock(shown_->mutex);
         if (shown_->latest != nullptr) gtk_image_set_from_pixbuf(GTK_IMAGE(view), shown_->latest);
         shown_->views.push_back(view);
+        // A window that goes takes its picture along; later pictures skip it.
+        g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget *gone, gpointer data) {
+                             auto *shown = static_cast<Shown *>(data);
+                             std::lock_guard<std::mutex> held(shown->mutex);
+                             std::erase(shown->views, gone);
+                             g_object_unref(gone);
+                         }),
+                         shown_.get());
     }
     return view;
 }

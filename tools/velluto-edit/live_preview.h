@@ -27,7 +27,8 @@ class LivePreview {
     // Starts the preview process: this program with `arguments` (those naming the edited
     // target and module) and the preview server's own; it renders the opening state at once.
     // Answers "" or why there is no preview.
-    std::string start(const std::vector<std::string> &arguments);
+    // Pictures are `width` x `height`; their place is kept from the start.
+    std::string start(const std::vector<std::string> &arguments, int width, int height);
 
     // Where a preset saved again by the preview process goes (not the user's file).
     std::string discardedSaves() const;
@@ -43,6 +44,8 @@ class LivePreview {
     bool exchange(const std::string &request, std::string &reply);
 
     std::filesystem::path folder_;
+    int width_ = 0;
+    int height_ = 0;
     int process_ = -1;
     int requests_ = -1;  // the process's standard input
     FILE *replies_ = nullptr;

@@ -1,6 +1,5 @@
 // The title follows the desktop's habit: the file first, the program last, and a leading star
-// while the window holds changes no file has. Looking at another channel's page changes
-// nothing, so it does not count as a change.
+// while the window holds changes no file has.
 #include "main_window_dress.h"
 
 #include "live_preview.h"
@@ -28,17 +27,24 @@ std::string windowTitle(const std::string &subject, bool unsaved) {
     return (unsaved ? kUnsavedMark : "") + subject + " \u2014 " + kProgramName;
 }
 
+MainWindowDress::MainWindowDress(std::string subject, LivePreview *preview, UnsavedChanges &changes)
+    : subject_(std::move(subject)), preview_(preview), changes_(changes) {
+    changes_.setListener([this](bool) { showTitle(); });
+}
+
 std::string MainWindowDress::title() const {
-    return windowTitle(subject_, unsaved_);
+    return windowTitle(subject_, changes_.any());
 }
 
 void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
     window_ = window;
-    view_ = &view;
     showTitle();
     g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
     GtkWidget *panel = gtk_bin_get_child(GTK_BIN(window));
-    if (panel != nullptr) attachSettingTooltips(panel, view);
+    if (panel != nullptr) {
+        panel_ = panel;
+        tooltips_ = attachSettingTooltips(panel, view);
+    }
     if (preview_ == nullptr || panel == nullptr) return;
     // The panel keeps its place at the left; the preview goes beside it, at the top.
     g_object_ref(panel);
@@ -56,14 +62,15 @@ void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
     gtk_container_add(GTK_CONTAINER(window), row);
 }
 
-void MainWindowDress::afterAction(const hostsim::UserAction &action, const std::string &steps) {
+void MainWindowDress::undress() {
+    if (panel_ != nullptr && tooltips_ != 0) g_signal_handler_disconnect(panel_, tooltips_);
+    if (panel_ != nullptr) gtk_widget_set_has_tooltip(panel_, FALSE);
+    panel_ = nullptr;
+    tooltips_ = 0;
+}
+
+void MainWindowDress::afterAction(const hostsim::UserAction &, const std::string &steps) {
     if (preview_ != nullptr) preview_->submit(steps);
-    const bool lookingAround = action.kind == hostsim::UserAction::Kind::pick && view_ != nullptr &&
-                               view_->isOpen() &&
-                               view_->type(action.control) == hostsim::ControlType::tabChoice;
-    if (lookingAround || unsaved_) return;
-    unsaved_ = true;
-    showTitle();
 }
 
 void MainWindowDress::showTitle() {

@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "hostsim/panels/panel_view.h"
+#include "unsaved_changes.h"
 
 namespace edit {
 
 class PanelWindow {
   public:
     // `parent` is the window of the panel that opened this one, or null. `messagesShown`
-    // counts the host's "Info Messages" already shown, over every window.
-    PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown);
+    // counts the host's "Info Messages" already shown, over every window. With `reuse` the
+    // panel is shown in that window, which stays on the screen afterwards showing the panel
+    // as it was last. With `changes` (the main panel) the user's changes are marked there and
+    // closing the window with changes asks first.
+    PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown,
+                GtkWidget *reuse = nullptr, UnsavedChanges *changes = nullptr);
     ~PanelWindow();
     PanelWindow(const PanelWindow &) = delete;
     PanelWindow &operator=(const PanelWindow &) = delete;
@@ -40,6 +45,7 @@ class PanelWindow {
     static gboolean onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self);
     static gboolean onDelete(GtkWidget *, GdkEvent *, gpointer self);
     static void onMenuItem(GtkMenuItem *item, gpointer self);
+    static gboolean frozenDelete(GtkWidget *, GdkEvent *, gpointer);
 
     void press(int x, int y, const GdkEvent *event);
     void pressControl(int control, int part, int x, const GdkEvent *event);
@@ -61,6 +67,11 @@ class PanelWindow {
     // a closed panel ends the loop.
     void afterAction();
     void showNewMessages();
+    // Every control's state and shown value: what tells a change from a look around.
+    std::string fingerprint() const;
+    void noteChanges();
+    // A reused window keeps the last picture of the panel and takes no input until the next.
+    void freeze();
 
     hostsim::PanelView &view_;
     GtkWidget *window_ = nullptr;
@@ -71,6 +82,12 @@ class PanelWindow {
     int sliding_ = -1;  // the slider being dragged
     GMainLoop *loop_ = nullptr;
     std::size_t &messagesShown_;
+    bool reused_ = false;
+    UnsavedChanges *changes_ = nullptr;
+    std::string shownState_;  // the fingerprint after the last action
+    int shownTab_ = -1;       // the tab row's value then
+    // A press on a ghosted or hidden field: the Enter that follows was meant for it.
+    bool pressedInert_ = false;
 };
 
 }  // namespace edit

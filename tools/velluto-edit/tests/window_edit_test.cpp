@@ -42,7 +42,8 @@ struct Point {
 struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
-    Point alphaSize, opacityEnvelope, textureTypePopup, ignoreImage, fixedValueField;
+    Point alphaSize, opacityEnvelope, velocityEnvelope, textureTypePopup, ignoreImage,
+        fixedValueField;
     // The "Alpha Size" sub-panel.
     Point enableAlphaSize, subPanelOk;
 };
@@ -74,12 +75,13 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
         const auto edge = view.find("Edge Opacity (%)  ");
         const auto size = view.find("Texture Size (m)");
         const auto alphaSize = view.find("Alpha Size");
-        const auto envelope = view.find("E");  // the first is Texture Opacity's
+        const auto envelope = view.find("E");     // the first is Texture Opacity's
+        const auto velocity = view.find("E", 3);  // Texture Velocity's
         const auto textureType = view.find("TextureType  ");
         const auto ignoreImage = view.find("Ignore Image ");
         const auto fixedValue = view.find("Fixed Value (%) ");
         found = !tabs.empty() && disable && negative && opacity && edge && size && alphaSize &&
-                envelope && textureType && ignoreImage && fixedValue;
+                envelope && velocity && textureType && ignoreImage && fixedValue;
         if (found) {
             layout.disable = centre(view, view.valueRect(*disable));
             layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
@@ -94,6 +96,7 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
                                view.okButton().y + view.okButton().height / 2};
             layout.alphaSize = centre(view, view.valueRect(*alphaSize));
             layout.opacityEnvelope = centre(view, view.valueRect(*envelope));
+            layout.velocityEnvelope = centre(view, view.valueRect(*velocity));
             layout.textureTypePopup = centre(view, view.valueRect(*textureType));
             layout.ignoreImage = centre(view, view.valueRect(*ignoreImage));
             layout.fixedValueField = centre(view, view.parts(*fixedValue)[0]);
@@ -123,15 +126,17 @@ class WindowEdit : public EditToolTest {
     }
 
     // The main window is titled by the file, until a change marks it.
-    std::unique_ptr<BackgroundRun> startTool(const fs::path &file) {
-        title_ = edit::windowTitle(file.filename().string(), false);
-        return std::make_unique<BackgroundRun>(
-            display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
-            path("tool").string());
+    std::unique_ptr<BackgroundRun> startTool(const fs::path &file,
+                                             const std::vector<std::string> &more = {}) {
+        subject_ = file.filename().string();
+        title_ = edit::windowTitle(subject_, false);
+        std::vector<std::string> arguments{VELLUTO_EDIT_EXECUTABLE, file.string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return std::make_unique<BackgroundRun>(display_->name(), arguments, path("tool").string());
     }
     // With other arguments; `title` is the main window's.
-    std::unique_ptr<BackgroundRun> startTool(const std::vector<std::string> &arguments,
-                                             const std::string &title) {
+    std::unique_ptr<BackgroundRun> startToolWith(const std::vector<std::string> &arguments,
+                                                 const std::string &title) {
         title_ = title;
         std::vector<std::string> words{VELLUTO_EDIT_EXECUTABLE};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -154,6 +159,10 @@ class WindowEdit : public EditToolTest {
         return json::parse(readText(out), nullptr, false);
     }
 
+    // The main window's title once a change marks it.
+    std::string markedTitle() const { return edit::windowTitle(subject_, true); }
+
+    std::string subject_;
     std::string title_;
     static std::unique_ptr<XDisplay> display_;
     static std::string problem_;      // no X server: the tests are skipped
@@ -341,8 +350,8 @@ TEST_F(WindowEdit, TitleNamesTheFileAndMarksUnsavedChanges) {
 
 TEST_F(WindowEdit, SceneInstanceTitleNamesTheSceneAndTheObject) {
     const fs::path scene = fs::path(VELLUTO_EXAMPLES_DIR) / "scenes/basic.json";
-    auto tool = startTool({scene.string(), "--object", "Ball", "-o", path("out.json").string()},
-                          "basic.json: Ball \u2014 Velluto");
+    auto tool = startToolWith({scene.string(), "--object", "Ball", "-o", path("out.json").string()},
+                              "basic.json: Ball \u2014 Velluto");
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(x("key Escape"), 0);
@@ -405,8 +414,8 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     const int width = cairo_image_surface_get_width(expected.get());
     const int height = cairo_image_surface_get_height(expected.get());
 
-    auto tool = startTool(std::vector<std::string>{"--stream", path("live.stream").string()},
-                          "live.stream \u2014 Velluto");
+    auto tool =
+        startToolWith({"--stream", path("live.stream").string()}, "live.stream \u2014 Velluto");
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
@@ -433,6 +442,100 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
+}
+
+// A write that fails keeps the window and the changes: the dialog says why and offers to save
+// elsewhere, and the chooser's file gets the edit.
+TEST_F(WindowEdit, FailedWriteKeepsTheWindowAndSavesElsewhere) {
+    const fs::path unwritable = path("no-such-folder") / "look.vlt";
+    auto tool = startTool(path("look.vlt"), {"-o", unwritable.string()});
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    const unsigned long failed = display_->findWindow("Not Saved — Velluto", kStartSeconds);
+    ASSERT_NE(failed, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(display_->findWindow(markedTitle(), 0), window) << "the panel's window stays";
+    own(display_->captureSettled(failed));
+    // "Back to the Panel": the panel is there again, with the change.
+    EXPECT_EQ(x(moveTo(failed, {20, 20}) + " key alt+b"), 0);
+    EXPECT_TRUE(display_->waitUntilGone("Not Saved — Velluto", kStartSeconds));
+    own(display_->captureSettled(window));
+    // OK again, and this time Save As into the test's folder.
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    const unsigned long again = display_->findWindow("Not Saved — Velluto", kStartSeconds);
+    ASSERT_NE(again, 0u);
+    own(display_->captureSettled(again));
+    EXPECT_EQ(x(moveTo(again, {20, 20}) + " key alt+a"), 0);
+    const unsigned long chooser = display_->findWindow("Save As", kStartSeconds);
+    ASSERT_NE(chooser, 0u);
+    own(display_->captureSettled(chooser));
+    EXPECT_EQ(x(moveTo(chooser, {20, 20}) + " key ctrl+a"), 0);
+    EXPECT_EQ(x("type --delay 20 '" + path("saved.vlt").string() + "'"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_NE(readText(path("tool.err")).find("cannot be created"), std::string::npos);
+    EXPECT_FALSE(fs::exists(unwritable));
+    EXPECT_EQ(presetJson(path("saved.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+// Closing the window with changes asks first: Cancel keeps the window, Discard writes nothing,
+// Save writes.
+TEST_F(WindowEdit, ClosingWithChangesAsksFirst) {
+    for (const char *answer : {"alt+d", "alt+s"}) {
+        auto tool = startTool(path("asked.vlt"));
+        const unsigned long window = display_->findWindow(title_, kStartSeconds);
+        ASSERT_NE(window, 0u) << readText(path("tool.err"));
+        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+        own(display_->captureSettled(window));
+        display_->requestClose(window);
+        unsigned long question = display_->findWindow("Unsaved Changes — Velluto", kStartSeconds);
+        ASSERT_NE(question, 0u);
+        own(display_->captureSettled(question));
+        EXPECT_EQ(x(moveTo(question, {20, 20}) + " key alt+c"), 0);
+        EXPECT_TRUE(display_->waitUntilGone("Unsaved Changes — Velluto", kStartSeconds));
+        EXPECT_EQ(display_->findWindow(markedTitle(), 0), window) << "Cancel keeps the window";
+        display_->requestClose(window);
+        question = display_->findWindow("Unsaved Changes — Velluto", kStartSeconds);
+        ASSERT_NE(question, 0u);
+        own(display_->captureSettled(question));
+        EXPECT_EQ(x(moveTo(question, {20, 20}) + " key " + answer), 0);
+        const bool saved = std::string(answer) == "alt+s";
+        ASSERT_EQ(tool->wait(kExitSeconds), saved ? 0 : kCancelled) << readText(path("tool.err"));
+        EXPECT_EQ(fs::exists(path("asked.vlt")), std::string(answer) == "alt+s") << answer;
+    }
+    EXPECT_EQ(presetJson(path("asked.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+// Without changes the window closes at once, writing nothing.
+TEST_F(WindowEdit, ClosingWithoutChangesClosesAtOnce) {
+    auto tool = startTool(path("looked.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);  // looking around is no change
+    own(display_->captureSettled(window));
+    display_->requestClose(window);
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+    EXPECT_FALSE(fs::exists(path("looked.vlt")));
+}
+
+// A new envelope of three values offers all three, and its keys carry them.
+TEST_F(WindowEdit, NewEnvelopeOffersEveryValueItsDescriptorNames) {
+    auto tool = startTool(path("moving.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.velocityEnvelope), 0);
+    const unsigned long editor = display_->findWindow("Envelope: Texture Velocity", kStartSeconds);
+    ASSERT_NE(editor, 0u);
+    own(display_->captureSettled(editor));
+    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
+    own(display_->captureSettled(editor));
+    EXPECT_EQ(x("key alt+o"), 0);
+    EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Velocity", kStartSeconds));
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json envelope = presetJson(path("moving.vlt"))["channels"]["Color"]["velocityEnv"];
+    EXPECT_EQ(envelope.value("valueCount", 0), 3) << envelope;
 }
 
 }  // namespace
