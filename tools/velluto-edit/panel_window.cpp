@@ -4,6 +4,7 @@
 
 #include "file_dialogs.h"
 #include "hostsim/panels/panel_look.h"
+#include "window_keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,10 @@ gboolean PanelWindow::onDraw(GtkWidget *, cairo_t *cr, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
     cairo_set_source_surface(cr, window->view_.surface(), 0, 0);
     cairo_paint(cr);
+    const std::optional<int> focused = window->focused_;
+    if (focused && window->view_.isOpen() && window->view_.state(*focused) == ControlState::shown) {
+        drawFocus(cr, window->view_, *focused);
+    }
     return FALSE;
 }
 
@@ -224,6 +229,10 @@ gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
     window->pressedInert_ = false;
     if (isSaveKey(event)) {
         window->view_.ok();
+        window->afterAction();
+        return TRUE;
+    }
+    if (window->keyOnFocused(event)) {
         window->afterAction();
         return TRUE;
     }
@@ -284,6 +293,19 @@ gboolean PanelWindow::onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self)
         case GDK_KEY_Escape:
             window->endEditing();
             break;
+        case GDK_KEY_Up:
+        case GDK_KEY_Down: {
+            // On a slider's field the arrows move the slider, as they would its knob.
+            const int control = window->editing_->control;
+            if (window->view_.type(control) != ControlType::miniSlider) return FALSE;
+            const int step = event->keyval == GDK_KEY_Up ? 1 : -1;
+            window->view_.drag(control, window->view_.integer(control) + step);
+            if (window->view_.isOpen() && window->entry_ != nullptr) {
+                gtk_entry_set_text(GTK_ENTRY(window->entry_),
+                                   window->fieldText(*window->editing_).c_str());
+            }
+            break;
+        }
         default:
             return FALSE;
     }
@@ -336,6 +358,7 @@ void PanelWindow::press(int x, int y, const GdkEvent *event) {
         endEditing();
         if (!view_.isOpen()) return;
     }
+    focused_.reset();  // the pointer takes over from the keyboard
     const hostsim::Hit hit = view_.hitTest(x, y);
     pressedInert_ = hit.kind == HitKind::control &&
                     view_.state(hit.control) != ControlState::shown &&
@@ -507,15 +530,6 @@ void PanelWindow::chooseColour(int control) {
     gtk_widget_destroy(dialog);
 }
 
-std::vector<PanelWindow::Field> PanelWindow::fields() const {
-    std::vector<Field> list;
-    for (int c = 0; c < view_.controlCount(); ++c) {
-        if (view_.state(c) != ControlState::shown) continue;
-        for (int i = 0; i < fieldCount(view_.type(c)); ++i) list.push_back({c, i});
-    }
-    return list;
-}
-
 PixelRect PanelWindow::fieldRect(const Field &field) const {
     const std::vector<PixelRect> parts = view_.parts(field.control);
     PixelRect rect = view_.valueRect(field.control);
@@ -572,7 +586,9 @@ void PanelWindow::endEditing() {
 }
 
 void PanelWindow::editNext(int direction) {
-    std::optional<Field> from = editing_;
+    std::optional<FocusStop> from;
+    if (editing_) from = FocusStop{editing_->control, editing_->component, true};
+    if (!editing_ && focused_) from = FocusStop{*focused_, 0, false};
     if (editing_) {
         if (!commitEditing()) {
             gtk_widget_error_bell(entry_);
@@ -580,18 +596,40 @@ void PanelWindow::editNext(int direction) {
         }
         endEditing();
     }
+    focused_.reset();
     if (!view_.isOpen()) return;
-    // Committing can show or hide fields, so the order is taken afterwards.
-    const std::vector<Field> list = fields();
-    if (list.empty()) return;
-    const int count = static_cast<int>(list.size());
-    int next = direction > 0 ? 0 : count - 1;
-    if (from) {
-        const auto at = std::find(list.begin(), list.end(), *from);
-        if (at != list.end())
-            next = (static_cast<int>(at - list.begin()) + direction + count) % count;
+    // Committing can show or hide controls, so the order is taken afterwards.
+    const std::optional<FocusStop> next = nextStop(focusStops(view_), from, direction);
+    if (!next) return;
+    if (next->typed) {
+        beginEditing({next->control, next->component});
+    } else {
+        focused_ = next->control;
+        gtk_widget_queue_draw(area_);
     }
-    beginEditing(list[static_cast<std::size_t>(next)]);
+}
+
+bool PanelWindow::keyOnFocused(const GdkEventKey *event) {
+    if (!focused_ || view_.state(*focused_) != ControlState::shown) return false;
+    const int control = *focused_;
+    switch (event->keyval) {
+        case GDK_KEY_space:
+        case GDK_KEY_KP_Space:
+            if (pressFromKeyboard(view_, control)) return true;
+            if (opensMenu(view_, control)) {
+                popupMenu(control, reinterpret_cast<const GdkEvent *>(event));
+                return true;
+            }
+            return false;
+        case GDK_KEY_Up:
+        case GDK_KEY_Left:
+            return stepEntry(view_, control, -1);
+        case GDK_KEY_Down:
+        case GDK_KEY_Right:
+            return stepEntry(view_, control, 1);
+        default:
+            return false;
+    }
 }
 
 void PanelWindow::showNewMessages() {

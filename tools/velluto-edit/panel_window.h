@@ -54,14 +54,16 @@ class PanelWindow {
     void popupMenu(int control, const GdkEvent *event);
     void chooseColour(int control);
 
-    std::vector<Field> fields() const;
     hostsim::PixelRect fieldRect(const Field &field) const;
     std::string fieldText(const Field &field) const;
     void beginEditing(const Field &field);
     // Hands the typed text to the panel; false when it was refused (editing goes on).
     bool commitEditing();
     void endEditing();
+    // Tab and Shift+Tab: to the next control (typed fields get their entry).
     void editNext(int direction);
+    // Space and the arrows on the focused control; false when the key means nothing there.
+    bool keyOnFocused(const GdkEventKey *event);
 
     // After every action: messages the plug-in gave are shown, the raster is shown again, and
     // a closed panel ends the loop.
@@ -79,7 +81,8 @@ class PanelWindow {
     GtkWidget *area_ = nullptr;
     GtkWidget *entry_ = nullptr;
     std::optional<Field> editing_;
-    int sliding_ = -1;  // the slider being dragged
+    std::optional<int> focused_;  // a control with the keyboard's focus, not typed into
+    int sliding_ = -1;            // the slider being dragged
     GMainLoop *loop_ = nullptr;
     std::size_t &messagesShown_;
     bool reused_ = false;

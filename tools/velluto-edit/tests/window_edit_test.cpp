@@ -15,6 +15,7 @@
 #include "main_window_dress.h"
 #include "plugin_host.h"
 #include "preview_render.h"
+#include "window_keyboard.h"
 #include "x_display.h"
 
 namespace {
@@ -44,6 +45,8 @@ struct MainPanelLayout {
         okButton;
     Point alphaSize, opacityEnvelope, velocityEnvelope, textureTypePopup, ignoreImage,
         fixedValueField;
+    // Tab's stops from no focus, on the Color page: where these three are.
+    int compositeStop = -1, opacityStop = -1, negativeStop = -1;
     // The "Alpha Size" sub-panel.
     Point enableAlphaSize, subPanelOk;
 };
@@ -99,6 +102,13 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
             layout.velocityEnvelope = centre(view, view.valueRect(*velocity));
             layout.textureTypePopup = centre(view, view.valueRect(*textureType));
             layout.ignoreImage = centre(view, view.valueRect(*ignoreImage));
+            const std::vector<edit::FocusStop> stops = edit::focusStops(view);
+            for (int i = 0; i < static_cast<int>(stops.size()); ++i) {
+                const int c = stops[static_cast<std::size_t>(i)].control;
+                if (c == *negative) layout.negativeStop = i;
+                if (c == *opacity) layout.opacityStop = i;
+                if (view.label(c) == "Composite Mode  ") layout.compositeStop = i;
+            }
             layout.fixedValueField = centre(view, view.parts(*fixedValue)[0]);
             view.click(*alphaSize);
         }
@@ -536,6 +546,37 @@ TEST_F(WindowEdit, NewEnvelopeOffersEveryValueItsDescriptorNames) {
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     const json envelope = presetJson(path("moving.vlt"))["channels"]["Color"]["velocityEnv"];
     EXPECT_EQ(envelope.value("valueCount", 0), 3) << envelope;
+}
+
+// Tab and Shift+Tab go through the controls in reading order; the arrows step a popup, Space
+// ticks a check box, typed fields take their text when Tab leaves them.
+TEST_F(WindowEdit, KeyboardReachesEveryKindOfControl) {
+    ASSERT_GE(layout_.compositeStop, 0);
+    ASSERT_LT(layout_.compositeStop, layout_.opacityStop);
+    ASSERT_LT(layout_.opacityStop, layout_.negativeStop);
+    const auto tabs = [](int count) {
+        std::string keys = "key --delay 40";
+        for (int i = 0; i < count; ++i) keys += " Tab";
+        return keys;
+    };
+    auto tool = startTool(path("keys.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(x(moveTo(window, {2, 2})), 0);  // keys go to the window under the pointer
+    EXPECT_EQ(x(tabs(layout_.compositeStop + 1)), 0);
+    EXPECT_EQ(x("key Down"), 0);  // "Normal" to "Multiply"
+    EXPECT_EQ(x(tabs(layout_.opacityStop - layout_.compositeStop)), 0);
+    EXPECT_EQ(x("type --delay 30 55"), 0);
+    EXPECT_EQ(x(tabs(layout_.negativeStop - layout_.opacityStop)), 0);
+    EXPECT_EQ(x("key space"), 0);
+    // Back once and forth once: Shift+Tab leaves the check box as it was.
+    EXPECT_EQ(x("key --delay 40 shift+Tab Tab"), 0);
+    EXPECT_EQ(x("key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json color = presetJson(path("keys.vlt"))["channels"]["Color"];
+    EXPECT_EQ(color.value("compositeMode", ""), "Multiply");
+    EXPECT_EQ(color.value("textureOpacity", -1), 55);
+    EXPECT_EQ(color.value("negativeImage", false), true);
 }
 
 }  // namespace
