@@ -224,6 +224,13 @@ int run(const CommandLine &options) {
     for (;;) {
         const edit::PanelOutcome outcome = front->runPanels(plugin, instance.handle());
         if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
+        if (outcome.reopenWith) {
+            // Undo: the panel opens again on the settings before the last change.
+            if (!instance.replace(*outcome.reopenWith)) {
+                return fail(kExitFailure, "the module could not create an instance");
+            }
+            continue;
+        }
         if (!outcome.ok) {
             std::printf("Cancelled: nothing written\n");
             return kExitCancelled;

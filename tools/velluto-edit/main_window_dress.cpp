@@ -38,6 +38,7 @@ std::string MainWindowDress::title() const {
 
 void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
     window_ = window;
+    view_ = &view;
     showTitle();
     g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
     GtkWidget *panel = gtk_bin_get_child(GTK_BIN(window));
@@ -67,10 +68,53 @@ void MainWindowDress::undress() {
     if (panel_ != nullptr) gtk_widget_set_has_tooltip(panel_, FALSE);
     panel_ = nullptr;
     tooltips_ = 0;
+    view_ = nullptr;
 }
 
-void MainWindowDress::afterAction(const hostsim::UserAction &, const std::string &steps) {
-    if (preview_ != nullptr) preview_->submit(steps);
+namespace {
+
+int tabRow(const hostsim::PanelView &view) {
+    const std::vector<int> tabs = view.findAll(hostsim::ControlType::tabChoice);
+    return tabs.empty() ? -1 : tabs.front();
+}
+
+}  // namespace
+
+void MainWindowDress::afterAction(const hostsim::UserAction &action, const std::string &steps) {
+    if (preview_ == nullptr) return;
+    // Looking at another page changes nothing, so there is nothing to undo there.
+    const bool lookingAround = action.kind == hostsim::UserAction::Kind::pick && view_ != nullptr &&
+                               action.control == tabRow(*view_);
+    preview_->submit(steps, !lookingAround);
+}
+
+bool MainWindowDress::prepareUndo() {
+    if (preview_ == nullptr || view_ == nullptr) return false;
+    bool unchanged = false;
+    std::optional<std::vector<char>> before = preview_->undo(unchanged);
+    if (!before) return false;
+    const int tabs = tabRow(*view_);
+    page_ = tabs < 0 ? -1 : view_->integer(tabs);
+    reopen_ = std::move(before);
+    if (unchanged) {
+        changes_.clear();
+    } else {
+        changes_.mark();
+    }
+    return true;
+}
+
+std::optional<std::vector<char>> MainWindowDress::takeReopen() {
+    std::optional<std::vector<char>> taken = std::move(reopen_);
+    reopen_.reset();
+    return taken;
+}
+
+void MainWindowDress::restorePage(hostsim::PanelView &view) {
+    view_ = &view;
+    const int tabs = tabRow(view);
+    if (page_ >= 0 && tabs >= 0 && view.integer(tabs) != page_) view.pick(tabs, page_);
+    page_ = -1;
 }
 
 void MainWindowDress::showTitle() {

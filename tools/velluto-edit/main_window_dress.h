@@ -5,7 +5,9 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hostsim/panels/panel_view.h"
 #include "hostsim/user_actions.h"
@@ -27,6 +29,14 @@ class MainWindowDress {
     void undress();
     // A finished action on the main panel, with the steps that repeat it.
     void afterAction(const hostsim::UserAction &action, const std::string &steps);
+
+    // Ctrl+Z on the main panel: when there is a change to undo, the state before it is kept
+    // for the panel to open again on (takeReopen), and the answer is true: the panel is then
+    // closed and opened again on that state, on the page it showed.
+    bool prepareUndo();
+    std::optional<std::vector<char>> takeReopen();
+    // Before the main panel shows: back to the page it showed before an undo.
+    void restorePage(hostsim::PanelView &view);
     std::string title() const;
 
   private:
@@ -38,6 +48,9 @@ class MainWindowDress {
     GtkWindow *window_ = nullptr;
     GtkWidget *panel_ = nullptr;  // what shows the panel, while it is open
     gulong tooltips_ = 0;
+    hostsim::PanelView *view_ = nullptr;  // the main panel, while it is open
+    std::optional<std::vector<char>> reopen_;
+    int page_ = -1;
 };
 
 // The window's title for `subject`, with or without the unsaved mark.

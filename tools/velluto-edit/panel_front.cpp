@@ -78,7 +78,7 @@ class WindowFront final : public PanelFront {
   public:
     WindowFront(hostsim::Host &host, UnsavedChanges &changes, const std::filesystem::path &folder,
                 const FrontEndChoice &choice)
-        : user_(makeWindowUser(host, changes, folder, choice.dress)) {
+        : user_(makeWindowUser(host, changes, folder, choice.dress)), dress_(choice.dress) {
         if (choice.dress == nullptr) return;
         // Each action on the main panel is told to the window's dress (the live preview).
         steps_.emplace(choice.discardedSaves,
@@ -96,6 +96,8 @@ class WindowFront final : public PanelFront {
         }
         PanelOutcome outcome = openWith(*user_, plugin, instance);
         host.setActionObserver(nullptr);
+        if (dress_ != nullptr) outcome.reopenWith = dress_->takeReopen();
+        if (outcome.reopenWith) outcome.ok = false;
         return outcome;
     }
     SaveAnswer afterFailedWrite(const FailedWrite &failed) override {
@@ -107,6 +109,7 @@ class WindowFront final : public PanelFront {
 
   private:
     std::unique_ptr<WindowUser> user_;
+    MainWindowDress *dress_ = nullptr;
     std::optional<SessionSteps> steps_;
 };
 

@@ -63,6 +63,12 @@ bool isSaveKey(const GdkEventKey *event) {
            (event->keyval == GDK_KEY_s || event->keyval == GDK_KEY_S);
 }
 
+// Ctrl+Z undoes the last change.
+bool isUndoKey(const GdkEventKey *event) {
+    return (event->state & GDK_CONTROL_MASK) != 0 &&
+           (event->keyval == GDK_KEY_z || event->keyval == GDK_KEY_Z);
+}
+
 int rasterWidth(hostsim::PanelView &view) {
     return cairo_image_surface_get_width(view.surface());
 }
@@ -229,6 +235,15 @@ gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
     window->pressedInert_ = false;
     if (isSaveKey(event)) {
         window->view_.ok();
+        window->afterAction();
+        return TRUE;
+    }
+    if (isUndoKey(event)) {
+        if (window->undo_ && window->undo_()) {
+            window->view_.cancel();
+        } else {
+            gtk_widget_error_bell(window->area_);  // nothing to undo
+        }
         window->afterAction();
         return TRUE;
     }

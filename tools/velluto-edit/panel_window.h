@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,9 @@ class PanelWindow {
 
     // Shows the window and runs its events until the panel is closed.
     void run();
+    // Ctrl+Z outside a field asks `undo`; when it answers true the panel is cancelled (to be
+    // opened again on the state before the change).
+    void setUndo(std::function<bool()> undo) { undo_ = std::move(undo); }
     GtkWindow *window() const { return GTK_WINDOW(window_); }
 
   private:
@@ -81,7 +85,8 @@ class PanelWindow {
     GtkWidget *area_ = nullptr;
     GtkWidget *entry_ = nullptr;
     std::optional<Field> editing_;
-    std::optional<int> focused_;  // a control with the keyboard's focus, not typed into
+    std::optional<int> focused_;
+    std::function<bool()> undo_;  // a control with the keyboard's focus, not typed into
     int sliding_ = -1;            // the slider being dragged
     GMainLoop *loop_ = nullptr;
     std::size_t &messagesShown_;

@@ -44,7 +44,7 @@ struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
     Point alphaSize, opacityEnvelope, velocityEnvelope, textureTypePopup, ignoreImage,
-        fixedValueField;
+        fixedValueField, pixelBlending;
     // Tab's stops from no focus, on the Color page: where these three are.
     int compositeStop = -1, opacityStop = -1, negativeStop = -1;
     // The "Alpha Size" sub-panel.
@@ -102,6 +102,9 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
             layout.velocityEnvelope = centre(view, view.valueRect(*velocity));
             layout.textureTypePopup = centre(view, view.valueRect(*textureType));
             layout.ignoreImage = centre(view, view.valueRect(*ignoreImage));
+            if (const auto blending = view.find("Pixel Blending  ")) {
+                layout.pixelBlending = centre(view, view.valueRect(*blending));
+            }
             const std::vector<edit::FocusStop> stops = edit::focusStops(view);
             for (int i = 0; i < static_cast<int>(stops.size()); ++i) {
                 const int c = stops[static_cast<std::size_t>(i)].control;
@@ -577,6 +580,47 @@ TEST_F(WindowEdit, KeyboardReachesEveryKindOfControl) {
     EXPECT_EQ(color.value("compositeMode", ""), "Multiply");
     EXPECT_EQ(color.value("textureOpacity", -1), 55);
     EXPECT_EQ(color.value("negativeImage", false), true);
+}
+
+// Ctrl+Z undoes the last change, and only it, on the page the panel showed; undoing every
+// change takes the title's mark away.
+TEST_F(WindowEdit, CtrlZUndoesTheLastChange) {
+    auto tool = startTool(path("undone.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Color
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 40"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Diffuse
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);  // Diffuse's Negative Image
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x("key ctrl+z"), 0);  // Diffuse's opacity
+    own(display_->captureSettled(window));
+    // Still on the Diffuse page: a click there is Diffuse's.
+    EXPECT_EQ(clickAt(window, layout_.pixelBlending), 0);
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json channels = presetJson(path("undone.vlt"))["channels"];
+    EXPECT_EQ(channels["Color"].value("negativeImage", false), true);
+    EXPECT_EQ(channels["Diffuse"].value("negativeImage", false), false);
+    EXPECT_EQ(channels["Diffuse"].value("textureOpacity", -1), 100);
+    EXPECT_EQ(channels["Diffuse"].value("pixelBlending", true), false);
+}
+
+TEST_F(WindowEdit, UndoingEveryChangeTakesTheMarkAway) {
+    auto tool = startTool(path("back.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(display_->findWindow(markedTitle(), kStartSeconds), window);
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);
+    EXPECT_EQ(display_->findWindow(title_, kStartSeconds), window);
+    EXPECT_EQ(x("key Escape"), 0);
+    EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
 }
 
 }  // namespace
