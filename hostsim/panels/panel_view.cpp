@@ -106,6 +106,23 @@ ControlState PanelView::state(int control) const {
     return at(control).state;
 }
 
+const std::vector<int> &PanelView::drawRequests(int control) const {
+    return at(control).drawRequests;
+}
+
+std::vector<int> PanelView::controlsWithRequest(int mode) const {
+    std::vector<int> found;
+    for (int c = 0; c < controlCount(); ++c) {
+        const std::vector<int> &requests = at(c).drawRequests;
+        if (std::find(requests.begin(), requests.end(), mode) != requests.end()) found.push_back(c);
+    }
+    return found;
+}
+
+void PanelView::forgetDrawRequests() {
+    for (const std::unique_ptr<Control> &control : panel_.controls) control->drawRequests.clear();
+}
+
 host::ControlHandle PanelView::controlHandle(int control) const {
     if (control < 0 || control >= controlCount()) return nullptr;
     return panel_.controls[static_cast<std::size_t>(control)]->handle();

@@ -1,10 +1,10 @@
 // " Alpha Image Size": whether the current channel's alpha image has a size and centre of its
 // own, and what they are. The values reach the working copy only on OK.
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 #include "panel/sub_panels.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 

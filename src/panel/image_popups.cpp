@@ -3,12 +3,12 @@
 #include "panel/image_popups.h"
 
 #include "host/messages.h"
-#include "services/image_table.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/file_names.h"
 #include "panel/panel_session.h"
+#include "services/image_table.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 

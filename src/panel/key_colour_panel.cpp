@@ -2,10 +2,10 @@
 // each, laid out by the host. They belong to the instance, not to a channel.
 #include <cstdio>
 
-#include "services/module_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
 #include "panel/sub_panels.h"
+#include "services/module_state.h"
 
 namespace velluto {
 

@@ -1,19 +1,19 @@
 // The main panel's life: build on a working copy, run modally, commit on OK, release.
-#include "module/settings_panel.h"
+#include "panel/settings_panel.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "services/module_state.h"
-#include "services/panel_state.h"
-#include "services/record_parts.h"
 #include "panel/control_table.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 #include "panel/working_copy.h"
+#include "record/record_parts.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 
@@ -94,7 +94,7 @@ void runMainPanel(host::GlobalLookup lookup, MapperInstance &instance) {
     session = PanelSession{};
     // Each part is released unless a registered record (the instance, the host's copies of
     // it) still holds it.
-    if (held != nullptr) held->drop();
+    if (held != nullptr) held->drop(hostServices().envelopes);
 }
 
 }  // namespace velluto

@@ -3,10 +3,10 @@
 
 #include <iterator>
 
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "host/panel_services.h"
+#include "panel/control_values.h"
 #include "record/constants.h"
 #include "record/enumerations.h"
-#include "panel/control_values.h"
 
 namespace velluto {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "preparation/colour_tables.h"
 #include "preparation/channel_plan.h"
+#include "preparation/colour_tables.h"
 #include "preparation/envelope_values.h"
 #include "preparation/projection_plan.h"
 #include "preparation/spectrum_tables.h"

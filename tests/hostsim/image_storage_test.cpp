@@ -122,7 +122,8 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         const void *pixels;
         double red;  // the first pixel's red, from the file's own value
         // Per texel of the first level and of the coarser ones: 4 for bytes, 8 for 16-bit
-        // words, 8 + 4 (luminance) for halves with float levels below, 16 + 4 for floats.
+        // words, 6 for halves with float levels below, 12 for floats (three components each,
+        // their luminance taken from them).
         std::uint64_t firstTexelBytes;
         std::uint64_t coarserTexelBytes;
     };
@@ -130,9 +131,8 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         {"bytes.png", OIIO::TypeDesc::UINT8, OIIO::TypeDesc::UINT8, bytes, 77.0 / 255.0, 4, 4},
         {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8,
          8},
-        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 12,
-         20},
-        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 20, 20},
+        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 6, 12},
+        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 12, 12},
     };
     std::uint64_t expectedInUse = 0;
     for (const Case &c : cases) {
@@ -150,6 +150,48 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         service_->pixelRgb(image, 0, 0, pixel);
         EXPECT_EQ(pixel[0], std::lround(c.red * 255.0)) << c.file;
         EXPECT_EQ(pixel[2], 255) << c.file;
+    }
+}
+
+TEST_F(ImageStorageTest, FloatsThatAreAllHalvesAreKeptAsHalves) {
+    // A float image is kept as halves (6 bytes a texel) only when every value, clamped into
+    // 0..1, is a half exactly; one value that is not keeps the whole image as floats (12).
+    struct Case {
+        const char *what;
+        float value;
+        bool isHalf;
+    };
+    const Case cases[] = {
+        {"zero", 0.0f, true},
+        {"negative zero", -0.0f, true},
+        {"one", 1.0f, true},
+        {"above one, clamped to one", 3.0f, true},
+        {"negative, clamped to zero", -0.5f, true},
+        {"NaN, read as zero", std::numeric_limits<float>::quiet_NaN(), true},
+        {"one half plus the last of a half's ten bits", 0.5f + std::ldexp(1.0f, -11), true},
+        {"one half plus a bit below them", 0.5f + std::ldexp(1.0f, -12), false},
+        {"just below one", 1.0f - std::ldexp(1.0f, -24), false},
+        {"the smallest normal half", std::ldexp(1.0f, -14), true},
+        {"the largest subnormal half", std::ldexp(1023.0f, -24), true},
+        {"the smallest subnormal half", std::ldexp(1.0f, -24), true},
+        {"half the smallest subnormal half", std::ldexp(1.0f, -25), false},
+        {"a subnormal half and a bit more", std::ldexp(1.0f, -20) + std::ldexp(1.0f, -30), false},
+        {"one tenth", 0.1f, false},
+        {"a byte's step", 1.0f / 255.0f, false},
+    };
+    std::uint64_t expectedInUse = 0;
+    for (const Case &c : cases) {
+        // The case's value in one component of one texel among exact halves.
+        const float rgb[] = {0.25f, 0.75f, 0.5f, 0.125f, c.value, 1.0f};
+        const host::ImageHandle image = images_.add(c.what, c.what, 2, 1, rgb);
+        ASSERT_NE(image, nullptr) << c.what;
+        const std::uint64_t perTexel = c.isHalf ? 6 : 12;
+        expectedInUse += perTexel * 2 + 12 * (pyramidTexels(2, 1) - 2);
+        EXPECT_EQ(images_.memoryInUse(), expectedInUse) << c.what;
+        double colour[3];
+        service_->spotRgb(image, 1.5, 0.5, 1.0, kNearest, colour);
+        const double clamped = c.value > 0.0f ? std::min(c.value, 1.0f) : 0.0f;
+        EXPECT_EQ(colour[1], clamped) << c.what;
     }
 }
 

@@ -1,10 +1,10 @@
 // The image popups and the two previews, pixel by pixel in the panel's raster.
 #include <gtest/gtest.h>
 
-#include "record/instance_lifecycle.h"
-#include "services/image_table.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
+#include "record/instance_lifecycle.h"
+#include "services/image_table.h"
 #include "shading/colour_conversion.h"
 
 namespace velluto {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "json_splice.h"
+#include "json_text.h"
 #include "library_record.h"
 #include "persistence/preset_file.h"
 #include "scene_settings.h"

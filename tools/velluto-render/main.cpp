@@ -3,16 +3,19 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "command_line_values.h"
 #include "demo_scene.h"
+#include "frame_selection.h"
 #include "hostsim/usable_cpus.h"
 #include "image_output.h"
 #include "image_service_timer.h"
@@ -42,7 +45,10 @@ struct CommandLine {
     std::string writeDemo;
     std::string threads = "0";
     std::string memoryBudget;
+    std::string chunk;
     bool framesGiven = false;  // even as an empty value, which is refused
+    bool chunkGiven = false;
+    bool skipExisting = false;
     bool demo = false;
     bool noPlugin = false;
     bool profile = false;
@@ -66,7 +72,7 @@ bool memoryBudgetOf(const CommandLine &options, const render::Scene &scene, std:
 
 // The output folder must exist, and no folder may stand where a frame's file would go (the
 // first frame's name stands for the rest).
-bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene &scene,
+bool outputPlaceUsable(const std::filesystem::path &output, const render::FrameSelection &frames,
                        std::string &error) {
     const std::filesystem::path folder = output.parent_path();
     std::error_code ec;
@@ -76,7 +82,7 @@ bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene 
         return false;
     }
     const std::filesystem::path firstFile =
-        render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
+        render::framePath(output, frames.firstAsked, frames.numbered);
     // The temporary name adds a dot and ".partial"; longer names no file system takes.
     if (firstFile.filename().string().size() + kPartialNameExtra > kMaxFileNameBytes) {
         error = firstFile.string() + ": expected a file name of at most " +
@@ -155,10 +161,11 @@ int run(const CommandLine &options) {
                                        : render::SceneImageFiles::mustExist)) {
         return fail(kExitBadInput, error);
     }
-    if (options.framesGiven) {
-        error = render::parseFrameRange(options.frames, scene.frames.first, scene.frames.last);
-        if (!error.empty()) return fail(kExitBadInput, error);
-    }
+    render::FrameSelection frames;
+    error = render::selectFrames(
+        scene.frames, options.framesGiven ? std::optional(options.frames) : std::nullopt,
+        options.chunkGiven ? std::optional(options.chunk) : std::nullopt, frames);
+    if (!error.empty()) return fail(kExitBadInput, error);
     std::uint64_t memoryBudget = 0;
     if (!memoryBudgetOf(options, scene, memoryBudget, error)) return fail(kExitBadInput, error);
     std::filesystem::path output = options.output;
@@ -168,7 +175,7 @@ int run(const CommandLine &options) {
         return fail(kExitBadInput,
                     output.string() + ": expected an output name ending in .png or .exr");
     }
-    if (!outputPlaceUsable(output, scene, error)) return fail(kExitBadInput, error);
+    if (!outputPlaceUsable(output, frames, error)) return fail(kExitBadInput, error);
     if (!frameFitsBudget(scene, format, memoryBudget, error)) return fail(kExitBadInput, error);
     render::SceneShapes shapes;
     if (!shapes.build(scene, error)) return fail(kExitBadInput, error);
@@ -177,6 +184,9 @@ int run(const CommandLine &options) {
     renderOptions.output = output;
     renderOptions.threads = threads;
     renderOptions.progress = render::ProgressBar::stderrIsTerminal();
+    renderOptions.log = true;
+    renderOptions.frames = std::move(frames);
+    renderOptions.skipExisting = options.skipExisting;
     render::RenderSummary summary;
 
     std::unique_ptr<render::PluginHost> plugin;
@@ -249,8 +259,14 @@ int main(int argc, char **argv) {
     app.add_option("--memory-budget", options.memoryBudget,
                    "Memory for images, and for a frame, e.g. 4G (default: the scene's "
                    "\"memoryBudget\", else 2G)");
-    const CLI::Option *frames =
-        app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
+    const CLI::Option *frames = app.add_option(
+        "--frames", options.frames,
+        "Frames instead of the scene's: N, A-B, A-BxS (every S-th) or a comma list of them");
+    const CLI::Option *chunk = app.add_option(
+        "--chunk", options.chunk, "Render only the K-th of N equal slices of the frames (K/N)");
+    app.add_flag("--skip-existing", options.skipExisting,
+                 "Leave out frames whose output file exists (a re-run resumes)");
+    app.footer(render::kFrameSelectionHelp);
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
     app.add_option("--missing-images", options.missingImages,
@@ -268,8 +284,12 @@ int main(int argc, char **argv) {
         return status == 0 ? 0 : kExitBadInput;
     }
     options.framesGiven = frames->count() > 0;
+    options.chunkGiven = chunk->count() > 0;
     // Ctrl-C stops the render between tiles; the run then cleans up as after an error.
     tools::installInterruptionHandlers(tools::OnInterrupt::AskToStop);
+    // The frames are what counts: a log reader that goes away (a closed pipe) must not end the
+    // render; the log lines are then lost.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = kExitFailure;
     try {
         status = run(options);

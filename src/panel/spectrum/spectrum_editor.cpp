@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "panel/envelope_buttons.h"
 #include "panel/panel_calls.h"
+#include "panel/panel_session.h"
 #include "panel/spectrum/spectrum_editor_handlers.h"
 #include "panel/spectrum/spectrum_editor_state.h"
 #include "panel/spectrum/spectrum_ramp.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/envelope_buttons.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "record/field_table.h"
 #include "json_layout.h"
 #include "preset_cases.h"
 #include "preset_json.h"
 #include "preset_summary.h"
+#include "record/field_table.h"
 #include "record_scrambler.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string_view>
 
-#include "persistence/preset_data.h"
-#include "persistence/preset_file.h"
 #include "hostsim/io_streams.h"
 #include "persistence/byte_reader.h"
 #include "persistence/object_stream.h"
+#include "persistence/preset_data.h"
+#include "persistence/preset_file.h"
 #include "persistence/stored_field_io.h"
 #include "record/field_table.h"
 #include "record/instance_lifecycle.h"

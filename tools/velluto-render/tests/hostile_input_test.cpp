@@ -24,14 +24,15 @@
 #include <thread>
 #include <vector>
 
-#include "persistence/preset_file.h"
+#include "handler/stored_settings.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
-#include "persistence/object_stream.h"
-#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
+#include "record/instance_lifecycle.h"
 #include "temp_folder.h"
 
 extern char **environ;
