@@ -2,6 +2,7 @@
 // actions, so a window and a script change a panel in exactly the same ways.
 #include "panel_window.h"
 
+#include "accessible_panel.h"
 #include "file_dialogs.h"
 #include "hostsim/panels/panel_look.h"
 #include "window_keyboard.h"
@@ -171,6 +172,7 @@ void PanelWindow::freeze() {
 }
 
 void PanelWindow::run() {
+    describeFocus(area_, view_, std::nullopt);
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(area_);
     // A sub-panel opens from inside an event of the window below; its first exposure can come
@@ -581,6 +583,7 @@ void PanelWindow::beginEditing(const Field &field) {
     gtk_widget_set_size_request(entry_, rect.width, rect.height);
     gtk_entry_set_text(GTK_ENTRY(entry_), fieldText(field).c_str());
     g_signal_connect(entry_, "key-press-event", G_CALLBACK(onEntryKey), this);
+    describeEntry(entry_, view_, field.control, field.component);
     gtk_fixed_put(GTK_FIXED(fixed_), entry_, rect.x, rect.y);
     gtk_widget_show(entry_);
     gtk_widget_grab_focus(entry_);
@@ -622,6 +625,7 @@ void PanelWindow::editNext(int direction) {
         focused_ = next->control;
         gtk_widget_queue_draw(area_);
     }
+    describeFocus(area_, view_, focused_);
 }
 
 bool PanelWindow::keyOnFocused(const GdkEventKey *event) {
@@ -676,6 +680,7 @@ void PanelWindow::noteChanges() {
 
 void PanelWindow::afterAction() {
     showNewMessages();
+    if (view_.isOpen()) describeFocus(area_, view_, focused_);
     noteChanges();
     if (!view_.isOpen()) {
         if (editing_) endEditing();

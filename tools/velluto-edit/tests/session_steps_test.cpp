@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible_panel.h"
 #include "edit_tool.h"
 #include "edited_instance.h"
 #include "hostsim/panels/panel_view.h"
@@ -146,6 +147,42 @@ TEST(SettingTooltips, EveryPageSettingOfThePanelHasOne) {
     });
     plugin.openInterface(instance.handle());
     EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+// What accessibility tools read for the focused control: its label, its kind, its value.
+TEST(AccessiblePanel, ControlsAreDescribedByLabelKindAndValue) {
+    render::PluginHost plugin;
+    std::string error;
+    ASSERT_TRUE(plugin.start(VELLUTO_MODULE_PATH, error)) << error;
+    edit::EditedInstance instance(plugin);
+    ASSERT_TRUE(instance.create({}));
+    struct Case {
+        const char *label;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"Negative Image", "Negative Image, check box, not ticked"},
+        {"Disable", "Disable, toggle button, off"},
+        {"Composite Mode  ", "Composite Mode, menu, Normal"},
+        {"Texture Opacity (%)  ", "Texture Opacity (%), slider, 100"},
+        {"Invert  ", "Invert, check box, not ticked, unavailable"},  // ghosted at 100 %
+        {"Copy", "Copy, button"},
+    };
+    plugin.host().panels().setUser([&](PanelView &view) {
+        for (const Case &c : cases) {
+            const auto control = view.find(c.label);
+            ASSERT_TRUE(control) << c.label;
+            EXPECT_EQ(edit::accessibleText(view, *control), c.text);
+        }
+        const std::vector<int> tabs = view.findAll(hostsim::ControlType::tabChoice);
+        ASSERT_FALSE(tabs.empty());
+        EXPECT_EQ(edit::accessibleText(view, tabs.front()), "Channel, page tabs, Color");
+        view.click(*view.find("Negative Image"));
+        EXPECT_EQ(edit::accessibleText(view, *view.find("Negative Image")),
+                  "Negative Image, check box, ticked");
+        view.cancel();
+    });
+    plugin.openInterface(instance.handle());
 }
 
 class PreviewProcess : public EditToolTest {};
