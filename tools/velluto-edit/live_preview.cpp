@@ -157,8 +157,8 @@ std::optional<std::vector<char>> LivePreview::undo(bool &unchanged) {
     if (requests_ < 0) return std::nullopt;
     std::unique_lock<std::mutex> lock(mutex_);
     // The present state is known once every change sent has its saved state.
-    wake_.wait(lock, [this] { return stopping_ || (pending_.empty() && !busy_); });
-    if (stopping_ || history_.size() < 2) return std::nullopt;
+    wake_.wait(lock, [this] { return stopping_ || gone_ || (pending_.empty() && !busy_); });
+    if (stopping_ || gone_ || history_.size() < 2) return std::nullopt;
     history_.pop_back();
     const std::string back = history_.back();
     unchanged = history_.size() == 1;
@@ -244,9 +244,13 @@ void LivePreview::work() {
                 }
             }
             busy_ = false;
+            gone_ = !answered;
         }
         wake_.notify_all();
-        if (!answered) return;  // the process is gone
+        if (!answered) {
+            std::fprintf(stderr, "velluto-edit: the live preview has stopped\n");
+            return;
+        }
         deliver(reply, changed);
     }
 }

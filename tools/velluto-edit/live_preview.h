@@ -67,6 +67,7 @@ class LivePreview {
     std::vector<Request> pending_;  // not yet sent
     Clock::time_point oldestPending_;
     bool busy_ = false;  // a request is with the process
+    bool gone_ = false;  // the process has stopped answering
     bool stopping_ = false;
     // The saved states: the opening one, then one after each change; the last is the present.
     std::vector<std::string> history_;
