@@ -210,7 +210,9 @@ template <Format kFormat>
 
 template <Format kFormat>
 [[gnu::noinline]] Lanes floorBilinear(const BenchImage &d, double x, double y) {
-    constexpr float kScale = kFormat == Format::Bytes ? 1.0f / 255.0f : 1.0f;
+    constexpr float kScale = kFormat == Format::Bytes    ? 1.0f / 255.0f
+                             : kFormat == Format::Halves ? hostsim::kHalfToFloatScale
+                                                         : 1.0f;
     const int mask = d.side - 1;
     const float sx = static_cast<float>(x) - 0.5f;  // >= -0.5: truncating after +1 is floor
     const float sy = static_cast<float>(y) - 0.5f;

@@ -41,7 +41,8 @@ inline CodeRange loadedCode(const std::string &name) {
     dl_iterate_phdr(
         [](dl_phdr_info *info, std::size_t, void *data) {
             auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, s->name->c_str()) == 0) {
+            if (info->dlpi_name == nullptr ||
+                std::strstr(info->dlpi_name, s->name->c_str()) == nullptr) {
                 return 0;
             }
             for (int i = 0; i < info->dlpi_phnum; ++i) {

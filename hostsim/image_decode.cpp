@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 #include "hostsim/quiet_stderr.h"
+#include "hostsim/regular_file.h"
 
 namespace hostsim {
 namespace {
@@ -72,6 +74,10 @@ bool ImageFileReader::fail(std::string &error, const std::string &reason) const 
 bool ImageFileReader::open(const std::string &fileName, std::string &error) {
     fileName_ = fileName;
     // Errors are taken through the API at once, so that none is left for the library to print.
+    // The library would wait on a pipe and read a device without end.
+    if (const std::string problem = regularFileProblem(fileName, UINTMAX_MAX); !problem.empty()) {
+        return fail(error, problem);
+    }
     const QuietStderr quiet;
     input_ = OIIO::ImageInput::open(fileName);
     if (!input_) return fail(error, OIIO::geterror());

@@ -356,11 +356,14 @@ Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width)
         Lanes rowSum{};
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const float wx = static_cast<float>(overlap(column, left, right));
-            rowSum += Traits::lanes(line[fold(column, level.width())]) * wx;
+            Lanes texel = Traits::lanes(line[fold(column, level.width())]);
+            if constexpr (kScalesEachTexel<T>) texel *= Traits::kUnitScale;
+            rowSum += texel * wx;
         }
         sum += rowSum * static_cast<float>(overlap(row, top, bottom));
     }
-    return sum * static_cast<float>(Traits::kUnitScale / (spanX * spanY));
+    const double sumScale = kScalesEachTexel<T> ? 1.0 : Traits::kUnitScale;
+    return sum * static_cast<float>(sumScale / (spanX * spanY));
 }
 
 }  // namespace hostsim

@@ -66,6 +66,13 @@ inline constexpr float kUnitPerWord = 1.0f / 65535.0f;
 template <class T>
 struct TexelTraits;
 
+// Whether the box average applies a format's kUnitScale to each texel (see TexelHalf's traits)
+// rather than once to the sum.
+template <class T>
+inline constexpr bool kScalesEachTexel = requires {
+    TexelTraits<T>::kScaleEachTexel;
+};
+
 template <>
 struct TexelTraits<Texel8> {
     static constexpr TexelFormat kFormat = TexelFormat::Unorm8;
@@ -119,10 +126,16 @@ struct TexelTraits<Texel16> {
 inline constexpr int kHalfToFloatShift = 13;
 inline constexpr float kHalfToFloatScale = 0x1p112f;
 
+// Lanes are the moved bits alone: the value times 2^-112, exactly. Filters apply kUnitScale as
+// they do to integer texels, on their weights, where a power of two changes no rounding: a lane
+// times a weight times 2^112 is the value times the weight, rounded once, as before. Sums of many
+// small products (the box average) scale each texel first, so that none falls below a float's
+// range.
 template <>
 struct TexelTraits<TexelHalf> {
     static constexpr TexelFormat kFormat = TexelFormat::Half;
-    static constexpr float kUnitScale = 1.0f;
+    static constexpr float kUnitScale = kHalfToFloatScale;
+    static constexpr bool kScaleEachTexel = true;
     using Component = std::uint16_t;
     // The fourth lane is the next texel's red (see the top of this file).
     [[gnu::always_inline]] static Lanes lanes(const TexelHalf &t) {
@@ -130,14 +143,16 @@ struct TexelTraits<TexelHalf> {
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&t));
         const __m128i bits =
             _mm_slli_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), kHalfToFloatShift);
-        return reinterpret_cast<Lanes>(_mm_castsi128_ps(bits)) * kHalfToFloatScale;
+        return reinterpret_cast<Lanes>(_mm_castsi128_ps(bits));
 #else
-        return Lanes{unit(t.r), unit(t.g), unit(t.b), 0.0f};
+        return Lanes{moved(t.r), moved(t.g), moved(t.b), 0.0f};
 #endif
     }
+    static float moved(std::uint16_t c) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(c) << kHalfToFloatShift);
+    }
     static float unit(std::uint16_t c) {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(c) << kHalfToFloatShift) *
-               kHalfToFloatScale;
+        return moved(c) * kHalfToFloatScale;
     }
 };
 
@@ -180,8 +195,7 @@ inline constexpr TexelFormat coarserFormat(TexelFormat format) {
     return format == TexelFormat::Half ? TexelFormat::Float : format;
 }
 
-// Half and float levels have no padding to keep their luminance in; it is derived from the
-// colour where it is needed (see cellLumas).
+// Half and float texels are three components without a pad (see the top of this file).
 inline constexpr bool isPacked(TexelFormat format) {
     return format == TexelFormat::Half || format == TexelFormat::Float;
 }

@@ -38,8 +38,21 @@ for file in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do
             echo "$file includes $included, which is above its layer" >&2
             status=1
         fi
+        edges="${edges:-}${file%%/*} ${included%%/*}
+"
     done
 done
+
+# No two top-level folders include each other, whatever their layers: the tree is the
+# architecture only while its folders form no cycle.
+pairs=$(printf '%s' "${edges:-}" | sort -u)
+printf '%s\n' "$pairs" | while read -r from to; do
+    [ -n "$from" ] && [ "$from" != "$to" ] || continue
+    if printf '%s\n' "$pairs" | grep -qx "$to $from" && [ "$from" \< "$to" ]; then
+        echo "$from/ and $to/ include each other" >&2
+        exit 1
+    fi
+done || status=1
 
 # The stand-in host meets the plug-in only through the host's contracts.
 cd ../hostsim

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "hostsim/host.h"
@@ -358,6 +359,11 @@ bool PanelView::enter(int control, const std::string &text, int component) {
         case ControlType::vector: {
             const std::optional<double> value = parseNumber(text);
             if (!value) return refuse(notNumber);
+            // "nan", "inf" and "1e400" read as numbers, but no field holds them.
+            if (!std::isfinite(*value)) {
+                return refuse("enter: \"" + text + "\" is not a finite number for \"" +
+                              target->label + "\"");
+            }
             const NotedAction action(typed);
             (target->type == ControlType::floatField
                  ? target->number
@@ -368,12 +374,21 @@ bool PanelView::enter(int control, const std::string &text, int component) {
         case ControlType::miniRgb: {
             const std::optional<int> value = parseInteger(text);
             if (!value) return refuse(notNumber);
+            // A typed value outside the field's range is the user's mistake: the field keeps
+            // its value (a drag stops at the ends instead).
+            const bool slider = target->type == ControlType::miniSlider;
+            const int minimum = slider ? target->minimum : 0;
+            const int maximum = slider ? target->maximum : kColourMaximum;
+            if (*value < minimum || *value > maximum) {
+                return refuse("enter: " + std::to_string(*value) + " is outside " +
+                              std::to_string(minimum) + ".." + std::to_string(maximum) + " for \"" +
+                              target->label + "\"");
+            }
             const NotedAction action(typed);
-            if (target->type == ControlType::miniSlider) {
-                target->integer = clampToRange(*target, *value);
+            if (slider) {
+                target->integer = *value;
             } else {
-                target->integers[static_cast<std::size_t>(component)] =
-                    std::clamp(*value, 0, kColourMaximum);
+                target->integers[static_cast<std::size_t>(component)] = *value;
             }
             return changed(*target);
         }

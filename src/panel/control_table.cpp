@@ -10,6 +10,7 @@
 #include "panel/copy_paste.h"
 #include "panel/envelope_buttons.h"
 #include "panel/image_popups.h"
+#include "panel/main_panel_layout.h"
 #include "panel/page_handlers.h"
 #include "panel/panel_session.h"
 #include "panel/preset_buttons.h"
@@ -30,17 +31,9 @@ using host::kDescribeDistanceTriple;
 using host::kDescribeFloat;
 using S = ControlShape;
 
-constexpr bool kStar = true;
+using namespace layout;
 
-constexpr int kWidePopupWidth = 330;
-constexpr int kSliderWidth = 80;
-constexpr int kImagePopupWidth = 300;
-constexpr int kPreviewWidth = 96;
-constexpr int kPreviewHeight = 72;
-constexpr int kSideButtonWidth = 96;
-constexpr int kSmallButtonWidth = 60;
-constexpr int kObjectListWidth = 220;
-constexpr int kFileButtonWidth = 60;
+constexpr bool kStar = true;
 
 void editImageColour(host::ControlHandle, void *) {
     openColourAdjustPanel(kTargetImage);
@@ -130,7 +123,8 @@ constexpr ControlRow kRows[] = {
      .kind = kDescribeBoolean, .x = 8, .y = 330, .field = fieldOf<"worldCoords">(),
      .refreshed = true},
     {.id = kReferenceObjectList, .typeName = "LWListControl", .label = "Texture Reference Object",
-     .shape = S::ObjectList, .width = kObjectListWidth, .x = 300, .starred = kStar, .y = 310,
+     .shape = S::ObjectList, .width = kObjectListWidth, .x = 300, .starred = kStar,
+     .y = kObjectSeparatorY,
      .refreshed = true},
     {.id = kTextureSizeVector, .typeName = "FVecControl", .label = "Texture Size (m)",
      .shape = S::Plain, .kind = kDescribeDistanceTriple, .x = 300, .starred = kStar, .y = 330,
@@ -235,22 +229,21 @@ constexpr bool rowsInIdOrder() {
 }
 static_assert(rowsInIdOrder(), "one row per control, in the order of ControlId");
 
-// Rows that show a field carry one, of the kind their control holds.
+// A slider shows a field, whose range it takes; a popup with a field takes the field's labels,
+// so the field is a choice; a FlagPair's control says which of the pair it shows. (The labels'
+// addresses are not compared here: with the sanitizers they are no constant expressions.)
 constexpr bool fieldsFitTheirRows() {
     for (const ControlRow &row : kRows) {
-        if ((row.shape == S::Range || (row.shape == S::Choice && row.labels == nullptr)) &&
-            row.field == kNoField)
+        if (row.shape == S::Range && row.field == kNoField) return false;
+        if (row.field == kNoField) continue;
+        const FieldKind kind = kRecordFields[row.field].kind;
+        if (row.shape == S::Choice && kind != FieldKind::Choice && kind != FieldKind::SmallChoice)
             return false;
-        if (row.shape == S::Choice && row.field != kNoField &&
-            kRecordFields[row.field].labels == nullptr)
-            return false;
-        if (row.field != kNoField &&
-            (kRecordFields[row.field].kind == FieldKind::FlagPair) != (row.pair >= 0))
-            return false;
+        if ((kind == FieldKind::FlagPair) != (row.pair >= 0)) return false;
     }
     return true;
 }
-static_assert(fieldsFitTheirRows(), "a slider or popup without a field, or a pair without one");
+static_assert(fieldsFitTheirRows(), "a row's field does not fit its control");
 
 int imagePopupCount() {
     return imageTableCountShown();

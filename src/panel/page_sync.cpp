@@ -95,7 +95,8 @@ void showImageEntry(ControlId popup, host::ImageHandle image) {
 }
 
 // The "E" buttons of the per-channel values show whether the channel's slot holds an
-// envelope; those of the channel envelope follow the page's layout (applyChannelLayout).
+// envelope; those of the channel envelope are shown with the channel's controls
+// (showChannelControls).
 void showEnvelopeButton(const ControlRow &button, MapperInstance &m, int channel) {
     const EnvelopeField &envelope = kEnvelopeFields[button.envelope];
     if (!envelope.perChannel || button.envelope == kChannelEnvField) return;
@@ -132,7 +133,7 @@ void loadPage(int sourceChannel) {
     for (const ControlRow &row : mainControlRows()) {
         if (row.envelope != kNoEnvelope) showEnvelopeButton(row, *m, c);
     }
-    applyChannelLayout();
+    showChannelControls();
     applyIgnoreImageRule(m->ignoreImage[s]);
     redrawObjectSeparator();
 }

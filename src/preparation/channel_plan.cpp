@@ -116,6 +116,30 @@ int spotSource(const MapperInstance &m, int c) {
     return sameTextureSpot(m, k, c) ? k : kOwnProjection;
 }
 
+// The first earlier channel whose amount is this one's for every sample; -1 when none.
+int amountSource(const MapperInstance &m, int c) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    if (!plan.active || !plan.plainAmount) return kOwnProjection;
+    for (int k = 0; k < c; ++k) {
+        const ChannelPlan &earlier = m.channelPlan[k];
+        // Channels that make lookups are shaded after those that make none.
+        if (!earlier.active || !earlier.plainAmount || earlier.looksUp != plan.looksUp ||
+            earlier.amountFrom != kOwnProjection) {
+            continue;
+        }
+        if (earlier.zeroEdgeThreshold == plan.zeroEdgeThreshold &&
+            earlier.invertEdge == plan.invertEdge &&
+            sameBits(earlier.opacityFraction, plan.opacityFraction) &&
+            sameBits(earlier.edgeKeep, plan.edgeKeep) &&
+            sameBits(earlier.edgeThreshold.value, plan.edgeThreshold.value) &&
+            sameBits(earlier.edgeThreshold.reciprocal, plan.edgeThreshold.reciprocal) &&
+            earlier.edgeThreshold.exactReciprocal == plan.edgeThreshold.exactReciprocal) {
+            return k;
+        }
+    }
+    return kOwnProjection;
+}
+
 // contrast after brightness, per channel and target, as one table.
 void composeToneTables(MapperInstance &m) {
     for (int c = 0; c < kChannelCount; ++c) {
@@ -136,6 +160,7 @@ void prepareChannelPlans(MapperInstance &instance) {
         instance.channelPlan[c] = planChannel(instance, c);
         instance.channelPlan[c].projectionFrom = projectionSource(instance, c);
         instance.channelPlan[c].spotFrom = spotSource(instance, c);
+        instance.channelPlan[c].amountFrom = amountSource(instance, c);
     }
     instance.images = hostServices().imageList;
 }

@@ -76,6 +76,10 @@ struct ChannelPlan {
     // texture lookup spot are this one's for every sample, so the pass copies them; -1 when
     // the channel finds its own. Only for a channel without separate alpha size.
     std::int32_t spotFrom;
+    // An earlier channel whose blend amount is this one's for every sample (no alpha image or
+    // spectrum in either, the same opacity and edge settings, shaded in the same step); -1
+    // when the channel computes its own.
+    std::int32_t amountFrom;
     double opacityFraction;  // curOpacity / 100: the amount's first factor when plainAmount
     double edgeKeep;         // 1 - curEdgeOpacity / 100
     double textureWidth, textureHeight;  // texture image size in pixels

@@ -33,6 +33,7 @@ constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
 // answered (the lookups come together, after every channel's spots are known).
 struct ChannelLookups {
     LookupSpot alphaSpot, textureSpot;
+    int spotOf;    // the channel whose textureSpot the texture lookup takes: this one or spotFrom
     double alpha;  // the alpha image's lookup
     Rgb texture;   // the texture image's lookup; a single-value channel's in the first
 };
@@ -46,9 +47,12 @@ struct Sample {
     double entry[kChannelCount];
     Vec3 reference[kChannelCount];          // position in the channel's texture frame
     TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
-    TexturePoint texture[kChannelCount];    // after them
+    TexturePoint texture[kChannelCount];    // after them (of a channel that finds its own spot)
     ChannelLookups lookups[kChannelCount];
-    unsigned lookupChannels;  // bit c: channel c is shaded after the lookups
+    double amount[kChannelCount];  // blend amounts, which later channels may share
+    unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
+    // Whether every entry value is finite: -1 until a channel first asks.
+    std::int8_t entriesFinite;
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -128,6 +132,7 @@ template <bool kPlain>
 [[gnu::always_inline]] inline double channelAmount(const MapperInstance &m, int c,
                                                    const ChannelPlan &plan, Sample &s,
                                                    double viewCosine, double alpha) {
+    if (plan.amountFrom != kOwnProjection) return s.amount[plan.amountFrom];
     const double edge = edgeFactor<kPlain>(plan, viewCosine);
     double spectrum = 1.0;
     if (!kPlain && plan.useSpectrum) {
@@ -137,13 +142,21 @@ template <bool kPlain>
         }
         spectrum = spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared);
     }
-    return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+    s.amount[c] = blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+    return s.amount[c];
 }
 
 // Whether a channel that copies an earlier one's texture spot warps as that one did: zero
 // warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
-inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, const Sample &s) {
+inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
     if (!plan.zeroWarp) return true;  // the same source and amounts
+    // Entry values are finite but for broken records: one test for all of them, once.
+    if (s.entriesFinite < 0) {
+        double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
+        for (double e : s.entry) zeros += e - e;
+        s.entriesFinite = zeros == 0.0;
+    }
+    if (s.entriesFinite) return true;
     const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
     return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
            std::isfinite(s.entry[earlierSource] - 0.5);
@@ -159,10 +172,10 @@ template <bool kPlain, int kPlainAxis = -1>
     // A channel that tests, warps and places its lookup as an earlier one copies what that one
     // found (it passed the same tests).
     if (plan.spotFrom != kOwnProjection && sameWarpOutcome(m, plan, s)) {
-        s.texture[c] = s.texture[plan.spotFrom];
-        lookups.textureSpot = s.lookups[plan.spotFrom].textureSpot;
+        lookups.spotOf = plan.spotFrom;
         if (!kPlain && plan.hasAlpha) {
-            lookups.alphaSpot = alphaSpot(plan, s.texture[c], record.spotSize, s.corner);
+            lookups.alphaSpot =
+                alphaSpot(plan, s.texture[plan.spotFrom], record.spotSize, s.corner);
         }
         return true;
     }
@@ -179,6 +192,7 @@ template <bool kPlain, int kPlainAxis = -1>
     }
     if (kPlain || !plan.ignoreImage) {
         lookups.textureSpot = textureSpot<kPlain>(plan, texture, record.spotSize, s.corner);
+        lookups.spotOf = c;
     }
     return true;
 }
@@ -200,11 +214,11 @@ template <bool kColourChannel>
     }
     if (plan.ignoreImage) return;
     if constexpr (kColourChannel) {
-        lookups.texture =
-            lookUpRgb(images, m.textureImage[kColor], lookups.textureSpot, m.pixelBlending[kColor]);
+        lookups.texture = lookUpRgb(images, m.textureImage[kColor],
+                                    s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[kColor]);
     } else {
-        lookups.texture[0] =
-            lookUpLuma(images, m.textureImage[c], lookups.textureSpot, m.pixelBlending[c]);
+        lookups.texture[0] = lookUpLuma(images, m.textureImage[c],
+                                        s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[c]);
     }
 }
 
@@ -305,6 +319,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     // then each channel's value, amount, composite and write-back. The host sees the lookups in
     // the order one channel after another would make them.
     s.lookupChannels = 0;
+    s.entriesFinite = -1;
     locateChannels(instance, s, record);
     const unsigned later = s.lookupChannels;
     if (later & 1u << kColor) lookUpChannel<true>(instance, kColor, s);

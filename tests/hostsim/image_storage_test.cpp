@@ -334,6 +334,61 @@ TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesInFloatsDo) {
     }
 }
 
+TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesKeptAsFloatsDo) {
+    // The same comparison with the floats kept as floats: one texel of the float image, far
+    // from the positions asked about, holds a value that is not a half, so the rest of the
+    // image, the same values as the half image's, are floats. Lookups of the first level whose
+    // footprints stay clear of that texel (nearest, bilinear inside and across the edges, the
+    // exact box average of a wide footprint before the pyramid exists) answer the same bit for
+    // bit, so that scaling halves on the filters' weights changes nothing.
+    constexpr int kSide = 16;
+    constexpr int kFloatOnly = kSide / 2;  // the texel that is not a half: column and row
+    std::mt19937 random(23);
+    // A third of the values small (down to subnormal halves), where a product could fall below
+    // a float's normal range.
+    std::vector<float> pixels(3 * kSide * kSide);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const float fraction = static_cast<float>(random() % 2048) / 2047.0f;
+        pixels[i] = i % 3 == 1 ? std::ldexp(fraction, -static_cast<int>(random() % 20)) : fraction;
+    }
+    std::vector<std::uint16_t> halves(pixels.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::FLOAT, pixels.data(),
+                                           OIIO::TypeDesc::HALF, halves.data(), pixels.size()));
+    std::vector<float> widened(pixels.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::HALF, halves.data(),
+                                           OIIO::TypeDesc::FLOAT, widened.data(), pixels.size()));
+    const host::ImageHandle half =
+        images_.load(write("halves.exr", kSide, kSide, 3, OIIO::TypeDesc::HALF, halves.data()));
+    widened[3 * (kFloatOnly * kSide + kFloatOnly)] = 0.1f;
+    const host::ImageHandle floats = images_.add("floats", "floats", kSide, kSide, widened.data());
+    ASSERT_NE(half, nullptr) << images_.lastError();
+    ASSERT_NE(floats, nullptr) << images_.lastError();
+    const std::uint64_t halfBytes =
+        6 * kSide * kSide + 12 * (pyramidTexels(kSide, kSide) - kSide * kSide);
+    ASSERT_EQ(images_.memoryInUse(), halfBytes + 12 * pyramidTexels(kSide, kSide))
+        << "the float image must be kept as floats for this comparison";
+    // Positions whose footprints, up to 4 texels wide, leave the float-only texel out, on both
+    // sides of the edges.
+    std::uniform_real_distribution<double> position(-kFloatOnly / 2.0 + 2.5,
+                                                    kFloatOnly / 2.0 - 2.5);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = position(random), y = position(random);
+        for (double width : {1.0, 2.5, 4.0}) {
+            for (int blend : {kNearest, kBlend}) {
+                double h[3], f[3];
+                service_->spotRgb(half, x, y, width, blend, h);
+                service_->spotRgb(floats, x, y, width, blend, f);
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(h[c], f[c]) << x << ", " << y << " width " << width;
+                }
+                ASSERT_EQ(service_->spotLuma(half, x, y, width, blend),
+                          service_->spotLuma(floats, x, y, width, blend))
+                    << x << ", " << y << " width " << width;
+            }
+        }
+    }
+}
+
 TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
     // A trilinear lookup whose cells in both levels lie inside them takes a run of its own; the
     // same place one or more periods away goes through the per-level filters with wrapping, and

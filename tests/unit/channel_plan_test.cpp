@@ -366,6 +366,49 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
     }
 }
 
+// A channel whose amount is an earlier one's for every sample takes it; it must be the
+// amount the channel would have computed alone.
+TEST_F(ChannelPlans, ChannelsBlendedAlikeShareTheAmount) {
+    const struct {
+        const char *name;
+        std::function<void(MapperInstance &)> change;
+        bool shared;
+    } cases[] = {
+        {"the same settings", [](MapperInstance &) {}, true},
+        {"both ignoring their images",
+         [](MapperInstance &m) { m.ignoreImage[kColor] = m.ignoreImage[kSpecular] = 1; }, true},
+        {"only one ignoring its image", [](MapperInstance &m) { m.ignoreImage[kSpecular] = 1; },
+         false},
+        {"another opacity", [](MapperInstance &m) { m.textureOpacity[kSpecular] = 70; }, false},
+        {"another edge opacity", [](MapperInstance &m) { m.edgeOpacity[kSpecular] = 30; }, false},
+        {"another edge threshold", [](MapperInstance &m) { m.edgeThreshold[kSpecular] = 0.5; },
+         false},
+        {"an inverted edge", [](MapperInstance &m) { m.invertEdge[kSpecular] = 1; }, false},
+        {"an alpha image", [](MapperInstance &m) { m.alphaImage[kSpecular] = fakeImage(9); },
+         false},
+        {"a spectrum", [](MapperInstance &m) { m.useAlphaSpectrum[kSpecular] = 1; }, false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        instance_.reset(createInstance());
+        for (int c : {kColor, kSpecular}) useImage(c);
+        test.change(m());
+        const host::ShadingRecord together = shade();
+        EXPECT_EQ(plan(kSpecular).amountFrom, test.shared ? kColor : kOwnProjection);
+
+        // The Specular channel alone, after the Color channel as the pass left it.
+        m().textureImage[kColor] = nullptr;
+        m().ignoreImage[kColor] = 0;
+        record_.color[0] = together.color[0];
+        record_.color[1] = together.color[1];
+        record_.color[2] = together.color[2];
+        const host::ShadingRecord alone = shade();
+        ASSERT_EQ(plan(kSpecular).amountFrom, kOwnProjection);
+        EXPECT_EQ(std::memcmp(&alone, &together, sizeof alone), 0);
+        record_.color[0] = record_.color[1] = record_.color[2] = 0.4;
+    }
+}
+
 // The warp adds (w - 0.5) x amount x 0.01; with both amounts 0 the pass skips that sum, which
 // must still leave an entry value that is not finite as it always did: the coordinates are not
 // a number and wrap to 0.

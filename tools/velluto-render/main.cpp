@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "command_line_values.h"
 #include "demo_scene.h"
 #include "frame_selection.h"
@@ -20,6 +21,7 @@
 #include "image_output.h"
 #include "image_service_timer.h"
 #include "interruption.h"
+#include "message_text.h"
 #include "plugin_host.h"
 #include "render_job.h"
 #include "scene_file.h"
@@ -31,8 +33,8 @@
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitBadInput = 2;
+constexpr int kExitFailure = tools::kExitFailure;
+constexpr int kExitBadInput = tools::kExitBadInput;
 constexpr int kExitInterrupted = 130;  // as a shell reports a run ended by Ctrl-C
 constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::size_t kPartialNameExtra = 9;  // "." and ".partial" around the frame's name
@@ -47,6 +49,7 @@ struct CommandLine {
     std::string memoryBudget;
     std::string chunk;
     bool framesGiven = false;  // even as an empty value, which is refused
+    bool outputGiven = false;  // likewise
     bool chunkGiven = false;
     bool skipExisting = false;
     bool demo = false;
@@ -56,7 +59,7 @@ struct CommandLine {
 };
 
 int fail(int status, const std::string &message) {
-    std::fprintf(stderr, "velluto-render: %s\n", message.c_str());
+    tools::printError("velluto-render", message);
     return status;
 }
 
@@ -169,12 +172,12 @@ int run(const CommandLine &options) {
     std::uint64_t memoryBudget = 0;
     if (!memoryBudgetOf(options, scene, memoryBudget, error)) return fail(kExitBadInput, error);
     std::filesystem::path output = options.output;
-    if (output.empty()) output = options.demo ? "velluto-demo_####.png" : "render_####.png";
-    render::OutputFormat format;
-    if (!render::outputFormatOf(output, format)) {
-        return fail(kExitBadInput,
-                    output.string() + ": expected an output name ending in .png or .exr");
+    if (!options.outputGiven) output = options.demo ? "velluto-demo_####.png" : "render_####.png";
+    if (const std::string problem = render::outputNameProblem(output); !problem.empty()) {
+        return fail(kExitBadInput, "-o: " + problem);
     }
+    render::OutputFormat format;
+    render::outputFormatOf(output, format);
     if (!outputPlaceUsable(output, frames, error)) return fail(kExitBadInput, error);
     if (!frameFitsBudget(scene, format, memoryBudget, error)) return fail(kExitBadInput, error);
     render::SceneShapes shapes;
@@ -248,8 +251,9 @@ int main(int argc, char **argv) {
     CommandLine options;
     CLI::App app{"Renders a scene through the Velluto shader on the stand-in host."};
     app.add_option("scene", options.scene, "Scene file (JSON; see tools/velluto-render/SCENE.md)");
-    app.add_option("-o,--output", options.output,
-                   "Output file, .png (8-bit) or .exr (float); '#'s become the frame number");
+    const CLI::Option *output =
+        app.add_option("-o,--output", options.output,
+                       "Output file, .png (8-bit) or .exr (float); '#'s become the frame number");
     app.add_flag("--demo", options.demo, "Render the built-in demo scene");
     app.add_option("--write-demo", options.writeDemo,
                    "Write the demo scene and its images into a folder, and stop");
@@ -276,14 +280,12 @@ int main(int argc, char **argv) {
         ->capture_default_str();
     app.add_flag("--profile", options.profile,
                  "Count and time the shader's evaluate calls and its image lookups");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
-        // Help and usage errors come back by exception; bad usage is bad input.
-        const int status = app.exit(e);
-        return status == 0 ? 0 : kExitBadInput;
+    if (const std::optional<int> status =
+            tools::parseCommandLine(app, "velluto-render", argc, argv)) {
+        return *status;
     }
     options.framesGiven = frames->count() > 0;
+    options.outputGiven = output->count() > 0;
     options.chunkGiven = chunk->count() > 0;
     // Ctrl-C stops the render between tiles; the run then cleans up as after an error.
     tools::installInterruptionHandlers(tools::OnInterrupt::AskToStop);
