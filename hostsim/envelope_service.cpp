@@ -6,6 +6,7 @@
 
 #include "hostsim/envelope_keys.h"
 #include "hostsim/envelope_stream.h"
+#include "hostsim/host.h"
 #include "hostsim/kochanek_bartels.h"
 
 namespace hostsim {
@@ -79,6 +80,26 @@ void EnvelopeService::evaluate(host::EnvelopeHandle envelope, double time, doubl
     }
 }
 
+namespace {
+
+// The edit as the user left it: the answer and the keys, for a front end that records it.
+void noteEdit(const host::Envelope &envelope, int answer) {
+    const Host *host = Host::current();
+    if (host == nullptr) return;
+    UserAction noted;
+    noted.kind = UserAction::Kind::envelopeAnswer;
+    noted.integer = answer;
+    const int valueCount = std::clamp(envelope.valueCount, 1, host::kMaxEnvelopeValues);
+    for (const host::EnvelopeKey *key = envelope.firstKey; key != nullptr; key = key->next) {
+        noted.keys.push_back({key->frame,
+                              std::vector<double>(key->values, key->values + valueCount),
+                              key->tension, key->continuity, key->bias, key->linear != 0});
+    }
+    host->noteAction(noted, true);
+}
+
+}  // namespace
+
 int EnvelopeService::edit(host::EnvelopeHandle envelope,
                           const host::EnvelopeDescriptor *descriptor) {
     ++editCount_;
@@ -90,6 +111,7 @@ int EnvelopeService::edit(host::EnvelopeHandle envelope,
     const EnvelopeEditScript &script = queued ? queued : editScript_;
     if (!owns(envelope) || !script) return host::kEditCancelled;
     const int answer = script(envelope, descriptor);
+    noteEdit(*envelope, answer);
     if (answer == host::kEditAccepted && descriptor != nullptr) {
         int entries = 0;
         while (entries < host::kMaxEnvelopeValues && descriptor->entries[entries].name != nullptr) {

@@ -11,6 +11,7 @@
 #include "hostsim/messages.h"
 #include "hostsim/panels/panel_services.h"
 #include "hostsim/scene.h"
+#include "hostsim/user_actions.h"
 
 namespace hostsim {
 
@@ -45,6 +46,12 @@ class Host {
     Messages &messages() { return messages_; }
     PanelServices &panels() { return panels_; }
 
+    // Told of every user action at the panels and every answer to a request (none: nobody).
+    void setActionObserver(UserActionObserver observer) { actionObserver_ = std::move(observer); }
+    void noteAction(const UserAction &action, bool finished) const {
+        if (actionObserver_) actionObserver_(action, finished);
+    }
+
     ImageList images;
 
   private:
@@ -59,6 +66,7 @@ class Host {
     PanelServices panels_;
     std::string imagesDirectory_;
     std::set<std::string> withheld_;
+    UserActionObserver actionObserver_;
 };
 
 }  // namespace hostsim

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hostsim/host.h"
+
 namespace hostsim {
 
 namespace {
@@ -48,6 +50,13 @@ int Messages::requestFile(const char *title, char *name, char *directory, char *
                        : std::string(buffer, strnlen(buffer, static_cast<std::size_t>(length)));
         };
         answer = fileChooser_(fileRequestTitles_.back(), text(name), text(directory));
+    }
+    if (const Host *host = Host::current()) {
+        UserAction noted;
+        noted.kind = UserAction::Kind::fileAnswer;
+        noted.text = fileRequestTitles_.back();
+        noted.path = answer;
+        host->noteAction(noted, true);
     }
     if (!answer || length <= 0) return 0;
 

@@ -182,6 +182,36 @@ std::string PanelView::shownText(int control) const {
     }
 }
 
+namespace {
+
+// Tells the host's observer that a user action begins, and when the guard goes, that it is
+// done (with everything it opened: a sub-panel's actions come in between).
+class NotedAction {
+  public:
+    explicit NotedAction(UserAction action) : action_(std::move(action)) {
+        if (const Host *host = Host::current()) host->noteAction(action_, false);
+    }
+    ~NotedAction() {
+        if (const Host *host = Host::current()) host->noteAction(action_, true);
+    }
+    NotedAction(const NotedAction &) = delete;
+    NotedAction &operator=(const NotedAction &) = delete;
+
+  private:
+    UserAction action_;
+};
+
+UserAction actionOn(UserAction::Kind kind, int depth, int control, int integer = 0) {
+    UserAction action;
+    action.kind = kind;
+    action.depth = depth;
+    action.control = control;
+    action.integer = integer;
+    return action;
+}
+
+}  // namespace
+
 bool PanelView::refuse(std::string reason) {
     refusal_ = std::move(reason);
     return false;
@@ -219,16 +249,22 @@ bool PanelView::changed(Control &control) {
 bool PanelView::click(int control) {
     Control *target = actionTarget(control, "click");
     if (target == nullptr) return false;
+    const auto noted = [&] { return actionOn(UserAction::Kind::click, depth(), control); };
     switch (target->type) {
         case ControlType::boolean:
-        case ControlType::boolButton:
+        case ControlType::boolButton: {
+            const NotedAction action(noted());
             target->integer = target->integer != 0 ? 0 : 1;
             return changed(*target);
+        }
         case ControlType::button:
-        case ControlType::canvas:
+        case ControlType::canvas: {
+            const NotedAction action(noted());
             services_.fireEvent(*target);
             return true;
+        }
         case ControlType::fileButton: {
+            const NotedAction action(noted());
             // The host's own file requester, answered like "File Request".
             Host *host = Host::current();
             char name[host::kFileRequestLength] = "";
@@ -259,6 +295,10 @@ bool PanelView::pick(int control, int index) {
             return refuse("pick: no entry " + std::to_string(index) + " in \"" + target->label +
                           "\"");
         }
+        // Hosts list their own items: the entry goes by its name.
+        UserAction picked = actionOn(UserAction::Kind::pick, depth(), control, index);
+        picked.text = items(control)[static_cast<std::size_t>(index)];
+        const NotedAction action(picked);
         target->item = entries[static_cast<std::size_t>(index)];
         return changed(*target);
     }
@@ -267,6 +307,7 @@ bool PanelView::pick(int control, int index) {
         return refuse("pick: no entry " + std::to_string(index) + " in \"" + target->label +
                       "\" (" + std::to_string(count) + " entries)");
     }
+    const NotedAction action(actionOn(UserAction::Kind::pick, depth(), control, index));
     target->integer = index;
     return changed(*target);
 }
@@ -292,11 +333,15 @@ bool PanelView::enter(int control, const std::string &text, int component) {
     }
     const std::string notNumber =
         "enter: \"" + text + "\" is not a number for \"" + target->label + "\"";
+    UserAction typed = actionOn(UserAction::Kind::enter, depth(), control);
+    typed.text = text;
+    typed.component = component;
     switch (target->type) {
         case ControlType::floatField:
         case ControlType::vector: {
             const std::optional<double> value = parseNumber(text);
             if (!value) return refuse(notNumber);
+            const NotedAction action(typed);
             (target->type == ControlType::floatField
                  ? target->number
                  : target->numbers[static_cast<std::size_t>(component)]) = *value;
@@ -306,6 +351,7 @@ bool PanelView::enter(int control, const std::string &text, int component) {
         case ControlType::miniRgb: {
             const std::optional<int> value = parseInteger(text);
             if (!value) return refuse(notNumber);
+            const NotedAction action(typed);
             if (target->type == ControlType::miniSlider) {
                 target->integer = clampToRange(*target, *value);
             } else {
@@ -325,6 +371,7 @@ bool PanelView::drag(int control, int value) {
     if (target->type != ControlType::miniSlider) {
         return refuse("drag: " + describe(*target) + " is not a slider");
     }
+    const NotedAction action(actionOn(UserAction::Kind::drag, depth(), control, value));
     target->integer = clampToRange(*target, value);
     return changed(*target);
 }
@@ -342,6 +389,7 @@ bool PanelView::chooseFile(int control, const std::string &path) {
 bool PanelView::ok() {
     refusal_.clear();
     if (!isOpen()) return refuse("ok: panel \"" + panel_.title + "\" is closed");
+    const NotedAction action(actionOn(UserAction::Kind::ok, depth(), -1));
     panel_.closedWithOk = true;
     return true;
 }
@@ -349,6 +397,7 @@ bool PanelView::ok() {
 bool PanelView::cancel() {
     refusal_.clear();
     if (!isOpen()) return refuse("cancel: panel \"" + panel_.title + "\" is closed");
+    const NotedAction action(actionOn(UserAction::Kind::cancel, depth(), -1));
     panel_.closedWithOk = false;
     return true;
 }

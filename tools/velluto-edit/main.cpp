@@ -6,12 +6,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "edit_target.h"
 #include "edited_instance.h"
+#include "live_preview.h"
+#include "main_window_dress.h"
 #include "panel_front.h"
 #include "plugin_host.h"
 #include "preview_render.h"
+#include "preview_server.h"
 #include "scene_images.h"
 #include "unsaved_changes.h"
 #include "whole_file.h"
@@ -20,8 +24,21 @@
 
 namespace {
 
-constexpr int kExitFailure = 1;
+// The exit statuses, as --help and the README give them.
+constexpr int kExitWritten = 0;
+constexpr int kExitCancelled = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitFailure = 3;  // the module or a file would not do what was asked
+constexpr int kPreviewReplyFd = 3;
+
+// The build's module, or once installed, the one installed beside the program.
+std::string defaultModule() {
+    std::error_code ec;
+    if (std::filesystem::exists(VELLUTO_DEFAULT_MODULE, ec)) return VELLUTO_DEFAULT_MODULE;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return VELLUTO_DEFAULT_MODULE;
+    return (program.parent_path() / VELLUTO_INSTALLED_MODULE).lexically_normal().string();
+}
 
 struct CommandLine {
     std::string file;
@@ -32,8 +49,31 @@ struct CommandLine {
     std::string render;
     std::string script;
     std::string snapshots;
-    std::string module = VELLUTO_DEFAULT_MODULE;
+    std::string module = defaultModule();
+    std::string previewServer;  // the live preview's own process: its folder
 };
+
+// What the window's title names: the file, and for a scene the object (and which instance).
+std::string subjectOf(const edit::EditTarget &target) {
+    std::string subject = target.file.filename().string();
+    if (target.kind != edit::EditTarget::Kind::SceneInstance) return subject;
+    subject += ": " + target.objectName;
+    if (target.instanceIndex > 0) subject += " #" + std::to_string(target.instanceIndex);
+    return subject;
+}
+
+// The arguments that make the preview process edit the same thing with the same module.
+std::vector<std::string> previewArguments(const CommandLine &options) {
+    std::vector<std::string> words;
+    if (!options.file.empty()) words.push_back(options.file);
+    if (!options.stream.empty()) words.insert(words.end(), {"--stream", options.stream});
+    if (!options.object.empty()) {
+        words.insert(words.end(),
+                     {"--object", options.object, "--instance", std::to_string(options.instance)});
+    }
+    words.insert(words.end(), {"--module", options.module});
+    return words;
+}
 
 int fail(int status, const std::string &message) {
     std::fprintf(stderr, "velluto-edit: %s\n", message.c_str());
@@ -76,7 +116,7 @@ std::optional<int> saveEdited(const edit::LoadedTarget &loaded, const std::vecto
         if (problem.empty()) {
             changes.clear();
             std::printf("Wrote %s\n", output.string().c_str());
-            return 0;
+            return kExitWritten;
         }
         std::fprintf(stderr, "velluto-edit: %s\n", problem.c_str());
         const edit::SaveAnswer answer =
@@ -109,11 +149,16 @@ int run(const CommandLine &options) {
     if (const std::string problem = targetOf(options, target); !problem.empty()) {
         return fail(kExitBadInput, problem);
     }
+    const bool serving = !options.previewServer.empty();
     if (options.script.empty() != options.snapshots.empty()) {
         return fail(kExitBadInput, "--script and --snapshots go together");
     }
-    edit::FrontEndChoice choice{options.script, options.snapshots};
-    if (choice.script.empty()) {
+    edit::FrontEndChoice choice;
+    choice.script = options.script;
+    choice.snapshots = options.snapshots;
+    if (serving) {
+        // The preview process shows nothing; its panels are played by scripts.
+    } else if (choice.script.empty()) {
         if (const std::string problem = edit::openDisplay(); !problem.empty()) {
             return fail(kExitBadInput, problem + "; without one, give --script and --snapshots");
         }
@@ -147,7 +192,24 @@ int run(const CommandLine &options) {
     }
     render::setMissingImages(render::MissingImages::refuse);
 
+    if (serving) {
+        return edit::servePreviews(plugin, instance, loaded, options.previewServer,
+                                   kPreviewReplyFd);
+    }
+
+    std::unique_ptr<edit::LivePreview> preview;
+    if (choice.script.empty()) {
+        preview = std::make_unique<edit::LivePreview>();
+        if (const std::string problem = preview->start(previewArguments(options));
+            !problem.empty()) {
+            std::fprintf(stderr, "velluto-edit: no live preview: %s\n", problem.c_str());
+            preview.reset();
+        }
+    }
     edit::UnsavedChanges changes;
+    edit::MainWindowDress dress(subjectOf(target), preview.get(), changes);
+    choice.dress = &dress;
+    choice.discardedSaves = preview ? preview->discardedSaves() : std::string();
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(target.file, ec).parent_path();
     const std::unique_ptr<edit::PanelFront> front =
@@ -162,16 +224,17 @@ int run(const CommandLine &options) {
         if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
         if (!outcome.ok) {
             std::printf("Cancelled: nothing written\n");
-            return 0;
+            return kExitCancelled;
         }
         const std::vector<char> stream = instance.save();
         const std::optional<int> status = saveEdited(loaded, stream, output, *front, changes);
         if (!status) continue;  // back to the panel, which opens on the edited instance
-        if (*status != 0 || options.render.empty()) return *status;
+        preview.reset();
+        if (*status != kExitWritten || options.render.empty()) return *status;
         const std::string problem = edit::renderPreview(loaded, stream, plugin, options.render);
         if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
         std::printf("Rendered %s\n", options.render.c_str());
-        return 0;
+        return kExitWritten;
     }
 }
 
@@ -179,7 +242,11 @@ int run(const CommandLine &options) {
 
 int main(int argc, char **argv) {
     CommandLine options;
-    CLI::App app{"Edits a Velluto instance in the plug-in's own settings panel."};
+    CLI::App app{
+        "Edits a Velluto instance in the plug-in's own settings panel.\n"
+        "Exit status: 0 written after OK, 1 cancelled (nothing written), 2 bad input,\n"
+        "3 the module could not be loaded or the file could not be written."};
+    app.set_version_flag("--version", "velluto-edit " VELLUTO_VERSION);
     app.add_option("file", options.file,
                    "Preset file (.vlt; a new name starts a new preset) or "
                    "scene file (JSON, with --object)");
@@ -197,11 +264,13 @@ int main(int argc, char **argv) {
     app.add_option("--snapshots", options.snapshots,
                    "With --script: the folder for a PNG of each panel state");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
+    // Started by velluto-edit itself for the live preview; not for people.
+    app.add_option("--preview-server", options.previewServer)->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         const int status = app.exit(e);
-        return status == 0 ? 0 : kExitBadInput;
+        return status == 0 ? 0 : kExitBadInput;  // --help and --version: 0
     }
     return run(options);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "hostsim/panels/json_script.h"
+#include "main_window_dress.h"
+#include "session_steps.h"
 #include "window_user.h"
 
 namespace edit {
@@ -74,11 +76,28 @@ class ScriptFront final : public PanelFront {
 
 class WindowFront final : public PanelFront {
   public:
-    WindowFront(hostsim::Host &host, UnsavedChanges &changes, const std::filesystem::path &folder)
-        : user_(makeWindowUser(host, changes, folder)) {}
+    WindowFront(hostsim::Host &host, UnsavedChanges &changes, const std::filesystem::path &folder,
+                MainWindowDress *dress, std::string discardedSaves)
+        : user_(makeWindowUser(host, changes, folder, dress)),
+          dress_(dress),
+          discardedSaves_(std::move(discardedSaves)) {}
 
     PanelOutcome runPanels(render::PluginHost &plugin, host::InstanceHandle instance) override {
-        return openWith(*user_, plugin, instance);
+        hostsim::Host &host = plugin.host();
+        // Each action on the main panel is told to the window's dress (title, live preview).
+        std::optional<SessionSteps> steps;
+        if (dress_ != nullptr) {
+            steps.emplace(discardedSaves_,
+                          [dress = dress_](const hostsim::UserAction &action, std::string list) {
+                              dress->afterAction(action, list);
+                          });
+            host.setActionObserver([&steps](const hostsim::UserAction &action, bool finished) {
+                steps->note(action, finished);
+            });
+        }
+        PanelOutcome outcome = openWith(*user_, plugin, instance);
+        host.setActionObserver(nullptr);
+        return outcome;
     }
     SaveAnswer afterFailedWrite(const FailedWrite &failed) override {
         return user_->afterFailedWrite(failed);
@@ -89,6 +108,8 @@ class WindowFront final : public PanelFront {
 
   private:
     std::unique_ptr<WindowUser> user_;
+    MainWindowDress *dress_ = nullptr;
+    std::string discardedSaves_;
 };
 
 }  // namespace
@@ -97,7 +118,10 @@ std::unique_ptr<PanelFront> makePanelFront(const FrontEndChoice &choice, hostsim
                                            UnsavedChanges &changes,
                                            const std::filesystem::path &folder,
                                            std::string &error) {
-    if (choice.script.empty()) return std::make_unique<WindowFront>(host, changes, folder);
+    if (choice.script.empty()) {
+        return std::make_unique<WindowFront>(host, changes, folder, choice.dress,
+                                             choice.discardedSaves);
+    }
     std::optional<hostsim::ScriptUser> read = hostsim::ScriptUser::readFile(choice.script, error);
     if (!read) return nullptr;
     read->setSnapshotDirectory(choice.snapshots);

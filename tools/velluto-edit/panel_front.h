@@ -13,9 +13,13 @@
 
 namespace edit {
 
+class MainWindowDress;
+
 struct FrontEndChoice {
-    std::filesystem::path script;     // empty: the windows
-    std::filesystem::path snapshots;  // script runs: a PNG of each panel state goes here
+    std::filesystem::path script;      // empty: the windows
+    std::filesystem::path snapshots;   // script runs: a PNG of each panel state goes here
+    MainWindowDress *dress = nullptr;  // windows: the main window's title, preview, tooltips
+    std::string discardedSaves;        // where the preview's replay of a preset save writes
 };
 
 struct PanelOutcome {

@@ -56,6 +56,12 @@ int fieldCount(ControlType type) {
     }
 }
 
+// Ctrl+S saves: on a panel, as OK does.
+bool isSaveKey(const GdkEventKey *event) {
+    return (event->state & GDK_CONTROL_MASK) != 0 &&
+           (event->keyval == GDK_KEY_s || event->keyval == GDK_KEY_S);
+}
+
 int rasterWidth(hostsim::PanelView &view) {
     return cairo_image_surface_get_width(view.surface());
 }
@@ -214,6 +220,11 @@ gboolean PanelWindow::onScroll(GtkWidget *, GdkEventScroll *event, gpointer self
 gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
     if (window->editing_) return FALSE;  // the entry takes its own keys
+    if (isSaveKey(event)) {
+        window->view_.ok();
+        window->afterAction();
+        return TRUE;
+    }
     const bool meantForField = window->pressedInert_;
     window->pressedInert_ = false;
     switch (event->keyval) {
@@ -244,6 +255,17 @@ gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
 
 gboolean PanelWindow::onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
+    if (isSaveKey(event)) {
+        // The typed value counts, as Enter would take it, then OK.
+        if (!window->commitEditing()) {
+            gtk_widget_error_bell(window->entry_);
+            return TRUE;
+        }
+        window->endEditing();
+        if (window->view_.isOpen()) window->view_.ok();
+        window->afterAction();
+        return TRUE;
+    }
     switch (event->keyval) {
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:

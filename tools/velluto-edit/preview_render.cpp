@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewSamples = 4;
+constexpr const char *kStreamFileName = "edited.stream";
 
 // A sphere on a floor, lit from the upper left; the instance goes on the sphere.
 constexpr const char *kPreviewScene = R"({
@@ -36,25 +37,6 @@ constexpr const char *kPreviewScene = R"({
      "surface": {"specular": 0.3}, "velluto": [{"stream": "edited.stream"}]}
   ]
 })";
-
-class PrivateFolder {
-  public:
-    PrivateFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("velluto-edit-" + std::to_string(static_cast<long>(::getpid())))) {
-        std::filesystem::create_directories(path_, ec_);
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    bool ok() const { return !ec_; }
-    const std::filesystem::path &path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-    std::error_code ec_;
-};
 
 bool previewOfScene(const LoadedTarget &loaded, const std::filesystem::path &streamFile,
                     render::Scene &scene, std::string &error) {
@@ -81,40 +63,85 @@ bool previewOfScene(const LoadedTarget &loaded, const std::filesystem::path &str
 
 }  // namespace
 
+// A folder of this process's own for the stream file the scene names.
+class PreviewRenderer::Folder {
+  public:
+    Folder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("velluto-edit-" + std::to_string(static_cast<long>(::getpid())))) {
+        std::filesystem::create_directories(path_, ec_);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    bool ok() const { return !ec_; }
+    const std::filesystem::path &path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    std::error_code ec_;
+};
+
+PreviewRenderer::PreviewRenderer(render::PluginHost &plugin) : plugin_(plugin) {}
+
+PreviewRenderer::~PreviewRenderer() = default;
+
+bool PreviewRenderer::prepare(const LoadedTarget &loaded, std::string &error) {
+    folder_ = std::make_unique<Folder>();
+    if (!folder_->ok()) {
+        error = "cannot make a folder for the preview's files";
+        return false;
+    }
+    const std::filesystem::path streamFile = folder_->path() / kStreamFileName;
+    // The scene names the stream file, which must be there when the scene is read.
+    std::ofstream(streamFile, std::ios::binary | std::ios::trunc).flush();
+    if (loaded.target.kind == EditTarget::Kind::SceneInstance) {
+        return previewOfScene(loaded, streamFile, scene_, error);
+    }
+    return render::parseScene(kPreviewScene, folder_->path() / "preview.json", scene_, error) &&
+           render::publishScene(scene_, plugin_.host(), error);
+}
+
+std::string PreviewRenderer::render(const std::vector<char> &stream,
+                                    const std::filesystem::path &output) {
+    render::OutputFormat format;
+    if (!render::outputFormatOf(output, format)) {
+        return output.string() + ": expected a preview name ending in .png or .exr";
+    }
+    const std::filesystem::path streamFile = folder_->path() / kStreamFileName;
+    {
+        std::ofstream file(streamFile, std::ios::binary | std::ios::trunc);
+        file.write(stream.data(), static_cast<std::streamsize>(stream.size()));
+        if (!file) return streamFile.string() + ": cannot be written";
+    }
+    std::string error;
+    render::SceneShapes shapes;
+    if (!shapes.build(scene_, error)) return error;
+    render::VellutoSurfaces surfaces(plugin_);
+    if (!surfaces.build(scene_, error)) return error;
+    render::RenderOptions options;
+    options.output = output;
+    options.threads = render::hardwareThreads();
+    render::RenderSummary summary;
+    if (!render::renderScene(scene_, shapes, surfaces, options, summary, error)) return error;
+    return {};
+}
+
+const char *previewSceneText() {
+    return kPreviewScene;
+}
+
 std::string renderPreview(const LoadedTarget &loaded, const std::vector<char> &stream,
                           render::PluginHost &plugin, const std::filesystem::path &output) {
     render::OutputFormat format;
     if (!render::outputFormatOf(output, format)) {
         return output.string() + ": expected a preview name ending in .png or .exr";
     }
-    PrivateFolder folder;
-    if (!folder.ok()) return "cannot make a folder for the preview's files";
-    const std::filesystem::path streamFile = folder.path() / "edited.stream";
-    {
-        std::ofstream file(streamFile, std::ios::binary);
-        file.write(stream.data(), static_cast<std::streamsize>(stream.size()));
-        if (!file) return streamFile.string() + ": cannot be written";
-    }
-    render::Scene scene;
+    PreviewRenderer renderer(plugin);
     std::string error;
-    if (loaded.target.kind == EditTarget::Kind::SceneInstance) {
-        if (!previewOfScene(loaded, streamFile, scene, error)) return error;
-    } else {
-        if (!render::parseScene(kPreviewScene, folder.path() / "preview.json", scene, error) ||
-            !render::publishScene(scene, plugin.host(), error)) {
-            return error;
-        }
-    }
-    render::SceneShapes shapes;
-    if (!shapes.build(scene, error)) return error;
-    render::VellutoSurfaces surfaces(plugin);
-    if (!surfaces.build(scene, error)) return error;
-    render::RenderOptions options;
-    options.output = output;
-    options.threads = render::hardwareThreads();
-    render::RenderSummary summary;
-    if (!render::renderScene(scene, shapes, surfaces, options, summary, error)) return error;
-    return {};
+    if (!renderer.prepare(loaded, error)) return error;
+    return renderer.render(stream, output);
 }
 
 }  // namespace edit

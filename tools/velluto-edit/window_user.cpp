@@ -6,6 +6,7 @@
 
 #include "envelope_dialog.h"
 #include "file_dialogs.h"
+#include "main_window_dress.h"
 #include "panel_window.h"
 
 namespace edit {
@@ -16,8 +17,9 @@ constexpr const char *kMissingImagesTitle = "Missing Images — Velluto";
 
 class GtkWindowUser final : public WindowUser {
   public:
-    GtkWindowUser(hostsim::Host &host, UnsavedChanges &changes, std::filesystem::path folder)
-        : host_(host), changes_(changes), folder_(std::move(folder)) {
+    GtkWindowUser(hostsim::Host &host, UnsavedChanges &changes, std::filesystem::path folder,
+                  MainWindowDress *dress)
+        : host_(host), changes_(changes), folder_(std::move(folder)), dress_(dress) {
         host.messages().setFileChooser([this](const std::string &title, const std::string &name,
                                               const std::string &directory) {
             return choosePluginFile(title, name, directory);
@@ -44,6 +46,7 @@ class GtkWindowUser final : public WindowUser {
         if (main && mainWindow_ == nullptr) mainWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         PanelWindow window(view, top(), messagesShown_, main ? mainWindow_ : nullptr,
                            main ? &changes_ : nullptr);
+        if (main && dress_ != nullptr) dress_->dress(window.window(), view);
         windows_.push_back(window.window());
         // Told over the window once it is on the screen, so the user sees what it is about.
         if (main && !pendingMissing_.empty()) {
@@ -134,13 +137,15 @@ class GtkWindowUser final : public WindowUser {
     std::vector<GtkWindow *> windows_;
     std::size_t messagesShown_ = 0;
     std::vector<std::string> pendingMissing_;
+    MainWindowDress *dress_ = nullptr;
 };
 
 }  // namespace
 
 std::unique_ptr<WindowUser> makeWindowUser(hostsim::Host &host, UnsavedChanges &changes,
-                                           const std::filesystem::path &folder) {
-    return std::make_unique<GtkWindowUser>(host, changes, folder);
+                                           const std::filesystem::path &folder,
+                                           MainWindowDress *dress) {
+    return std::make_unique<GtkWindowUser>(host, changes, folder, dress);
 }
 
 }  // namespace edit

@@ -17,6 +17,8 @@
 
 namespace edit {
 
+class MainWindowDress;
+
 class WindowUser : public hostsim::PanelUser {
   public:
     // What OK's write could not do: asks, over the main window, what to do instead.
@@ -27,8 +29,10 @@ class WindowUser : public hostsim::PanelUser {
 // Also gives the host GTK's file chooser for "File Request" and file buttons (starting in
 // `folder` when the plug-in names none), and a small window for the envelope editor. The main
 // panel's window outlives each opening of the panel, so that a panel opened again after a
-// failed write appears in the same window.
+// failed write appears in the same window. `dress` (may be null) dresses the main panel's
+// window: its title, the live preview, tooltips.
 std::unique_ptr<WindowUser> makeWindowUser(hostsim::Host &host, UnsavedChanges &changes,
-                                           const std::filesystem::path &folder);
+                                           const std::filesystem::path &folder,
+                                           MainWindowDress *dress);
 
 }  // namespace edit

@@ -22,7 +22,7 @@ namespace {
 using namespace edit_test;
 using nlohmann::json;
 
-constexpr int kExitFailure = 1;
+constexpr int kExitFailure = 3;  // a file that cannot be written
 
 std::vector<std::string> linesOf(const std::string &text) {
     std::vector<std::string> lines;
@@ -221,7 +221,7 @@ TEST_F(DataSafety, PlaceholderStandsInForTheMissingImageInThePanel) {
       "velluto": [{"settings": {"channels": {"Color": {"textureImageName": "gone.png"}}}}]}]})");
     const RunResult result = edit(quoted(path("scene.json")) + " --object Ball", R"({"steps": [
       {"expect": "Texture Image  ", "shows": "gone.png"}, "cancel"]})");
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, kCancelled) << result.err;
 }
 
 // ---- An envelope without keys: every writer's output read by every reader ----

@@ -19,6 +19,7 @@ namespace edit_test {
 
 namespace fs = std::filesystem;
 
+inline constexpr int kCancelled = 1;
 inline constexpr int kBadInput = 2;
 
 struct RunResult {

@@ -89,7 +89,7 @@ TEST_F(ScriptEdit, ExistingPresetKeepsWhatTheScriptDidNotTouch) {
 }
 
 TEST_F(ScriptEdit, OutputOptionWritesElsewhereAndLeavesTheInput) {
-    ASSERT_EQ(edit(quoted(path("base.vlt")), "cancel.json").status, 0);
+    ASSERT_EQ(edit(quoted(path("base.vlt")), "cancel.json").status, kCancelled);
     EXPECT_FALSE(fs::exists(path("base.vlt")));  // Cancel on a new name writes nothing
     ASSERT_EQ(edit(quoted(path("base.vlt")), "edit.json").status, 0);
     const std::string before = readText(path("base.vlt"));
@@ -109,15 +109,15 @@ TEST_F(ScriptEdit, CancelWritesNothing) {
     for (const std::string &target :
          {quoted(path("kept.vlt")), "--stream " + quoted(path("kept.stream"))}) {
         const RunResult result = edit(target, "cancel.json", "--render " + quoted(path("p.png")));
-        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.status, kCancelled) << result.err;
         EXPECT_NE(result.out.find("Cancelled"), std::string::npos) << result.out;
     }
     EXPECT_EQ(contents(), before);
 }
 
 TEST_F(ScriptEdit, StreamIsWrittenThroughTheShadersSaveAndPreviewed) {
-    const RunResult result =
-        edit("--stream " + quoted(path("new.stream")), "edit.json", "--render " + quoted(path("look.png")));
+    const RunResult result = edit("--stream " + quoted(path("new.stream")), "edit.json",
+                                  "--render " + quoted(path("look.png")));
     ASSERT_EQ(result.status, 0) << result.err;
     // The preview scene: a sphere on a floor at 320 x 240.
     cairo_surface_t *preview = cairo_image_surface_create_from_png(path("look.png").c_str());
@@ -186,7 +186,7 @@ TEST_F(ScriptEdit, PanelPictureScriptsDrawEveryPictureAndChangeNothing) {
     const RunResult result =
         edit(quoted(scene) + " --object Ball",
              (fs::path(VELLUTO_DOCS_DIR) / "panel-pictures/ball.json").string());
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, kCancelled) << result.err;  // the scripts end with Cancel
     for (const char *picture :
          {"panel-color.png", "panel-reflectivity.png", "panel-alpha-size.png"}) {
         EXPECT_TRUE(fs::exists(path("shots") / picture)) << picture;

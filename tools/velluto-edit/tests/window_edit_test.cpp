@@ -4,21 +4,23 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "edit_tool.h"
 #include "edited_instance.h"
 #include "hostsim/panels/panel_view.h"
+#include "main_window_dress.h"
 #include "plugin_host.h"
+#include "preview_render.h"
 #include "x_display.h"
 
 namespace {
 
 using namespace edit_test;
 using nlohmann::json;
-
-constexpr const char *kWindowTitle = "Velluto";
 
 // Surfaces released on every way out of a test, failed assertions too.
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -27,6 +29,11 @@ Surface own(cairo_surface_t *surface) {
 }
 constexpr double kStartSeconds = 15.0;
 constexpr double kExitSeconds = 15.0;
+constexpr const char *kNotSavedTitle = "Not Saved — Velluto";
+constexpr const char *kUnsavedTitle = "Unsaved Changes — Velluto";
+constexpr double kMarkAbsentSeconds = 1.0;  // how long a title without the mark is watched
+constexpr int kPreviewSeconds = 15;
+constexpr int kPreviewMargin = 8;  // the window's margin round the live preview
 
 struct Point {
     int x = 0;
@@ -37,7 +44,8 @@ struct Point {
 struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
-    Point alphaSize, opacityEnvelope, velocityEnvelope, textureTypePopup;
+    Point alphaSize, opacityEnvelope, velocityEnvelope, textureTypePopup, ignoreImage,
+        fixedValueField;
     // The "Alpha Size" sub-panel.
     Point enableAlphaSize, subPanelOk;
 };
@@ -72,8 +80,10 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
         const auto envelope = view.find("E");     // the first is Texture Opacity's
         const auto velocity = view.find("E", 3);  // Texture Velocity's
         const auto textureType = view.find("TextureType  ");
+        const auto ignoreImage = view.find("Ignore Image ");
+        const auto fixedValue = view.find("Fixed Value (%) ");
         found = !tabs.empty() && disable && negative && opacity && edge && size && alphaSize &&
-                envelope && velocity && textureType;
+                envelope && velocity && textureType && ignoreImage && fixedValue;
         if (found) {
             layout.disable = centre(view, view.valueRect(*disable));
             layout.diffuseTab = centre(view, view.parts(tabs[0])[2]);
@@ -90,6 +100,8 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
             layout.opacityEnvelope = centre(view, view.valueRect(*envelope));
             layout.velocityEnvelope = centre(view, view.valueRect(*velocity));
             layout.textureTypePopup = centre(view, view.valueRect(*textureType));
+            layout.ignoreImage = centre(view, view.valueRect(*ignoreImage));
+            layout.fixedValueField = centre(view, view.parts(*fixedValue)[0]);
             view.click(*alphaSize);
         }
         view.cancel();
@@ -115,11 +127,20 @@ class WindowEdit : public EditToolTest {
         EditToolTest::SetUp();
     }
 
-    std::unique_ptr<BackgroundRun> startTool(const fs::path &file,
-                                             const std::vector<std::string> &more = {}) {
-        std::vector<std::string> arguments{VELLUTO_EDIT_EXECUTABLE, file.string()};
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        return std::make_unique<BackgroundRun>(display_->name(), arguments, path("tool").string());
+    // The main window is titled by the file, until a change marks it.
+    std::unique_ptr<BackgroundRun> startTool(const fs::path &file) {
+        title_ = edit::windowTitle(file.filename().string(), false);
+        return std::make_unique<BackgroundRun>(
+            display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
+            path("tool").string());
+    }
+    // With other arguments; `title` is the main window's.
+    std::unique_ptr<BackgroundRun> startTool(const std::vector<std::string> &arguments,
+                                             const std::string &title) {
+        title_ = title;
+        std::vector<std::string> words{VELLUTO_EDIT_EXECUTABLE};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return std::make_unique<BackgroundRun>(display_->name(), words, path("tool").string());
     }
     int x(const std::string &arguments) { return xdotool(display_->name(), arguments); }
     int clickAt(unsigned long window, Point at) {
@@ -138,6 +159,7 @@ class WindowEdit : public EditToolTest {
         return json::parse(readText(out), nullptr, false);
     }
 
+    std::string title_;
     static std::unique_ptr<XDisplay> display_;
     static std::string problem_;      // no X server: the tests are skipped
     static std::string layoutError_;  // the panel is not as the tests expect: they fail
@@ -159,7 +181,7 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
     const std::string original = readText(path("look.vlt"));
 
     auto tool = startTool(path("look.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.disable), 0);
     EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
@@ -206,17 +228,21 @@ TEST_F(WindowEdit, PointerAndKeysEditThePresetAndTheWindowShowsTheSnapshot) {
     ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
-              0);
+              kCancelled);
     const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
     ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0)
+    // The panel is at the window's top left; the live preview is beside it.
+    const Surface panel =
+        own(cropped(shown.get(), 0, 0, cairo_image_surface_get_width(expected.get()),
+                    cairo_image_surface_get_height(expected.get())));
+    EXPECT_EQ(differingPixels(panel.get(), expected.get()), 0)
         << "compare " << path("window.png") << " with " << path("expected.png");
 }
 
 // A sub-panel is a modal window of its own over the main one, painted as the snapshot is.
 TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     auto tool = startTool(path("sized.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.alphaSize), 0);
     const unsigned long sub = display_->findWindow("Alpha Image Size", kStartSeconds);
@@ -238,7 +264,7 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
     ASSERT_EQ(runTool(quoted(path("other.vlt")) + " --script " + quoted(path("same.json")) +
                       " --snapshots " + quoted(dir()))
                   .status,
-              0);
+              kCancelled);
     const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
     EXPECT_EQ(differingPixels(shown.get(), expected.get()), 0);
 }
@@ -246,7 +272,7 @@ TEST_F(WindowEdit, SubPanelOpensOverTheMainWindowAndItsOkReachesTheFile) {
 // The envelope editor's window: a key added and accepted is the envelope the file carries.
 TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
     auto tool = startTool(path("animated.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.opacityEnvelope), 0);
     const unsigned long editor = display_->findWindow("Envelope: Texture Opacity", kStartSeconds);
@@ -268,7 +294,7 @@ TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
 // The wheel: down moves a popup to the entry below and a number down by one.
 TEST_F(WindowEdit, WheelStepsPopupsAndNumbers) {
     auto tool = startTool(path("wheeled.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     constexpr int kWheelDown = 5;
     const std::string down = " click " + std::to_string(kWheelDown);
@@ -283,18 +309,18 @@ TEST_F(WindowEdit, WheelStepsPopupsAndNumbers) {
 
 TEST_F(WindowEdit, EscapeCancelsAndWritesNothing) {
     auto tool = startTool(path("untouched.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(x("key Escape"), 0);
-    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
     EXPECT_NE(readText(path("tool.out")).find("Cancelled"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("untouched.vlt")));
 }
 
 TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
     auto tool = startTool(path("fresh.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(clickAt(window, layout_.okButton), 0);
@@ -304,27 +330,20 @@ TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
 
 // A write that fails keeps the window and the changes: the dialog says why and offers to save
 // elsewhere, and the chooser's file gets the edit.
-TEST_F(WindowEdit, FailedWriteKeepsTheWindowAndSavesElsewhere) {
+TEST_F(WindowEdit, FailedWriteOffersToSaveElsewhere) {
     const fs::path unwritable = path("no-such-folder") / "look.vlt";
-    auto tool = startTool(path("look.vlt"), {"-o", unwritable.string()});
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    auto tool = startTool({path("look.vlt").string(), "-o", unwritable.string()},
+                          edit::windowTitle("look.vlt", false));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(clickAt(window, layout_.okButton), 0);
-    const unsigned long failed = display_->findWindow("Not Saved — Velluto", kStartSeconds);
+    const unsigned long failed = display_->findWindow(kNotSavedTitle, kStartSeconds);
     ASSERT_NE(failed, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(display_->findWindow(kWindowTitle, 0), window) << "the panel's window stays";
+    EXPECT_EQ(display_->findWindow(edit::windowTitle("look.vlt", true), 0), window)
+        << "the panel's window stays, marked";
     own(display_->captureSettled(failed));
-    // "Back to the Panel": the panel is there again, with the change.
-    EXPECT_EQ(x(moveTo(failed, {20, 20}) + " key alt+b"), 0);
-    EXPECT_TRUE(display_->waitUntilGone("Not Saved — Velluto", kStartSeconds));
-    own(display_->captureSettled(window));
-    // OK again, and this time Save As into the test's folder.
-    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
-    const unsigned long again = display_->findWindow("Not Saved — Velluto", kStartSeconds);
-    ASSERT_NE(again, 0u);
-    own(display_->captureSettled(again));
-    EXPECT_EQ(x(moveTo(again, {20, 20}) + " key alt+a"), 0);
+    EXPECT_EQ(x(moveTo(failed, {20, 20}) + " key alt+a"), 0);
     const unsigned long chooser = display_->findWindow("Save As", kStartSeconds);
     ASSERT_NE(chooser, 0u);
     own(display_->captureSettled(chooser));
@@ -342,24 +361,26 @@ TEST_F(WindowEdit, FailedWriteKeepsTheWindowAndSavesElsewhere) {
 TEST_F(WindowEdit, ClosingWithChangesAsksFirst) {
     for (const char *answer : {"alt+d", "alt+s"}) {
         auto tool = startTool(path("asked.vlt"));
-        const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+        const unsigned long window = display_->findWindow(title_, kStartSeconds);
         ASSERT_NE(window, 0u) << readText(path("tool.err"));
         EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
         own(display_->captureSettled(window));
         display_->requestClose(window);
-        unsigned long question = display_->findWindow("Unsaved Changes — Velluto", kStartSeconds);
+        unsigned long question = display_->findWindow(kUnsavedTitle, kStartSeconds);
         ASSERT_NE(question, 0u);
         own(display_->captureSettled(question));
         EXPECT_EQ(x(moveTo(question, {20, 20}) + " key alt+c"), 0);
-        EXPECT_TRUE(display_->waitUntilGone("Unsaved Changes — Velluto", kStartSeconds));
-        EXPECT_EQ(display_->findWindow(kWindowTitle, 0), window) << "Cancel keeps the window";
+        EXPECT_TRUE(display_->waitUntilGone(kUnsavedTitle, kStartSeconds));
+        EXPECT_EQ(display_->findWindow(edit::windowTitle("asked.vlt", true), 0), window)
+            << "Cancel keeps the window";
         display_->requestClose(window);
-        question = display_->findWindow("Unsaved Changes — Velluto", kStartSeconds);
+        question = display_->findWindow(kUnsavedTitle, kStartSeconds);
         ASSERT_NE(question, 0u);
         own(display_->captureSettled(question));
         EXPECT_EQ(x(moveTo(question, {20, 20}) + " key " + answer), 0);
-        ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
-        EXPECT_EQ(fs::exists(path("asked.vlt")), std::string(answer) == "alt+s") << answer;
+        const bool saved = std::string(answer) == "alt+s";
+        ASSERT_EQ(tool->wait(kExitSeconds), saved ? 0 : kCancelled) << readText(path("tool.err"));
+        EXPECT_EQ(fs::exists(path("asked.vlt")), saved) << answer;
     }
     EXPECT_EQ(presetJson(path("asked.vlt"))["channels"]["Color"]["negativeImage"], true);
 }
@@ -367,19 +388,19 @@ TEST_F(WindowEdit, ClosingWithChangesAsksFirst) {
 // Without changes the window closes at once, writing nothing.
 TEST_F(WindowEdit, ClosingWithoutChangesClosesAtOnce) {
     auto tool = startTool(path("looked.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);  // looking around is no change
     own(display_->captureSettled(window));
     display_->requestClose(window);
-    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
     EXPECT_FALSE(fs::exists(path("looked.vlt")));
 }
 
 // A new envelope of three values offers all three, and its keys carry them.
 TEST_F(WindowEdit, NewEnvelopeOffersEveryValueItsDescriptorNames) {
     auto tool = startTool(path("moving.vlt"));
-    const unsigned long window = display_->findWindow(kWindowTitle, kStartSeconds);
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.velocityEnvelope), 0);
     const unsigned long editor = display_->findWindow("Envelope: Texture Velocity", kStartSeconds);
@@ -393,6 +414,118 @@ TEST_F(WindowEdit, NewEnvelopeOffersEveryValueItsDescriptorNames) {
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     const json envelope = presetJson(path("moving.vlt"))["channels"]["Color"]["velocityEnv"];
     EXPECT_EQ(envelope.value("valueCount", 0), 3) << envelope;
+}
+
+// The title names the file; looking at another page is no change, a setting is, and the
+// title then carries the mark.
+TEST_F(WindowEdit, TitleNamesTheFileAndMarksUnsavedChanges) {
+    auto tool = startTool(path("look.vlt"));
+    const unsigned long window = display_->findWindow("look.vlt \u2014 Velluto", kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    const std::string marked = "*look.vlt \u2014 Velluto";
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    own(display_->captureSettled(window));
+    EXPECT_EQ(display_->findWindow(marked, kMarkAbsentSeconds), 0u) << "a page switch is no change";
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(display_->findWindow(marked, kStartSeconds), window);
+    EXPECT_EQ(x("key Escape"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+}
+
+TEST_F(WindowEdit, SceneInstanceTitleNamesTheSceneAndTheObject) {
+    const fs::path scene = fs::path(VELLUTO_EXAMPLES_DIR) / "scenes/basic.json";
+    auto tool = startTool({scene.string(), "--object", "Ball", "-o", path("out.json").string()},
+                          "basic.json: Ball \u2014 Velluto");
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(x("key Escape"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+    EXPECT_FALSE(fs::exists(path("out.json")));
+}
+
+// A window of fixed size: the window manager is told it may move, minimise and close it.
+TEST_F(WindowEdit, FixedSizeWindowOffersNoMaximise) {
+    auto tool = startTool(path("fixed.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    // Motif hints: flags, functions, decorations, ...; bit 0 of the flags: functions given.
+    constexpr unsigned long kFunctionsGiven = 1, kMaximise = 16, kResize = 2, kClose = 32;
+    const std::vector<unsigned long> hints = display_->property(window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_NE(hints[0] & kFunctionsGiven, 0u);
+    EXPECT_EQ(hints[1] & (kMaximise | kResize), 0u);
+    EXPECT_NE(hints[1] & kClose, 0u);
+    EXPECT_EQ(x("key Escape"), 0);
+    EXPECT_EQ(tool->wait(kExitSeconds), kCancelled);
+}
+
+TEST_F(WindowEdit, CtrlSIsOk) {
+    auto tool = startTool(path("saved.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    // In a field too: the typed value counts.
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 37"), 0);
+    EXPECT_EQ(x("key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json color = presetJson(path("saved.vlt"))["channels"]["Color"];
+    EXPECT_EQ(color["negativeImage"], true);
+    EXPECT_EQ(color["textureOpacity"], 37);
+}
+
+// Beside the panel, the settings of the moment rendered as velluto-render renders them: the
+// same pixels as velluto-render's picture of the preview scene with the stream OK writes.
+TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
+    writeText(path("steps.json"),
+              json({{"steps",
+                     {{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                      {{"click", "Ignore Image "}},
+                      {{"enter", "Fixed Value (%) "}, {"text", "30"}},
+                      "ok"}}})
+                  .dump());
+    ASSERT_EQ(runTool("--stream " + quoted(path("edited.stream")) + " --script " +
+                      quoted(path("steps.json")) + " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    writeText(path("preview.json"), edit::previewSceneText());
+    const std::string render = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' " +
+                               quoted(path("preview.json")) + " -o " +
+                               quoted(path("expected.png")) + " > /dev/null";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
+    const int width = cairo_image_surface_get_width(expected.get());
+    const int height = cairo_image_surface_get_height(expected.get());
+
+    auto tool = startTool(std::vector<std::string>{"--stream", path("live.stream").string()},
+                          "live.stream \u2014 Velluto");
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.ignoreImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.fixedValueField), 0);
+    EXPECT_EQ(x("type --delay 30 30"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+
+    // The preview sits at the window's top right, a margin from its edges.
+    long differing = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPreviewSeconds);
+    while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
+        const Surface shown = own(display_->capture(window));
+        ASSERT_NE(shown, nullptr);
+        const int left = cairo_image_surface_get_width(shown.get()) - kPreviewMargin - width;
+        const Surface preview = own(cropped(shown.get(), left, kPreviewMargin, width, height));
+        differing = differingPixels(preview.get(), expected.get());
+        if (differing != 0) {
+            cairo_surface_write_to_png(preview.get(), path("preview-shown.png").c_str());
+        }
+    }
+    EXPECT_EQ(differing, 0) << "compare " << path("preview-shown.png") << " with "
+                            << path("expected.png");
+    EXPECT_EQ(x("key Return"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ bool readDisplayNumber(int fd, std::string &number) {
     return false;
 }
 
+// xdotool takes a regular expression; a title is matched as it is written ("*look.vlt").
+std::string literalPattern(const std::string &text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 }  // namespace
 
 XDisplay::~XDisplay() {
@@ -74,8 +84,8 @@ std::string XDisplay::start() {
 unsigned long XDisplay::findWindow(const std::string &title, double seconds) const {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    const std::string command =
-        "DISPLAY=" + name_ + " xdotool search --onlyvisible --name '^" + title + "$'";
+    const std::string command = "DISPLAY=" + name_ + " xdotool search --onlyvisible --name '^" +
+                                literalPattern(title) + "$'";
     do {
         if (FILE *found = popen(command.c_str(), "r")) {
             unsigned long window = 0;
@@ -143,6 +153,28 @@ cairo_surface_t *XDisplay::captureSettled(unsigned long window) const {
     return last;
 }
 
+std::vector<unsigned long> XDisplay::property(unsigned long window, const std::string &name) const {
+    Display *x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Atom atom = XInternAtom(x, name.c_str(), True);
+    std::vector<unsigned long> items;
+    if (atom == None) return items;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char *data = nullptr;
+    constexpr long kMostItems = 64;
+    if (XGetWindowProperty(x, window, atom, 0, kMostItems, False, AnyPropertyType, &type, &format,
+                           &count, &left, &data) == Success &&
+        format == 32 && data != nullptr) {
+        // Xlib hands 32-bit items as longs.
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr) XFree(data);
+    return items;
+}
+
 BackgroundRun::BackgroundRun(const std::string &display, const std::vector<std::string> &arguments,
                              const std::string &outputStem) {
     pid_ = fork();
@@ -207,6 +239,16 @@ long differingPixels(cairo_surface_t *a, cairo_surface_t *b) {
         }
     }
     return differing;
+}
+
+cairo_surface_t *cropped(cairo_surface_t *surface, int x, int y, int width, int height) {
+    cairo_surface_t *part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t *cr = cairo_create(part);
+    cairo_set_source_surface(cr, surface, -x, -y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return part;
 }
 
 }  // namespace edit_test

@@ -27,6 +27,8 @@ class XDisplay {
     bool waitUntilGone(const std::string &title, double seconds) const;
     // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window) const;
+    // A window property of 32-bit items (such as _MOTIF_WM_HINTS); empty when it has none.
+    std::vector<unsigned long> property(unsigned long window, const std::string &name) const;
     // The window's pixels as an ARGB32 surface (to be destroyed by the caller); null on failure.
     cairo_surface_t *capture(unsigned long window) const;
     // Captures until two captures in a row agree: the program has caught up with its input.
@@ -55,6 +57,9 @@ class BackgroundRun {
 
 // Runs xdotool with these arguments on the display; answers its exit status.
 int xdotool(const std::string &display, const std::string &arguments);
+
+// A copy of the `width` x `height` part of `surface` from (x, y), to be destroyed by the caller.
+cairo_surface_t *cropped(cairo_surface_t *surface, int x, int y, int width, int height);
 
 // Pixels that differ between two ARGB32 surfaces of the same size; -1 when the sizes differ.
 long differingPixels(cairo_surface_t *a, cairo_surface_t *b);

@@ -1,0 +1,76 @@
+// The title follows the desktop's habit: the file first, the program last, and a leading star
+// while the window holds changes no file has. Looking at another channel's page changes
+// nothing, so it does not count as a change.
+#include "main_window_dress.h"
+
+#include "live_preview.h"
+#include "setting_tooltips.h"
+
+namespace edit {
+
+namespace {
+
+constexpr const char *kProgramName = "Velluto";
+constexpr const char *kUnsavedMark = "*";
+constexpr int kPreviewMargin = 8;
+
+// A fixed-size window offers moving, minimising and closing, not maximising.
+void offerNoMaximise(GtkWidget *window, gpointer) {
+    GdkWindow *surface = gtk_widget_get_window(window);
+    if (surface == nullptr) return;
+    gdk_window_set_functions(
+        surface, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+}
+
+}  // namespace
+
+std::string windowTitle(const std::string &subject, bool unsaved) {
+    return (unsaved ? kUnsavedMark : "") + subject + " \u2014 " + kProgramName;
+}
+
+MainWindowDress::MainWindowDress(std::string subject, LivePreview *preview, UnsavedChanges &changes)
+    : subject_(std::move(subject)), preview_(preview), changes_(changes) {
+    changes_.setListener([this](bool) { showTitle(); });
+}
+
+std::string MainWindowDress::title() const {
+    return windowTitle(subject_, changes_.any());
+}
+
+void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
+    window_ = window;
+    view_ = &view;
+    showTitle();
+    g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
+    GtkWidget *panel = gtk_bin_get_child(GTK_BIN(window));
+    if (panel != nullptr) attachSettingTooltips(panel, view);
+    if (preview_ == nullptr || panel == nullptr) return;
+    // The panel keeps its place at the left; the preview goes beside it, at the top.
+    g_object_ref(panel);
+    gtk_container_remove(GTK_CONTAINER(window), panel);
+    GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_box_pack_start(GTK_BOX(row), panel, FALSE, FALSE, 0);
+    g_object_unref(panel);
+    GtkWidget *picture = preview_->newView();
+    gtk_widget_set_valign(picture, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(picture, kPreviewMargin);
+    gtk_widget_set_margin_end(picture, kPreviewMargin);
+    gtk_widget_set_margin_top(picture, kPreviewMargin);
+    gtk_widget_set_name(picture, "live-preview");
+    gtk_box_pack_start(GTK_BOX(row), picture, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), row);
+}
+
+void MainWindowDress::afterAction(const hostsim::UserAction &action, const std::string &steps) {
+    if (preview_ != nullptr) preview_->submit(steps);
+    const bool lookingAround = action.kind == hostsim::UserAction::Kind::pick && view_ != nullptr &&
+                               view_->isOpen() &&
+                               view_->type(action.control) == hostsim::ControlType::tabChoice;
+    if (!lookingAround) changes_.mark();
+}
+
+void MainWindowDress::showTitle() {
+    if (window_ != nullptr) gtk_window_set_title(window_, title().c_str());
+}
+
+}  // namespace edit
