@@ -40,7 +40,13 @@ void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
     window_ = window;
     view_ = &view;
     showTitle();
-    g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
+    // A window opened again (after an undo, a failed write) is realized already.
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+        offerNoMaximise(GTK_WIDGET(window), nullptr);
+    } else if (!noMaximiseAsked_) {
+        g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
+        noMaximiseAsked_ = true;
+    }
     GtkWidget *panel = gtk_bin_get_child(GTK_BIN(window));
     if (panel != nullptr) {
         panel_ = panel;

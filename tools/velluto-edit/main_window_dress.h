@@ -51,6 +51,7 @@ class MainWindowDress {
     hostsim::PanelView *view_ = nullptr;  // the main panel, while it is open
     std::optional<std::vector<char>> reopen_;
     int page_ = -1;
+    bool noMaximiseAsked_ = false;
 };
 
 // The window's title for `subject`, with or without the unsaved mark.
