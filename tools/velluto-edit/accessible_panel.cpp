@@ -64,6 +64,10 @@ std::string valueText(const hostsim::PanelView &view, int control) {
 
 }  // namespace
 
+AtkRole accessibleRole(ControlType type) {
+    return kindOf(type).role;
+}
+
 std::string accessibleText(const hostsim::PanelView &view, int control) {
     std::string text = trimmed(view.label(control));
     if (text.empty() && view.type(control) == ControlType::tabChoice) text = "Channel";

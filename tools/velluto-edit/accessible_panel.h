@@ -16,6 +16,9 @@ namespace edit {
 // is, and its value.
 std::string accessibleText(const hostsim::PanelView &view, int control);
 
+// ATK's role for a control of this type.
+AtkRole accessibleRole(hostsim::ControlType type);
+
 // The raster's accessible name and role follow the focused control (none: the panel's title).
 void describeFocus(GtkWidget *raster, const hostsim::PanelView &view,
                    const std::optional<int> &control);

@@ -5,6 +5,7 @@
 #include "accessible_panel.h"
 #include "file_dialogs.h"
 #include "hostsim/panels/panel_look.h"
+#include "panel_accessibles.h"
 #include "window_keyboard.h"
 
 #include <algorithm>
@@ -109,7 +110,8 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
     }
     fixed_ = gtk_fixed_new();
-    area_ = gtk_drawing_area_new();
+    area_ = newPanelArea();
+    setPanelAreaView(area_, &view_);
     gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                      GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
@@ -131,6 +133,7 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
 }
 
 PanelWindow::~PanelWindow() {
+    setPanelAreaView(area_, nullptr);  // the panel goes; a kept window shows only its picture
     if (reused_) {
         freeze();
     } else {

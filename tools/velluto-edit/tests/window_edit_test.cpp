@@ -13,6 +13,7 @@
 #include "edited_instance.h"
 #include "hostsim/panels/panel_view.h"
 #include "main_window_dress.h"
+#include "panel_accessibles.h"
 #include "plugin_host.h"
 #include "preview_render.h"
 #include "window_keyboard.h"
@@ -621,6 +622,57 @@ TEST_F(WindowEdit, UndoingEveryChangeTakesTheMarkAway) {
     EXPECT_EQ(display_->findWindow(title_, kStartSeconds), window);
     EXPECT_EQ(x("key Escape"), 0);
     EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+}
+
+// Assistive tools see every control of the panel: named, with a role, and whether it can be
+// used now (the raster's accessible in this process, on the tests' display).
+TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
+    render::PluginHost plugin;
+    std::string error;
+    ASSERT_TRUE(plugin.start(VELLUTO_MODULE_PATH, error)) << error;
+    edit::EditedInstance instance(plugin);
+    ASSERT_TRUE(instance.create({}));
+    const auto hasState = [](AtkObject *object, AtkStateType state) {
+        AtkStateSet *states = atk_object_ref_state_set(object);
+        const bool has = atk_state_set_contains_state(states, state);
+        g_object_unref(states);
+        return has;
+    };
+    plugin.host().panels().setUser([&](hostsim::PanelView &view) {
+        GtkWidget *area = edit::newPanelArea();
+        g_object_ref_sink(area);
+        edit::setPanelAreaView(area, &view);
+        AtkObject *raster = gtk_widget_get_accessible(area);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_EQ(atk_object_get_n_accessible_children(raster), view.controlCount());
+        const auto child = [&](const char *label) {
+            return atk_object_ref_accessible_child(raster, *view.find(label));
+        };
+        AtkObject *negative = child("Negative Image");
+        EXPECT_STREQ(atk_object_get_name(negative), "Negative Image, check box, not ticked");
+        EXPECT_EQ(atk_object_get_role(negative), ATK_ROLE_CHECK_BOX);
+        EXPECT_TRUE(hasState(negative, ATK_STATE_SHOWING));
+        EXPECT_TRUE(hasState(negative, ATK_STATE_ENABLED));
+        EXPECT_FALSE(hasState(negative, ATK_STATE_CHECKED));
+        view.click(*view.find("Negative Image"));
+        EXPECT_TRUE(hasState(negative, ATK_STATE_CHECKED));
+        AtkObject *invert = child("Invert  ");  // ghosted while Edge Opacity is 100
+        EXPECT_TRUE(hasState(invert, ATK_STATE_SHOWING));
+        EXPECT_FALSE(hasState(invert, ATK_STATE_ENABLED));
+        AtkObject *fixed = child("Fixed Value (%) ");  // hidden on the Color page
+        EXPECT_FALSE(hasState(fixed, ATK_STATE_SHOWING));
+        AtkObject *opacity = child("Texture Opacity (%)  ");
+        EXPECT_EQ(atk_object_get_role(opacity), ATK_ROLE_SLIDER);
+        EXPECT_EQ(atk_object_get_parent(opacity), raster);
+        for (AtkObject *each : {negative, invert, fixed, opacity}) g_object_unref(each);
+        // A closed panel has no controls to show.
+        edit::setPanelAreaView(area, nullptr);
+        EXPECT_EQ(atk_object_get_n_accessible_children(raster), 0);
+        gtk_widget_destroy(area);
+        g_object_unref(area);
+        view.cancel();
+    });
+    plugin.openInterface(instance.handle());
 }
 
 }  // namespace
