@@ -13,6 +13,8 @@ namespace edit {
 namespace {
 
 constexpr const char *kViewKey = "velluto-panel-view";
+constexpr const char *kPressKey = "velluto-panel-press";
+constexpr const char *kPressName = "press";
 
 const hostsim::PanelView *viewOf(GtkWidget *area) {
     return area == nullptr ? nullptr
@@ -32,9 +34,11 @@ struct ControlAccessibleClass {
 };
 
 void control_component_init(AtkComponentIface *iface);
+void control_action_init(AtkActionIface *iface);
 
 G_DEFINE_TYPE_WITH_CODE(ControlAccessible, control_accessible, ATK_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, control_component_init))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, control_component_init)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, control_action_init))
 
 GtkWidget *areaOf(AtkObject *control) {
     AtkObject *parent = atk_object_get_parent(control);
@@ -111,6 +115,65 @@ void controlExtents(AtkComponent *component, gint *x, gint *y, gint *width, gint
 
 void control_component_init(AtkComponentIface *iface) {
     iface->get_extents = controlExtents;
+}
+
+bool takesPress(const hostsim::PanelView &view, int control) {
+    if (view.state(control) != hostsim::ControlState::shown) return false;
+    switch (view.type(control)) {
+        case hostsim::ControlType::boolean:
+        case hostsim::ControlType::boolButton:
+        case hostsim::ControlType::button:
+        case hostsim::ControlType::fileButton:
+            return true;
+        default:
+            return false;
+    }
+}
+
+gint controlActionCount(AtkAction *action) {
+    AtkObject *object = ATK_OBJECT(action);
+    const hostsim::PanelView *view = viewOf(areaOf(object));
+    return view != nullptr && view->isOpen() && takesPress(*view, asControl(object)->control) ? 1
+                                                                                              : 0;
+}
+
+const gchar *controlActionName(AtkAction *, gint index) {
+    return index == 0 ? kPressName : nullptr;
+}
+
+struct PendingPress {
+    GtkWidget *area;
+    int control;
+};
+
+gboolean controlDoAction(AtkAction *action, gint index) {
+    if (index != 0 || controlActionCount(action) == 0) return FALSE;
+    AtkObject *object = ATK_OBJECT(action);
+    GtkWidget *area = areaOf(object);
+    // The press may open a modal sub-panel: it runs from the main loop, not inside the
+    // assistive tool's call.
+    auto *pending = new PendingPress{GTK_WIDGET(g_object_ref(area)), asControl(object)->control};
+    g_idle_add(
+        [](gpointer data) {
+            auto *press = static_cast<PendingPress *>(data);
+            auto *perform =
+                static_cast<PanelPress *>(g_object_get_data(G_OBJECT(press->area), kPressKey));
+            const hostsim::PanelView *view = viewOf(press->area);
+            if (perform != nullptr && *perform && view != nullptr && view->isOpen()) {
+                (*perform)(press->control);
+            }
+            g_object_unref(press->area);
+            delete press;
+            return G_SOURCE_REMOVE;
+        },
+        pending);
+    return TRUE;
+}
+
+void control_action_init(AtkActionIface *iface) {
+    iface->get_n_actions = controlActionCount;
+    iface->get_name = controlActionName;
+    iface->do_action = controlDoAction;
 }
 
 void controlFinalize(GObject *object) {
@@ -207,6 +270,11 @@ void panel_area_init(PanelArea *) {}
 
 GtkWidget *newPanelArea() {
     return GTK_WIDGET(g_object_new(panel_area_get_type(), nullptr));
+}
+
+void setPanelAreaPress(GtkWidget *area, PanelPress press) {
+    g_object_set_data_full(G_OBJECT(area), kPressKey, new PanelPress(std::move(press)),
+                           [](gpointer data) { delete static_cast<PanelPress *>(data); });
 }
 
 void setPanelAreaView(GtkWidget *area, const hostsim::PanelView *view) {

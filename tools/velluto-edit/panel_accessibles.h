@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "hostsim/panels/panel_view.h"
 
 namespace edit {
@@ -13,5 +15,9 @@ namespace edit {
 GtkWidget *newPanelArea();
 // The panel the area shows; null once it has closed (a window kept on the screen).
 void setPanelAreaView(GtkWidget *area, const hostsim::PanelView *view);
+// What an assistive tool's "press" on a check box, button or file button does (the window's
+// own press, with its redraw); called from the main loop, never inside the tool's request.
+using PanelPress = std::function<void(int control)>;
+void setPanelAreaPress(GtkWidget *area, PanelPress press);
 
 }  // namespace edit

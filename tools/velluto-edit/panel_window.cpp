@@ -112,6 +112,10 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
     fixed_ = gtk_fixed_new();
     area_ = newPanelArea();
     setPanelAreaView(area_, &view_);
+    setPanelAreaPress(area_, [this](int control) {
+        pressFromKeyboard(view_, control);
+        afterAction();
+    });
     gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                      GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
@@ -134,6 +138,7 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
 
 PanelWindow::~PanelWindow() {
     setPanelAreaView(area_, nullptr);  // the panel goes; a kept window shows only its picture
+    setPanelAreaPress(area_, nullptr);
     if (reused_) {
         freeze();
     } else {

@@ -654,7 +654,19 @@ TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
         EXPECT_TRUE(hasState(negative, ATK_STATE_SHOWING));
         EXPECT_TRUE(hasState(negative, ATK_STATE_ENABLED));
         EXPECT_FALSE(hasState(negative, ATK_STATE_CHECKED));
-        view.click(*view.find("Negative Image"));
+        // Pressed by an assistive tool: done from the main loop, by the window's own press.
+        int pressed = -1;
+        edit::setPanelAreaPress(area, [&](int control) {
+            pressed = control;
+            view.click(control);
+        });
+        ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(negative)), 1);
+        EXPECT_STREQ(atk_action_get_name(ATK_ACTION(negative), 0), "press");
+        EXPECT_TRUE(atk_action_do_action(ATK_ACTION(negative), 0));
+        EXPECT_EQ(pressed, -1) << "not inside the tool's call";
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        EXPECT_EQ(pressed, *view.find("Negative Image"));
         EXPECT_TRUE(hasState(negative, ATK_STATE_CHECKED));
         AtkObject *invert = child("Invert  ");  // ghosted while Edge Opacity is 100
         EXPECT_TRUE(hasState(invert, ATK_STATE_SHOWING));
@@ -663,6 +675,8 @@ TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
         EXPECT_FALSE(hasState(fixed, ATK_STATE_SHOWING));
         AtkObject *opacity = child("Texture Opacity (%)  ");
         EXPECT_EQ(atk_object_get_role(opacity), ATK_ROLE_SLIDER);
+        EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(opacity)), 0);  // typed into, not pressed
+        EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(invert)), 0);   // ghosted
         EXPECT_EQ(atk_object_get_parent(opacity), raster);
         for (AtkObject *each : {negative, invert, fixed, opacity}) g_object_unref(each);
         // A closed panel has no controls to show.
