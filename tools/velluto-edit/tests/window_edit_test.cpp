@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@ Surface own(cairo_surface_t *surface) {
 }
 constexpr double kStartSeconds = 15.0;
 constexpr double kExitSeconds = 15.0;
+constexpr double kKeySeconds = 1.0;  // how long a key's effect is waited for before pressing again
 constexpr const char *kNotSavedTitle = "Not Saved — Velluto";
 constexpr const char *kUnsavedTitle = "Unsaved Changes — Velluto";
 constexpr double kMarkAbsentSeconds = 1.0;  // how long a title without the mark is watched
@@ -143,6 +145,17 @@ class WindowEdit : public EditToolTest {
         return std::make_unique<BackgroundRun>(display_->name(), words, path("tool").string());
     }
     int x(const std::string &arguments) { return xdotool(display_->name(), arguments); }
+    // Presses `key` over the dialog `window` until `done` holds: a dialog that has just
+    // appeared may not take keys yet.
+    bool pressUntil(unsigned long window, const std::string &key,
+                    const std::function<bool()> &done) {
+        constexpr int kKeyAttempts = 10;
+        for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+            x(moveTo(window, {20, 20}) + " key " + key);
+            if (done()) return true;
+        }
+        return false;
+    }
     int clickAt(unsigned long window, Point at) {
         return x("mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
                  std::to_string(at.y) + " click 1");
@@ -343,12 +356,16 @@ TEST_F(WindowEdit, FailedWriteOffersToSaveElsewhere) {
     EXPECT_EQ(display_->findWindow(edit::windowTitle("look.vlt", true), 0), window)
         << "the panel's window stays, marked";
     own(display_->captureSettled(failed));
-    EXPECT_EQ(x(moveTo(failed, {20, 20}) + " key alt+a"), 0);
+    ASSERT_TRUE(pressUntil(failed, "alt+a",
+                           [&] { return display_->waitUntilGone(kNotSavedTitle, kKeySeconds); }));
+    // GTK's file chooser can take a while to appear the first time.
     const unsigned long chooser = display_->findWindow("Save As", kStartSeconds);
     ASSERT_NE(chooser, 0u);
     own(display_->captureSettled(chooser));
     EXPECT_EQ(x(moveTo(chooser, {20, 20}) + " key ctrl+a"), 0);
-    EXPECT_EQ(x("type --delay 20 '" + path("saved.vlt").string() + "'"), 0);
+    // The chooser starts in the edited file's folder (the -o folder does not exist); a plain
+    // name, so that no completion of a typed path can take the Return.
+    EXPECT_EQ(x("type --delay 20 saved.vlt"), 0);
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_NE(readText(path("tool.err")).find("cannot be created"), std::string::npos);
@@ -369,15 +386,17 @@ TEST_F(WindowEdit, ClosingWithChangesAsksFirst) {
         unsigned long question = display_->findWindow(kUnsavedTitle, kStartSeconds);
         ASSERT_NE(question, 0u);
         own(display_->captureSettled(question));
-        EXPECT_EQ(x(moveTo(question, {20, 20}) + " key alt+c"), 0);
-        EXPECT_TRUE(display_->waitUntilGone(kUnsavedTitle, kStartSeconds));
+        EXPECT_TRUE(pressUntil(question, "alt+c", [&] {
+            return display_->waitUntilGone(kUnsavedTitle, kKeySeconds);
+        }));
         EXPECT_EQ(display_->findWindow(edit::windowTitle("asked.vlt", true), 0), window)
             << "Cancel keeps the window";
         display_->requestClose(window);
         question = display_->findWindow(kUnsavedTitle, kStartSeconds);
         ASSERT_NE(question, 0u);
         own(display_->captureSettled(question));
-        EXPECT_EQ(x(moveTo(question, {20, 20}) + " key " + answer), 0);
+        EXPECT_TRUE(pressUntil(
+            question, answer, [&] { return display_->waitUntilGone(kUnsavedTitle, kKeySeconds); }));
         const bool saved = std::string(answer) == "alt+s";
         ASSERT_EQ(tool->wait(kExitSeconds), saved ? 0 : kCancelled) << readText(path("tool.err"));
         EXPECT_EQ(fs::exists(path("asked.vlt")), saved) << answer;
