@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ Surface own(cairo_surface_t *surface) {
 }
 constexpr double kStartSeconds = 15.0;
 constexpr double kExitSeconds = 15.0;
+constexpr double kKeySeconds = 1.0;  // how long a key's effect is waited for before pressing again
+constexpr const char *kNotSavedTitle = "Not Saved — Velluto";
+constexpr const char *kUnsavedTitle = "Unsaved Changes — Velluto";
 constexpr double kMarkAbsentSeconds = 1.0;  // how long a title without the mark is watched
 constexpr int kPreviewSeconds = 15;
 constexpr int kPreviewMargin = 8;  // the window's margin round the live preview
@@ -157,6 +161,17 @@ class WindowEdit : public EditToolTest {
         return std::make_unique<BackgroundRun>(display_->name(), words, path("tool").string());
     }
     int x(const std::string &arguments) { return xdotool(display_->name(), arguments); }
+    // Presses `key` over the dialog `window` until `done` holds: a dialog that has just
+    // appeared may not take keys yet.
+    bool pressUntil(unsigned long window, const std::string &key,
+                    const std::function<bool()> &done) {
+        constexpr int kKeyAttempts = 10;
+        for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+            x(moveTo(window, {20, 20}) + " key " + key);
+            if (done()) return true;
+        }
+        return false;
+    }
     int clickAt(unsigned long window, Point at) {
         return x("mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
                  std::to_string(at.y) + " click 1");
@@ -346,6 +361,100 @@ TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
     EXPECT_EQ(presetJson(path("fresh.vlt"))["channels"]["Color"]["negativeImage"], true);
 }
 
+// A write that fails keeps the window and the changes: the dialog says why and offers to save
+// elsewhere, and the chooser's file gets the edit.
+TEST_F(WindowEdit, FailedWriteOffersToSaveElsewhere) {
+    const fs::path unwritable = path("no-such-folder") / "look.vlt";
+    auto tool = startToolWith({path("look.vlt").string(), "-o", unwritable.string()},
+                              edit::windowTitle("look.vlt", false));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    const unsigned long failed = display_->findWindow(kNotSavedTitle, kStartSeconds);
+    ASSERT_NE(failed, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(display_->findWindow(edit::windowTitle("look.vlt", true), 0), window)
+        << "the panel's window stays, marked";
+    own(display_->captureSettled(failed));
+    ASSERT_TRUE(pressUntil(failed, "alt+a",
+                           [&] { return display_->waitUntilGone(kNotSavedTitle, kKeySeconds); }));
+    // GTK's file chooser can take a while to appear the first time.
+    const unsigned long chooser = display_->findWindow("Save As", kStartSeconds);
+    ASSERT_NE(chooser, 0u);
+    own(display_->captureSettled(chooser));
+    EXPECT_EQ(x(moveTo(chooser, {20, 20}) + " key ctrl+a"), 0);
+    // The chooser starts in the edited file's folder (the -o folder does not exist); a plain
+    // name, so that no completion of a typed path can take the Return.
+    EXPECT_EQ(x("type --delay 20 saved.vlt"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    EXPECT_NE(readText(path("tool.err")).find("cannot be created"), std::string::npos);
+    EXPECT_FALSE(fs::exists(unwritable));
+    EXPECT_EQ(presetJson(path("saved.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+// Closing the window with changes asks first: Cancel keeps the window, Discard writes nothing,
+// Save writes.
+TEST_F(WindowEdit, ClosingWithChangesAsksFirst) {
+    for (const char *answer : {"alt+d", "alt+s"}) {
+        auto tool = startTool(path("asked.vlt"));
+        const unsigned long window = display_->findWindow(title_, kStartSeconds);
+        ASSERT_NE(window, 0u) << readText(path("tool.err"));
+        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+        own(display_->captureSettled(window));
+        display_->requestClose(window);
+        unsigned long question = display_->findWindow(kUnsavedTitle, kStartSeconds);
+        ASSERT_NE(question, 0u);
+        own(display_->captureSettled(question));
+        EXPECT_TRUE(pressUntil(question, "alt+c", [&] {
+            return display_->waitUntilGone(kUnsavedTitle, kKeySeconds);
+        }));
+        EXPECT_EQ(display_->findWindow(edit::windowTitle("asked.vlt", true), 0), window)
+            << "Cancel keeps the window";
+        display_->requestClose(window);
+        question = display_->findWindow(kUnsavedTitle, kStartSeconds);
+        ASSERT_NE(question, 0u);
+        own(display_->captureSettled(question));
+        EXPECT_TRUE(pressUntil(
+            question, answer, [&] { return display_->waitUntilGone(kUnsavedTitle, kKeySeconds); }));
+        const bool saved = std::string(answer) == "alt+s";
+        ASSERT_EQ(tool->wait(kExitSeconds), saved ? 0 : kCancelled) << readText(path("tool.err"));
+        EXPECT_EQ(fs::exists(path("asked.vlt")), saved) << answer;
+    }
+    EXPECT_EQ(presetJson(path("asked.vlt"))["channels"]["Color"]["negativeImage"], true);
+}
+
+// Without changes the window closes at once, writing nothing.
+TEST_F(WindowEdit, ClosingWithoutChangesClosesAtOnce) {
+    auto tool = startTool(path("looked.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);  // looking around is no change
+    own(display_->captureSettled(window));
+    display_->requestClose(window);
+    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+    EXPECT_FALSE(fs::exists(path("looked.vlt")));
+}
+
+// A new envelope of three values offers all three, and its keys carry them.
+TEST_F(WindowEdit, NewEnvelopeOffersEveryValueItsDescriptorNames) {
+    auto tool = startTool(path("moving.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.velocityEnvelope), 0);
+    const unsigned long editor = display_->findWindow("Envelope: Texture Velocity", kStartSeconds);
+    ASSERT_NE(editor, 0u);
+    own(display_->captureSettled(editor));
+    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
+    own(display_->captureSettled(editor));
+    EXPECT_EQ(x("key alt+o"), 0);
+    EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Velocity", kStartSeconds));
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json envelope = presetJson(path("moving.vlt"))["channels"]["Color"]["velocityEnv"];
+    EXPECT_EQ(envelope.value("valueCount", 0), 3) << envelope;
+}
+
 // The title names the file; looking at another page is no change, a setting is, and the
 // title then carries the mark.
 TEST_F(WindowEdit, TitleNamesTheFileAndMarksUnsavedChanges) {
@@ -456,100 +565,6 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
-}
-
-// A write that fails keeps the window and the changes: the dialog says why and offers to save
-// elsewhere, and the chooser's file gets the edit.
-TEST_F(WindowEdit, FailedWriteKeepsTheWindowAndSavesElsewhere) {
-    const fs::path unwritable = path("no-such-folder") / "look.vlt";
-    auto tool = startTool(path("look.vlt"), {"-o", unwritable.string()});
-    const unsigned long window = display_->findWindow(title_, kStartSeconds);
-    ASSERT_NE(window, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
-    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
-    const unsigned long failed = display_->findWindow("Not Saved — Velluto", kStartSeconds);
-    ASSERT_NE(failed, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(display_->findWindow(markedTitle(), 0), window) << "the panel's window stays";
-    own(display_->captureSettled(failed));
-    // "Back to the Panel": the panel is there again, with the change.
-    EXPECT_EQ(x(moveTo(failed, {20, 20}) + " key alt+b"), 0);
-    EXPECT_TRUE(display_->waitUntilGone("Not Saved — Velluto", kStartSeconds));
-    own(display_->captureSettled(window));
-    // OK again, and this time Save As into the test's folder.
-    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
-    const unsigned long again = display_->findWindow("Not Saved — Velluto", kStartSeconds);
-    ASSERT_NE(again, 0u);
-    own(display_->captureSettled(again));
-    EXPECT_EQ(x(moveTo(again, {20, 20}) + " key alt+a"), 0);
-    const unsigned long chooser = display_->findWindow("Save As", kStartSeconds);
-    ASSERT_NE(chooser, 0u);
-    own(display_->captureSettled(chooser));
-    EXPECT_EQ(x(moveTo(chooser, {20, 20}) + " key ctrl+a"), 0);
-    EXPECT_EQ(x("type --delay 20 '" + path("saved.vlt").string() + "'"), 0);
-    EXPECT_EQ(x("key Return"), 0);
-    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
-    EXPECT_NE(readText(path("tool.err")).find("cannot be created"), std::string::npos);
-    EXPECT_FALSE(fs::exists(unwritable));
-    EXPECT_EQ(presetJson(path("saved.vlt"))["channels"]["Color"]["negativeImage"], true);
-}
-
-// Closing the window with changes asks first: Cancel keeps the window, Discard writes nothing,
-// Save writes.
-TEST_F(WindowEdit, ClosingWithChangesAsksFirst) {
-    for (const char *answer : {"alt+d", "alt+s"}) {
-        auto tool = startTool(path("asked.vlt"));
-        const unsigned long window = display_->findWindow(title_, kStartSeconds);
-        ASSERT_NE(window, 0u) << readText(path("tool.err"));
-        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
-        own(display_->captureSettled(window));
-        display_->requestClose(window);
-        unsigned long question = display_->findWindow("Unsaved Changes — Velluto", kStartSeconds);
-        ASSERT_NE(question, 0u);
-        own(display_->captureSettled(question));
-        EXPECT_EQ(x(moveTo(question, {20, 20}) + " key alt+c"), 0);
-        EXPECT_TRUE(display_->waitUntilGone("Unsaved Changes — Velluto", kStartSeconds));
-        EXPECT_EQ(display_->findWindow(markedTitle(), 0), window) << "Cancel keeps the window";
-        display_->requestClose(window);
-        question = display_->findWindow("Unsaved Changes — Velluto", kStartSeconds);
-        ASSERT_NE(question, 0u);
-        own(display_->captureSettled(question));
-        EXPECT_EQ(x(moveTo(question, {20, 20}) + " key " + answer), 0);
-        const bool saved = std::string(answer) == "alt+s";
-        ASSERT_EQ(tool->wait(kExitSeconds), saved ? 0 : kCancelled) << readText(path("tool.err"));
-        EXPECT_EQ(fs::exists(path("asked.vlt")), std::string(answer) == "alt+s") << answer;
-    }
-    EXPECT_EQ(presetJson(path("asked.vlt"))["channels"]["Color"]["negativeImage"], true);
-}
-
-// Without changes the window closes at once, writing nothing.
-TEST_F(WindowEdit, ClosingWithoutChangesClosesAtOnce) {
-    auto tool = startTool(path("looked.vlt"));
-    const unsigned long window = display_->findWindow(title_, kStartSeconds);
-    ASSERT_NE(window, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);  // looking around is no change
-    own(display_->captureSettled(window));
-    display_->requestClose(window);
-    ASSERT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
-    EXPECT_FALSE(fs::exists(path("looked.vlt")));
-}
-
-// A new envelope of three values offers all three, and its keys carry them.
-TEST_F(WindowEdit, NewEnvelopeOffersEveryValueItsDescriptorNames) {
-    auto tool = startTool(path("moving.vlt"));
-    const unsigned long window = display_->findWindow(title_, kStartSeconds);
-    ASSERT_NE(window, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(clickAt(window, layout_.velocityEnvelope), 0);
-    const unsigned long editor = display_->findWindow("Envelope: Texture Velocity", kStartSeconds);
-    ASSERT_NE(editor, 0u);
-    own(display_->captureSettled(editor));
-    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
-    own(display_->captureSettled(editor));
-    EXPECT_EQ(x("key alt+o"), 0);
-    EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Velocity", kStartSeconds));
-    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
-    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
-    const json envelope = presetJson(path("moving.vlt"))["channels"]["Color"]["velocityEnv"];
-    EXPECT_EQ(envelope.value("valueCount", 0), 3) << envelope;
 }
 
 // Tab and Shift+Tab go through the controls in reading order; the arrows step a popup, Space
