@@ -147,10 +147,15 @@ host::ImageHandle ImageList::next(host::ImageHandle image) const {
     return following < images_.size() ? handleOf(images_[following].get()) : nullptr;
 }
 
-host::ImageHandle ImageList::load(const std::string &fileName) {
+host::ImageHandle ImageList::find(const std::string &fileName) const {
     for (const auto &listed : images_) {
         if (listed->fileName == fileName) return handleOf(listed.get());
     }
+    return nullptr;
+}
+
+host::ImageHandle ImageList::load(const std::string &fileName) {
+    if (host::ImageHandle listed = find(fileName)) return listed;
     try {
         ImageFileReader reader;
         if (!reader.open(fileName, lastError_)) return nullptr;

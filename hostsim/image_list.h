@@ -45,6 +45,9 @@ class ImageList {
 
     const std::string &lastError() const { return lastError_; }
 
+    // The listed image whose file name is `fileName`; null when none is.
+    host::ImageHandle find(const std::string &fileName) const;
+
     // The bytes that decoded images may take in all, pyramids included. A load that would
     // pass it, with what is already loaded, fails before anything is allocated, with
     // lastError() saying what the image needs and what the budget is.

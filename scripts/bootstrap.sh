@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+# make: GCC's link-time optimisation runs its jobs in parallel through it.
+packages=(cmake ninja-build make g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools nlohmann-json3-dev libcli11-dev libcairo2-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686
@@ -21,7 +22,15 @@ done
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Not root and no sudo: as root, run" >&2
+            echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+            echo "then run this script again." >&2
+            exit 1
+        fi
+        sudo_cmd=(sudo)
+    fi
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

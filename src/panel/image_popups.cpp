@@ -36,12 +36,11 @@ host::ImageHandle loadImageFromDisk() {
 
 }  // namespace
 
-void imagePopupChanged(host::ControlHandle popup, void *) {
-    MapperInstance *m = panelSession().workingCopy;
-    if (m == nullptr) return;
-    const int c = panelState().currentChannel;
-    const bool alpha = popup == mainControl(kAlphaImagePopup);
-    host::ImageHandle &field = alpha ? m->alphaImage[c] : m->textureImage[c];
+namespace {
+
+// The popup's entry into the channel's field, and the image's size.
+void takePopupEntry(host::ControlHandle popup, bool alpha, MapperInstance &m, int c) {
+    host::ImageHandle &field = alpha ? m.alphaImage[c] : m.textureImage[c];
     const int entry = getInteger(popup);
     if (entry == 0) {
         field = nullptr;
@@ -55,6 +54,9 @@ void imagePopupChanged(host::ControlHandle popup, void *) {
             field = nullptr;
             return;
         }
+        // Set again, so that the popup shows the loaded image's name rather than the load
+        // entry it was picked as.
+        setInteger(popup, entry);
     } else {
         image = imageTableImage(entry);
     }
@@ -63,8 +65,19 @@ void imagePopupChanged(host::ControlHandle popup, void *) {
     if (image == nullptr || list == nullptr) return;
     int width = 0, height = 0;
     list->size(image, &width, &height);
-    (alpha ? m->alphaImageWidth : m->textureImageWidth)[c] = width;
-    (alpha ? m->alphaImageHeight : m->textureImageHeight)[c] = height;
+    (alpha ? m.alphaImageWidth : m.textureImageWidth)[c] = width;
+    (alpha ? m.alphaImageHeight : m.textureImageHeight)[c] = height;
+}
+
+}  // namespace
+
+void imagePopupChanged(host::ControlHandle popup, void *) {
+    MapperInstance *m = panelSession().workingCopy;
+    if (m == nullptr) return;
+    const bool alpha = popup == mainControl(kAlphaImagePopup);
+    takePopupEntry(popup, alpha, *m, panelState().currentChannel);
+    // The preview on the popup's side shows the image now chosen, not the one before it.
+    refreshControl(mainControl(alpha ? kAlphaPreview : kImagePreview));
 }
 
 }  // namespace velluto

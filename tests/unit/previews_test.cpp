@@ -195,6 +195,25 @@ TEST_F(ImagePopups, PickingAnImageStoresItAndItsSizeAndNoneKeepsTheSize) {
     EXPECT_EQ(instance_->textureImageHeight[kDiffuse], 40);
 }
 
+// The preview follows the popup at once, not only at the next page switch.
+TEST_F(ImagePopups, PickingAnImageRedrawsThatSidesPreview) {
+    const host::ImageHandle wood = addGradient("wood", 10, 20);
+    panelState().currentChannel = kDiffuse;
+    const host::ImageListService &list = *host_.images.record();
+    user([&](fake::Panel &p) {
+        p.controls[kTextureImagePopup]->choose(1);
+        p.controls[kAlphaImagePopup]->choose(1);
+        for (int y : {0, 40, 71}) {
+            for (int x : {0, 47, 95}) {
+                const int g = list.pixelLuma(wood, x * 10 / 96, y * 20 / 72);
+                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(g, g, g)) << x << ", " << y;
+                EXPECT_EQ(at(p, kAlphaPreview, x, y), fake::rgb(g, g, g)) << x << ", " << y;
+            }
+        }
+    });
+    open();
+}
+
 TEST_F(ImagePopups, APageShowsItsChannelsImageEntries) {
     addGradient("wood", 10, 20);
     instance_->alphaImage[kColor] = addGradient("mask", 30, 40);

@@ -17,8 +17,10 @@ constexpr int kMaxKeys = 10000;
 host::EnvelopeHandle readEnvelope(const Json &keys, const std::string &pointer, int valueCount,
                                   const host::EnvelopeService *service, Diagnostics &diagnostics) {
     if (diagnostics.failed()) return nullptr;
-    if (!keys.is_array() || keys.empty() || keys.size() > kMaxKeys) {
-        diagnostics.fail(pointer, "expected an array of 1 to " + std::to_string(kMaxKeys) +
+    // No keys is an envelope too: the panel makes one when its editor is cancelled on an empty
+    // slot, and presets and streams carry it as it is.
+    if (!keys.is_array() || keys.size() > kMaxKeys) {
+        diagnostics.fail(pointer, "expected an array of up to " + std::to_string(kMaxKeys) +
                                       " keys {\"frame\", \"value\"}");
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "library_record.h"
 #include "persistence/object_stream.h"
 #include "scene_file.h"
+#include "scene_images.h"
 #include "scene_publish.h"
 
 namespace edit {
@@ -77,7 +78,9 @@ std::string objectNames(const render::Scene &scene) {
 
 bool loadSceneInstance(LoadedTarget &out, render::PluginHost &plugin, std::string &error) {
     const EditTarget &target = out.target;
-    if (!render::loadScene(target.file, out.scene, error)) return false;
+    if (!render::loadScene(target.file, out.scene, error, render::SceneImageFiles::mayBeMissing)) {
+        return false;
+    }
     const render::SceneObject *object = nullptr;
     for (const render::SceneObject &candidate : out.scene.objects) {
         if (candidate.name == target.objectName) object = &candidate;
@@ -108,8 +111,12 @@ bool loadTarget(const EditTarget &target, render::PluginHost &plugin, LoadedTarg
                 std::string &error) {
     out = LoadedTarget{};
     out.target = target;
-    return target.kind == Kind::SceneInstance ? loadSceneInstance(out, plugin, error)
-                                              : loadLoneFile(out, plugin, error);
+    const bool loaded = target.kind == Kind::SceneInstance ? loadSceneInstance(out, plugin, error)
+                                                           : loadLoneFile(out, plugin, error);
+    for (const render::MissingImage &missing : render::missingImages()) {
+        out.missingImages.push_back(missing.reason);
+    }
+    return loaded;
 }
 
 }  // namespace edit

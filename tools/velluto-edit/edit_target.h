@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct LoadedTarget {
     render::Scene scene;            // scene instances: the scene as read and published
     render::InstanceSource source;  // where the instance's settings come from
     std::vector<char> stream;       // empty for a new instance
+    // The file OK writes over, as it was when opened; none when it did not exist. OK refuses
+    // to write over it once it is no longer what was opened.
+    std::optional<std::string> opened;
+    // Images named but not there, each as the reason naming the file: shown with a
+    // placeholder picture.
+    std::vector<std::string> missingImages;
 };
 
 // Reads and checks the target; scenes are handed to the host's services as velluto-render

@@ -77,8 +77,19 @@ std::vector<KeyRow> rowsOf(EnvelopeList &list) {
     return rows;
 }
 
-void writeKeys(host::Envelope &envelope, const std::vector<KeyRow> &rows) {
+// The values the descriptor names: a new envelope knows only one until its keys are written.
+int namedValues(const host::EnvelopeDescriptor *descriptor) {
+    int count = 0;
+    while (descriptor != nullptr && count < host::kMaxEnvelopeValues &&
+           descriptor->entries[count].name != nullptr) {
+        ++count;
+    }
+    return count;
+}
+
+void writeKeys(host::Envelope &envelope, int valueCount, const std::vector<KeyRow> &rows) {
     hostsim::releaseKeys(envelope);
+    envelope.valueCount = valueCount;
     for (const KeyRow &row : rows) {
         auto *key = new host::EnvelopeKey{};
         std::copy(std::begin(row.values), std::end(row.values), key->values);
@@ -149,7 +160,7 @@ GtkWidget *keyView(EnvelopeList &list, const host::EnvelopeDescriptor *descripto
 int editEnvelopeInWindow(host::Envelope &envelope, const host::EnvelopeDescriptor *descriptor,
                          GtkWindow *parent) {
     EnvelopeList list;
-    list.valueCount = hostsim::boundedValueCount(envelope);
+    list.valueCount = std::max(hostsim::boundedValueCount(envelope), namedValues(descriptor));
     std::vector<GType> types{G_TYPE_INT};
     for (int v = 0; v < list.valueCount; ++v) types.push_back(G_TYPE_DOUBLE);
     types.push_back(G_TYPE_INT);
@@ -201,7 +212,7 @@ int editEnvelopeInWindow(host::Envelope &envelope, const host::EnvelopeDescripto
                 break;
             }
             case GTK_RESPONSE_OK:
-                writeKeys(envelope, rowsOf(list));
+                writeKeys(envelope, list.valueCount, rowsOf(list));
                 answer = host::kEditAccepted;
                 open = false;
                 break;

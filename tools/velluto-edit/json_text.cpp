@@ -27,10 +27,10 @@ std::string compact(const nlohmann::ordered_json &value) {
     return value.dump();
 }
 
-// `used`: the characters already on the line (indent and key).
-void write(const nlohmann::ordered_json &value, int depth, std::size_t used, std::string &out) {
-    const std::string inner(static_cast<std::size_t>((depth + 1) * kIndent), ' ');
-    const std::string outer(static_cast<std::size_t>(depth * kIndent), ' ');
+// `used`: the characters already on the line (indent and key); `outer`: the line's indent.
+void write(const nlohmann::ordered_json &value, const std::string &outer, int unit,
+           std::size_t used, std::string &out) {
+    const std::string inner = outer + std::string(static_cast<std::size_t>(unit), ' ');
     const std::string line = compact(value);
     if (used + line.size() <= kLineWidth) {
         out += line;
@@ -40,7 +40,7 @@ void write(const nlohmann::ordered_json &value, int depth, std::size_t used, std
         for (const auto &[key, member] : value.items()) {
             const std::string start = inner + nlohmann::ordered_json(key).dump() + ": ";
             out += (first ? "" : ",\n") + start;
-            write(member, depth + 1, start.size(), out);
+            write(member, inner, unit, start.size(), out);
             first = false;
         }
         out += "\n" + outer + "}";
@@ -48,7 +48,7 @@ void write(const nlohmann::ordered_json &value, int depth, std::size_t used, std
         out += "[\n";
         for (std::size_t i = 0; i < value.size(); ++i) {
             out += (i == 0 ? "" : ",\n") + inner;
-            write(value[i], depth + 1, inner.size(), out);
+            write(value[i], inner, unit, inner.size(), out);
         }
         out += "\n" + outer + "]";
     } else {
@@ -58,10 +58,21 @@ void write(const nlohmann::ordered_json &value, int depth, std::size_t used, std
 
 }  // namespace
 
+std::string compactJson(const nlohmann::ordered_json &value) {
+    return compact(value);
+}
+
 std::string readableJson(const nlohmann::ordered_json &value) {
     std::string out;
-    write(value, 0, 0, out);
+    write(value, "", kIndent, 0, out);
     return out + "\n";
+}
+
+std::string readableJsonAt(const nlohmann::ordered_json &value, const std::string &indent,
+                           std::size_t used, int unit) {
+    std::string out;
+    write(value, indent, unit > 0 ? unit : kIndent, used, out);
+    return out;
 }
 
 }  // namespace edit

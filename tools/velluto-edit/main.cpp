@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "preview_render.h"
 #include "preview_server.h"
 #include "scene_images.h"
+#include "unsaved_changes.h"
+#include "whole_file.h"
 #include "window_front.h"
 #include "write_back.h"
 
@@ -57,6 +60,11 @@ struct CommandLine {
     std::string previewServer;  // the live preview's own process: its folder
 };
 
+int fail(int status, const std::string &message) {
+    tools::printError("velluto-edit", message);
+    return status;
+}
+
 // What the window's title names: the file, and for a scene the object (and which instance).
 std::string subjectOf(const edit::EditTarget &target) {
     std::string subject = target.file.filename().string();
@@ -76,11 +84,6 @@ std::vector<std::string> previewArguments(const CommandLine &options) {
     }
     words.insert(words.end(), {"--module", options.module});
     return words;
-}
-
-int fail(int status, const std::string &message) {
-    tools::printError("velluto-edit", message);
-    return status;
 }
 
 // Answers "" or what is wrong with the combination of options.
@@ -114,6 +117,45 @@ std::string targetOf(const CommandLine &options, edit::EditTarget &target) {
     return {};
 }
 
+// OK's write, and when it fails, what the user chooses instead; answers the exit status,
+// or none to open the panel again with the changes.
+std::optional<int> saveEdited(const edit::LoadedTarget &loaded, const std::vector<char> &stream,
+                              std::filesystem::path output, edit::PanelFront &front,
+                              edit::UnsavedChanges &changes) {
+    const edit::OutputKind kind = edit::outputKind(loaded);
+    for (;;) {
+        const std::string problem = edit::writeBack(loaded, stream, output);
+        if (problem.empty()) {
+            changes.clear();
+            std::printf("Wrote %s\n", output.string().c_str());
+            return kExitWritten;
+        }
+        std::fprintf(stderr, "velluto-edit: %s\n", problem.c_str());
+        const edit::SaveAnswer answer =
+            front.afterFailedWrite({problem, output, kind.name, kind.patterns});
+        switch (answer.kind) {
+            case edit::SaveAnswer::Kind::none:
+                return kExitFailure;
+            case edit::SaveAnswer::Kind::keepEditing:
+                return std::nullopt;
+            case edit::SaveAnswer::Kind::elsewhere:
+                output = answer.path;
+                break;
+        }
+    }
+}
+
+void reportMissingImages(const edit::LoadedTarget &loaded, edit::PanelFront &front) {
+    if (loaded.missingImages.empty()) return;
+    for (const std::string &line : loaded.missingImages) {
+        std::fprintf(stderr,
+                     "velluto-edit: warning: missing image %s; shown with a placeholder, "
+                     "its name kept\n",
+                     line.c_str());
+    }
+    front.showMissingImages(loaded.missingImages);
+}
+
 int run(const CommandLine &options) {
     edit::EditTarget target;
     if (const std::string problem = targetOf(options, target); !problem.empty()) {
@@ -124,10 +166,10 @@ int run(const CommandLine &options) {
         !options.render.empty() && !problem.empty()) {
         return fail(kExitBadInput, "--render: " + problem);
     }
-    const bool serving = !options.previewServer.empty();
     if (options.script.empty() != options.snapshots.empty()) {
         return fail(kExitBadInput, "--script and --snapshots go together");
     }
+    const bool serving = !options.previewServer.empty();
     edit::FrontEndChoice choice;
     choice.script = options.script;
     choice.snapshots = options.snapshots;
@@ -155,51 +197,70 @@ int run(const CommandLine &options) {
     if (!plugin.start(options.module, error, &render::sceneImageLookup)) {
         return fail(kExitFailure, error);
     }
+    // A file that travelled without its images opens with placeholders that keep their names;
+    // images the user loads in the panel must be there.
+    render::setMissingImages(render::MissingImages::placeholder);
     edit::LoadedTarget loaded;
     if (!edit::loadTarget(target, plugin, loaded, error)) return fail(kExitBadInput, error);
+    loaded.opened = edit::readWholeFile(edit::defaultOutput(loaded));
     edit::EditedInstance instance(plugin);
     if (!instance.create(loaded.stream)) {
         return fail(kExitFailure, "the module could not create an instance");
     }
-
     if (serving) {
+        // Pictures of a file without its images show the placeholders the panel shows.
         return edit::servePreviews(plugin, instance, loaded, options.previewServer,
                                    kPreviewReplyFd);
     }
+    render::setMissingImages(render::MissingImages::refuse);
 
     std::unique_ptr<edit::LivePreview> preview;
     if (choice.script.empty()) {
         preview = std::make_unique<edit::LivePreview>();
-        if (const std::string problem = preview->start(previewArguments(options));
+        const edit::PreviewSize size = edit::previewSize(loaded);
+        if (const std::string problem =
+                preview->start(previewArguments(options), size.width, size.height);
             !problem.empty()) {
             std::fprintf(stderr, "velluto-edit: no live preview: %s\n", problem.c_str());
             preview.reset();
         }
     }
-    edit::MainWindowDress dress(subjectOf(target), preview.get());
+    edit::UnsavedChanges changes;
+    edit::MainWindowDress dress(subjectOf(target), preview.get(), changes);
     choice.dress = &dress;
     choice.discardedSaves = preview ? preview->discardedSaves() : std::string();
-    const edit::PanelOutcome outcome = edit::runPanels(plugin, instance.handle(), choice);
-    preview.reset();
-    if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
-    if (!outcome.ok) {
-        std::printf("Cancelled: nothing written\n");
-        return kExitCancelled;
-    }
-    const std::vector<char> stream = instance.save();
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(target.file, ec).parent_path();
+    const std::unique_ptr<edit::PanelFront> front =
+        edit::makePanelFront(choice, plugin.host(), changes, folder, error);
+    if (!front) return fail(kExitBadInput, error);
+    reportMissingImages(loaded, *front);
     const std::filesystem::path output = options.output.empty()
                                              ? edit::defaultOutput(loaded)
                                              : std::filesystem::path(options.output);
-    if (const std::string problem = edit::writeBack(loaded, stream, output); !problem.empty()) {
-        return fail(kExitFailure, problem);
-    }
-    std::printf("Wrote %s\n", output.string().c_str());
-    if (!options.render.empty()) {
+    for (;;) {
+        const edit::PanelOutcome outcome = front->runPanels(plugin, instance.handle());
+        if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
+        if (outcome.reopenWith) {
+            // Undo: the panel opens again on the settings before the last change.
+            if (!instance.replace(*outcome.reopenWith)) {
+                return fail(kExitFailure, "the module could not create an instance");
+            }
+            continue;
+        }
+        if (!outcome.ok) {
+            std::printf("Cancelled: nothing written\n");
+            return kExitCancelled;
+        }
+        const std::vector<char> stream = instance.save();
+        const std::optional<int> status = saveEdited(loaded, stream, output, *front, changes);
+        if (!status) continue;  // back to the panel, which opens on the edited instance
+        if (*status != 0 || options.render.empty()) return *status;
         const std::string problem = edit::renderPreview(loaded, stream, plugin, options.render);
         if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
         std::printf("Rendered %s\n", options.render.c_str());
+        return kExitWritten;
     }
-    return kExitWritten;
 }
 
 }  // namespace

@@ -39,50 +39,91 @@ std::string interfaceProblem(const std::optional<int> &result, hostsim::Host &ho
     return text;
 }
 
-}  // namespace
-
-PanelOutcome runPanels(render::PluginHost &plugin, host::InstanceHandle instance,
-                       const FrontEndChoice &choice) {
+PanelOutcome openWith(hostsim::PanelUser &user, render::PluginHost &plugin,
+                      host::InstanceHandle instance) {
     PanelOutcome outcome;
     hostsim::Host &host = plugin.host();
-    std::unique_ptr<hostsim::PanelUser> user;
-    hostsim::ScriptUser *script = nullptr;
-    if (!choice.script.empty()) {
-        std::optional<hostsim::ScriptUser> read =
-            hostsim::ScriptUser::readFile(choice.script, outcome.error);
-        if (!read) return outcome;
-        read->setSnapshotDirectory(choice.snapshots);
-        auto owned = std::make_unique<hostsim::ScriptUser>(std::move(*read));
-        script = owned.get();
-        user = std::move(owned);
-    } else {
-        user = makeWindowUser(host, choice.dress);
-    }
-    // Each action on the main panel is told to the window's dress (title, live preview).
-    std::optional<SessionSteps> steps;
-    if (script == nullptr && choice.dress != nullptr) {
-        steps.emplace(choice.discardedSaves,
-                      [dress = choice.dress](const hostsim::UserAction &action, std::string list) {
-                          dress->afterAction(action, list);
-                      });
-        host.setActionObserver([&steps](const hostsim::UserAction &action, bool finished) {
-            steps->note(action, finished);
-        });
-    }
-    auto recorder = std::make_shared<OutcomeRecorder>(*user);
+    auto recorder = std::make_shared<OutcomeRecorder>(user);
     host.panels().setUser(recorder);
     const std::optional<int> result = plugin.openInterface(instance);
     host.panels().setUser(std::shared_ptr<hostsim::PanelUser>());
-    host.setActionObserver(nullptr);
     outcome.error = interfaceProblem(result, host);
-    if (outcome.error.empty() && script != nullptr && script->failed()) {
-        outcome.error = choice.script.string() + ": " + script->error();
-    }
     if (outcome.error.empty() && !recorder->mainPanelOk()) {
         outcome.error = "the settings panel did not open";
     }
     outcome.ok = outcome.error.empty() && *recorder->mainPanelOk();
     return outcome;
+}
+
+class ScriptFront final : public PanelFront {
+  public:
+    ScriptFront(hostsim::ScriptUser user, std::filesystem::path script)
+        : user_(std::move(user)), script_(std::move(script)) {}
+
+    PanelOutcome runPanels(render::PluginHost &plugin, host::InstanceHandle instance) override {
+        PanelOutcome outcome = openWith(user_, plugin, instance);
+        if (outcome.error.empty() && user_.failed()) {
+            outcome.error = script_.string() + ": " + user_.error();
+            outcome.ok = false;
+        }
+        return outcome;
+    }
+
+  private:
+    hostsim::ScriptUser user_;
+    std::filesystem::path script_;
+};
+
+class WindowFront final : public PanelFront {
+  public:
+    WindowFront(hostsim::Host &host, UnsavedChanges &changes, const std::filesystem::path &folder,
+                const FrontEndChoice &choice)
+        : user_(makeWindowUser(host, changes, folder, choice.dress)), dress_(choice.dress) {
+        if (choice.dress == nullptr) return;
+        // Each action on the main panel is told to the window's dress (the live preview).
+        steps_.emplace(choice.discardedSaves,
+                       [dress = choice.dress](const hostsim::UserAction &action, std::string list) {
+                           dress->afterAction(action, list);
+                       });
+    }
+
+    PanelOutcome runPanels(render::PluginHost &plugin, host::InstanceHandle instance) override {
+        hostsim::Host &host = plugin.host();
+        if (steps_) {
+            host.setActionObserver([this](const hostsim::UserAction &action, bool finished) {
+                steps_->note(action, finished);
+            });
+        }
+        PanelOutcome outcome = openWith(*user_, plugin, instance);
+        host.setActionObserver(nullptr);
+        if (dress_ != nullptr) outcome.reopenWith = dress_->takeReopen();
+        if (outcome.reopenWith) outcome.ok = false;
+        return outcome;
+    }
+    SaveAnswer afterFailedWrite(const FailedWrite &failed) override {
+        return user_->afterFailedWrite(failed);
+    }
+    void showMissingImages(const std::vector<std::string> &lines) override {
+        user_->showMissingImages(lines);
+    }
+
+  private:
+    std::unique_ptr<WindowUser> user_;
+    MainWindowDress *dress_ = nullptr;
+    std::optional<SessionSteps> steps_;
+};
+
+}  // namespace
+
+std::unique_ptr<PanelFront> makePanelFront(const FrontEndChoice &choice, hostsim::Host &host,
+                                           UnsavedChanges &changes,
+                                           const std::filesystem::path &folder,
+                                           std::string &error) {
+    if (choice.script.empty()) return std::make_unique<WindowFront>(host, changes, folder, choice);
+    std::optional<hostsim::ScriptUser> read = hostsim::ScriptUser::readFile(choice.script, error);
+    if (!read) return nullptr;
+    read->setSnapshotDirectory(choice.snapshots);
+    return std::make_unique<ScriptFront>(std::move(*read), choice.script);
 }
 
 }  // namespace edit

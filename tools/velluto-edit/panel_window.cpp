@@ -2,7 +2,11 @@
 // actions, so a window and a script change a panel in exactly the same ways.
 #include "panel_window.h"
 
+#include "accessible_panel.h"
+#include "file_dialogs.h"
 #include "hostsim/panels/panel_look.h"
+#include "panel_accessibles.h"
+#include "window_keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +65,12 @@ bool isSaveKey(const GdkEventKey *event) {
            (event->keyval == GDK_KEY_s || event->keyval == GDK_KEY_S);
 }
 
+// Ctrl+Z undoes the last change.
+bool isUndoKey(const GdkEventKey *event) {
+    return (event->state & GDK_CONTROL_MASK) != 0 &&
+           (event->keyval == GDK_KEY_z || event->keyval == GDK_KEY_Z);
+}
+
 int rasterWidth(hostsim::PanelView &view) {
     return cairo_image_surface_get_width(view.surface());
 }
@@ -69,11 +79,29 @@ int rasterHeight(hostsim::PanelView &view) {
     return cairo_image_surface_get_height(view.surface());
 }
 
+// Which page the main panel shows; switching pages changes nothing in the instance.
+int tabValue(const hostsim::PanelView &view) {
+    const std::vector<int> tabs = view.findAll(ControlType::tabChoice);
+    return tabs.empty() ? -1 : view.integer(tabs.front());
+}
+
+// The types whose value is typed in: a press on one of them means to type.
+bool isField(ControlType type) {
+    return fieldCount(type) > 0;
+}
+
 }  // namespace
 
-PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown)
-    : view_(view), messagesShown_(messagesShown) {
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown,
+                         GtkWidget *reuse, UnsavedChanges *changes)
+    : view_(view), messagesShown_(messagesShown), reused_(reuse != nullptr), changes_(changes) {
+    window_ = reuse != nullptr ? reuse : gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (reused_) {
+        // The picture the last opening left, and its handler, give way to this panel.
+        g_signal_handlers_disconnect_matched(window_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                             reinterpret_cast<gpointer>(&frozenDelete), nullptr);
+        if (GtkWidget *old = gtk_bin_get_child(GTK_BIN(window_))) gtk_widget_destroy(old);
+    }
     gtk_window_set_title(GTK_WINDOW(window_), trimmed(view.title()).c_str());
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
     if (parent != nullptr) {
@@ -82,7 +110,12 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
     }
     fixed_ = gtk_fixed_new();
-    area_ = gtk_drawing_area_new();
+    area_ = newPanelArea();
+    setPanelAreaView(area_, &view_);
+    setPanelAreaPress(area_, [this](int control) {
+        pressFromKeyboard(view_, control);
+        afterAction();
+    });
     gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                      GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
@@ -97,16 +130,57 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
     g_signal_connect(window_, "key-press-event", G_CALLBACK(onKey), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
     loop_ = g_main_loop_new(nullptr, FALSE);
+    if (changes_ != nullptr) {
+        shownState_ = fingerprint();
+        shownTab_ = tabValue(view_);
+    }
 }
 
 PanelWindow::~PanelWindow() {
-    gtk_widget_destroy(window_);
+    setPanelAreaView(area_, nullptr);  // the panel goes; a kept window shows only its picture
+    setPanelAreaPress(area_, nullptr);
+    if (reused_) {
+        freeze();
+    } else {
+        gtk_widget_destroy(window_);
+    }
     g_main_loop_unref(loop_);
     // Let the window go from the screen before whatever comes next.
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
+gboolean PanelWindow::frozenDelete(GtkWidget *, GdkEvent *, gpointer) {
+    return TRUE;  // the tool decides when this window goes
+}
+
+void PanelWindow::freeze() {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(area_, this);
+    if (entry_ != nullptr) gtk_widget_destroy(entry_);
+    entry_ = nullptr;
+    // The panel's raster goes with the panel: the window keeps a copy of its last state.
+    cairo_surface_t *raster = view_.surface();
+    cairo_surface_t *kept =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rasterWidth(view_), rasterHeight(view_));
+    cairo_t *cr = cairo_create(kept);
+    cairo_set_source_surface(cr, raster, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    g_object_set_data_full(G_OBJECT(area_), "kept-raster", kept,
+                           reinterpret_cast<GDestroyNotify>(&cairo_surface_destroy));
+    g_signal_connect(area_, "draw", G_CALLBACK(+[](GtkWidget *area, cairo_t *target, gpointer) {
+                         auto *picture = static_cast<cairo_surface_t *>(
+                             g_object_get_data(G_OBJECT(area), "kept-raster"));
+                         cairo_set_source_surface(target, picture, 0, 0);
+                         cairo_paint(target);
+                         return FALSE;
+                     }),
+                     nullptr);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(frozenDelete), nullptr);
+}
+
 void PanelWindow::run() {
+    describeFocus(area_, view_, std::nullopt);
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(area_);
     // A sub-panel opens from inside an event of the window below; its first exposure can come
@@ -124,6 +198,10 @@ gboolean PanelWindow::onDraw(GtkWidget *, cairo_t *cr, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
     cairo_set_source_surface(cr, window->view_.surface(), 0, 0);
     cairo_paint(cr);
+    const std::optional<int> focused = window->focused_;
+    if (focused && window->view_.isOpen() && window->view_.state(*focused) == ControlState::shown) {
+        drawFocus(cr, window->view_, *focused);
+    }
     return FALSE;
 }
 
@@ -163,14 +241,34 @@ gboolean PanelWindow::onScroll(GtkWidget *, GdkEventScroll *event, gpointer self
 gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
     if (window->editing_) return FALSE;  // the entry takes its own keys
+    const bool meantForField = window->pressedInert_;
+    window->pressedInert_ = false;
     if (isSaveKey(event)) {
         window->view_.ok();
+        window->afterAction();
+        return TRUE;
+    }
+    if (isUndoKey(event)) {
+        if (window->undo_ && window->undo_()) {
+            window->view_.cancel();
+        } else {
+            gtk_widget_error_bell(window->area_);  // nothing to undo
+        }
+        window->afterAction();
+        return TRUE;
+    }
+    if (window->keyOnFocused(event)) {
         window->afterAction();
         return TRUE;
     }
     switch (event->keyval) {
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
+            // A field that takes no input does not turn its Enter into OK.
+            if (meantForField) {
+                gtk_widget_error_bell(window->area_);
+                return TRUE;
+            }
             window->view_.ok();
             break;
         case GDK_KEY_Escape:
@@ -220,6 +318,19 @@ gboolean PanelWindow::onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self)
         case GDK_KEY_Escape:
             window->endEditing();
             break;
+        case GDK_KEY_Up:
+        case GDK_KEY_Down: {
+            // On a slider's field the arrows move the slider, as they would its knob.
+            const int control = window->editing_->control;
+            if (window->view_.type(control) != ControlType::miniSlider) return FALSE;
+            const int step = event->keyval == GDK_KEY_Up ? 1 : -1;
+            window->view_.drag(control, window->view_.integer(control) + step);
+            if (window->view_.isOpen() && window->entry_ != nullptr) {
+                gtk_entry_set_text(GTK_ENTRY(window->entry_),
+                                   window->fieldText(*window->editing_).c_str());
+            }
+            break;
+        }
         default:
             return FALSE;
     }
@@ -229,14 +340,37 @@ gboolean PanelWindow::onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self)
 
 gboolean PanelWindow::onDelete(GtkWidget *, GdkEvent *, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
-    if (window->editing_) window->endEditing();
-    window->view_.cancel();
+    if (window->editing_) {
+        window->commitEditing();
+        window->endEditing();
+        window->noteChanges();
+    }
+    if (window->changes_ != nullptr && window->changes_->any() && window->view_.isOpen()) {
+        switch (
+            askCloseWithChanges(window->window(), "\"" + trimmed(window->view_.title()) + "\"")) {
+            case CloseAnswer::save:
+                window->view_.ok();
+                break;
+            case CloseAnswer::discard:
+                window->view_.cancel();
+                break;
+            case CloseAnswer::cancel:
+                return TRUE;
+        }
+    } else {
+        window->view_.cancel();
+    }
     window->afterAction();
     return TRUE;  // the window goes when the panel does
 }
 
 void PanelWindow::onMenuItem(GtkMenuItem *item, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
+    // A radio item also signals when it loses its mark to the one chosen.
+    if (GTK_IS_CHECK_MENU_ITEM(item) &&
+        !gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item))) {
+        return;
+    }
     const int control = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "control"));
     const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "index"));
     window->view_.pick(control, index);
@@ -249,7 +383,11 @@ void PanelWindow::press(int x, int y, const GdkEvent *event) {
         endEditing();
         if (!view_.isOpen()) return;
     }
+    focused_.reset();  // the pointer takes over from the keyboard
     const hostsim::Hit hit = view_.hitTest(x, y);
+    pressedInert_ = hit.kind == HitKind::control &&
+                    view_.state(hit.control) != ControlState::shown &&
+                    isField(view_.type(hit.control));
     switch (hit.kind) {
         case HitKind::okButton:
             view_.ok();
@@ -365,17 +503,38 @@ void PanelWindow::scroll(int x, int y, int steps) {
 void PanelWindow::popupMenu(int control, const GdkEvent *event) {
     GtkWidget *menu = gtk_menu_new();
     const std::vector<std::string> entries = view_.items(control);
+    const auto shown = std::find(entries.begin(), entries.end(), view_.shownText(control));
+    const int current = shown == entries.end() ? -1 : static_cast<int>(shown - entries.begin());
+    GSList *group = nullptr;
+    GtkWidget *currentItem = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        GtkWidget *item = gtk_menu_item_new_with_label(entries[i].c_str());
+        // The current entry is marked, as a popup menu marks its choice.
+        GtkWidget *item = gtk_radio_menu_item_new_with_label(group, entries[i].c_str());
+        group = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(item));
+        if (static_cast<int>(i) == current) {
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+            currentItem = item;
+        }
         g_object_set_data(G_OBJECT(item), "control", GINT_TO_POINTER(control));
         g_object_set_data(G_OBJECT(item), "index", GINT_TO_POINTER(static_cast<int>(i)));
         g_signal_connect(item, "activate", G_CALLBACK(onMenuItem), this);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
+    // No entry is current: none is marked.
+    if (current < 0 && group != nullptr) {
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(group->data), FALSE);
+    }
     gtk_menu_attach_to_widget(GTK_MENU(menu), area_, nullptr);
     g_signal_connect(menu, "selection-done", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show_all(menu);
-    gtk_menu_popup_at_pointer(GTK_MENU(menu), event);
+    // Below the value it sets, left edges aligned, as a popup button opens its menu.
+    PixelRect field = view_.valueRect(control);
+    field.x += view_.area().x;
+    field.y += view_.area().y;
+    const GdkRectangle anchor{field.x, field.y, field.width, field.height};
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(area_), &anchor,
+                           GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, event);
+    if (currentItem != nullptr) gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), currentItem);
 }
 
 void PanelWindow::chooseColour(int control) {
@@ -394,15 +553,6 @@ void PanelWindow::chooseColour(int control) {
         }
     }
     gtk_widget_destroy(dialog);
-}
-
-std::vector<PanelWindow::Field> PanelWindow::fields() const {
-    std::vector<Field> list;
-    for (int c = 0; c < view_.controlCount(); ++c) {
-        if (view_.state(c) != ControlState::shown) continue;
-        for (int i = 0; i < fieldCount(view_.type(c)); ++i) list.push_back({c, i});
-    }
-    return list;
 }
 
 PixelRect PanelWindow::fieldRect(const Field &field) const {
@@ -441,6 +591,7 @@ void PanelWindow::beginEditing(const Field &field) {
     gtk_widget_set_size_request(entry_, rect.width, rect.height);
     gtk_entry_set_text(GTK_ENTRY(entry_), fieldText(field).c_str());
     g_signal_connect(entry_, "key-press-event", G_CALLBACK(onEntryKey), this);
+    describeEntry(entry_, view_, field.control, field.component);
     gtk_fixed_put(GTK_FIXED(fixed_), entry_, rect.x, rect.y);
     gtk_widget_show(entry_);
     gtk_widget_grab_focus(entry_);
@@ -461,7 +612,9 @@ void PanelWindow::endEditing() {
 }
 
 void PanelWindow::editNext(int direction) {
-    std::optional<Field> from = editing_;
+    std::optional<FocusStop> from;
+    if (editing_) from = FocusStop{editing_->control, editing_->component, true};
+    if (!editing_ && focused_) from = FocusStop{*focused_, 0, false};
     if (editing_) {
         if (!commitEditing()) {
             gtk_widget_error_bell(entry_);
@@ -469,37 +622,74 @@ void PanelWindow::editNext(int direction) {
         }
         endEditing();
     }
+    focused_.reset();
     if (!view_.isOpen()) return;
-    // Committing can show or hide fields, so the order is taken afterwards.
-    const std::vector<Field> list = fields();
-    if (list.empty()) return;
-    const int count = static_cast<int>(list.size());
-    int next = direction > 0 ? 0 : count - 1;
-    if (from) {
-        const auto at = std::find(list.begin(), list.end(), *from);
-        if (at != list.end())
-            next = (static_cast<int>(at - list.begin()) + direction + count) % count;
+    // Committing can show or hide controls, so the order is taken afterwards.
+    const std::optional<FocusStop> next = nextStop(focusStops(view_), from, direction);
+    if (!next) return;
+    if (next->typed) {
+        beginEditing({next->control, next->component});
+    } else {
+        focused_ = next->control;
+        gtk_widget_queue_draw(area_);
     }
-    beginEditing(list[static_cast<std::size_t>(next)]);
+    describeFocus(area_, view_, focused_);
+}
+
+bool PanelWindow::keyOnFocused(const GdkEventKey *event) {
+    if (!focused_ || view_.state(*focused_) != ControlState::shown) return false;
+    const int control = *focused_;
+    switch (event->keyval) {
+        case GDK_KEY_space:
+        case GDK_KEY_KP_Space:
+            if (pressFromKeyboard(view_, control)) return true;
+            if (opensMenu(view_, control)) {
+                popupMenu(control, reinterpret_cast<const GdkEvent *>(event));
+                return true;
+            }
+            return false;
+        case GDK_KEY_Up:
+        case GDK_KEY_Left:
+            return stepEntry(view_, control, -1);
+        case GDK_KEY_Down:
+        case GDK_KEY_Right:
+            return stepEntry(view_, control, 1);
+        default:
+            return false;
+    }
 }
 
 void PanelWindow::showNewMessages() {
     const std::vector<hostsim::ErrorMessage> &messages = view_.messages();
     for (; messagesShown_ < messages.size(); ++messagesShown_) {
         const hostsim::ErrorMessage &message = messages[messagesShown_];
-        GtkWidget *dialog = gtk_message_dialog_new(window(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                                   GTK_BUTTONS_OK, "%s", message.firstLine.c_str());
-        if (!message.secondLine.empty()) {
-            gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
-                                                     message.secondLine.c_str());
-        }
-        gtk_dialog_run(GTK_DIALOG(dialog));
-        gtk_widget_destroy(dialog);
+        // Titled by the panel it came from, as the plug-in's messages name no window.
+        showMessage(window(), GTK_MESSAGE_ERROR, "Error — " + trimmed(view_.title()),
+                    message.firstLine, message.secondLine);
     }
+}
+
+std::string PanelWindow::fingerprint() const {
+    std::string state;
+    for (int c = 0; c < view_.controlCount(); ++c) {
+        state += std::to_string(static_cast<int>(view_.state(c))) + view_.shownText(c) + '\n';
+    }
+    return state;
+}
+
+void PanelWindow::noteChanges() {
+    if (changes_ == nullptr || !view_.isOpen()) return;
+    const std::string now = fingerprint();
+    const int tab = tabValue(view_);
+    if (now != shownState_ && tab == shownTab_) changes_->mark();
+    shownState_ = now;
+    shownTab_ = tab;
 }
 
 void PanelWindow::afterAction() {
     showNewMessages();
+    if (view_.isOpen()) describeFocus(area_, view_, focused_);
+    noteChanges();
     if (!view_.isOpen()) {
         if (editing_) endEditing();
         g_main_loop_quit(loop_);

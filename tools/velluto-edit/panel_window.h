@@ -4,24 +4,33 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "hostsim/panels/panel_view.h"
+#include "unsaved_changes.h"
 
 namespace edit {
 
 class PanelWindow {
   public:
     // `parent` is the window of the panel that opened this one, or null. `messagesShown`
-    // counts the host's "Info Messages" already shown, over every window.
-    PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown);
+    // counts the host's "Info Messages" already shown, over every window. With `reuse` the
+    // panel is shown in that window, which stays on the screen afterwards showing the panel
+    // as it was last. With `changes` (the main panel) the user's changes are marked there and
+    // closing the window with changes asks first.
+    PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_t &messagesShown,
+                GtkWidget *reuse = nullptr, UnsavedChanges *changes = nullptr);
     ~PanelWindow();
     PanelWindow(const PanelWindow &) = delete;
     PanelWindow &operator=(const PanelWindow &) = delete;
 
     // Shows the window and runs its events until the panel is closed.
     void run();
+    // Ctrl+Z outside a field asks `undo`; when it answers true the panel is cancelled (to be
+    // opened again on the state before the change).
+    void setUndo(std::function<bool()> undo) { undo_ = std::move(undo); }
     GtkWindow *window() const { return GTK_WINDOW(window_); }
 
   private:
@@ -40,6 +49,7 @@ class PanelWindow {
     static gboolean onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self);
     static gboolean onDelete(GtkWidget *, GdkEvent *, gpointer self);
     static void onMenuItem(GtkMenuItem *item, gpointer self);
+    static gboolean frozenDelete(GtkWidget *, GdkEvent *, gpointer);
 
     void press(int x, int y, const GdkEvent *event);
     void pressControl(int control, int part, int x, const GdkEvent *event);
@@ -48,19 +58,26 @@ class PanelWindow {
     void popupMenu(int control, const GdkEvent *event);
     void chooseColour(int control);
 
-    std::vector<Field> fields() const;
     hostsim::PixelRect fieldRect(const Field &field) const;
     std::string fieldText(const Field &field) const;
     void beginEditing(const Field &field);
     // Hands the typed text to the panel; false when it was refused (editing goes on).
     bool commitEditing();
     void endEditing();
+    // Tab and Shift+Tab: to the next control (typed fields get their entry).
     void editNext(int direction);
+    // Space and the arrows on the focused control; false when the key means nothing there.
+    bool keyOnFocused(const GdkEventKey *event);
 
     // After every action: messages the plug-in gave are shown, the raster is shown again, and
     // a closed panel ends the loop.
     void afterAction();
     void showNewMessages();
+    // Every control's state and shown value: what tells a change from a look around.
+    std::string fingerprint() const;
+    void noteChanges();
+    // A reused window keeps the last picture of the panel and takes no input until the next.
+    void freeze();
 
     hostsim::PanelView &view_;
     GtkWidget *window_ = nullptr;
@@ -68,9 +85,17 @@ class PanelWindow {
     GtkWidget *area_ = nullptr;
     GtkWidget *entry_ = nullptr;
     std::optional<Field> editing_;
-    int sliding_ = -1;  // the slider being dragged
+    std::optional<int> focused_;
+    std::function<bool()> undo_;  // a control with the keyboard's focus, not typed into
+    int sliding_ = -1;            // the slider being dragged
     GMainLoop *loop_ = nullptr;
     std::size_t &messagesShown_;
+    bool reused_ = false;
+    UnsavedChanges *changes_ = nullptr;
+    std::string shownState_;  // the fingerprint after the last action
+    int shownTab_ = -1;       // the tab row's value then
+    // A press on a ghosted or hidden field: the Enter that follows was meant for it.
+    bool pressedInert_ = false;
 };
 
 }  // namespace edit

@@ -1,29 +1,20 @@
-// The settings form holds every field; a scene entry reads better with only the changes.
+// Both records go through the same settings form, so a setting differs only when the user
+// changed it; what the entry wrote is kept for everything else, down to its spelling.
 #include "scene_settings.h"
 
-#include "library_record.h"
+#include <set>
+#include <string>
+
 #include "settings_json.h"
 
 namespace edit {
 
 namespace {
 
-constexpr const char *kImageFields[] = {"textureImageName", "alphaImageName"};
+constexpr const char *kChannelsKey = "channels";
 
-// The members of `value` that differ from `defaults`, objects compared member by member.
-tools::Json changesFrom(const tools::Json &value, const tools::Json &defaults) {
-    if (!value.is_object() || !defaults.is_object()) return value;
-    tools::Json changes = tools::Json::object();
-    for (const auto &[key, member] : value.items()) {
-        const auto base = defaults.find(key);
-        if (base == defaults.end()) {
-            changes[key] = member;
-        } else if (member != *base) {
-            tools::Json inner = changesFrom(member, *base);
-            if (!(inner.is_object() && inner.empty())) changes[key] = std::move(inner);
-        }
-    }
-    return changes;
+bool namesAnImage(const std::string &field) {
+    return field == "textureImageName" || field == "alphaImageName";
 }
 
 std::string imageAsWritten(const std::string &stored, const render::Scene &scene,
@@ -36,24 +27,65 @@ std::string imageAsWritten(const std::string &stored, const render::Scene &scene
     return relative.empty() ? stored : relative.generic_string();
 }
 
+std::set<std::string> keysOf(const tools::Json &a, const tools::Json &b) {
+    std::set<std::string> keys;
+    for (const tools::Json *object : {&a, &b}) {
+        if (!object->is_object()) continue;
+        for (const auto &[key, value] : object->items()) keys.insert(key);
+    }
+    return keys;
+}
+
+const tools::Json *memberOf(const tools::Json &object, const std::string &key) {
+    if (!object.is_object()) return nullptr;
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
-tools::Json sceneSettings(const velluto::MapperInstance &record, const render::Scene &scene,
-                          const std::filesystem::path &sceneFile) {
-    LibraryRecord fresh;
-    tools::Json settings = tools::settingsToJson(record);
-    if (fresh.valid()) settings = changesFrom(settings, tools::settingsToJson(*fresh));
-    if (settings.contains("channels")) {
-        for (auto &[name, channel] : settings["channels"].items()) {
-            for (const char *field : kImageFields) {
-                if (channel.contains(field) && !channel[field].get<std::string>().empty()) {
-                    channel[field] =
-                        imageAsWritten(channel[field].get<std::string>(), scene, sceneFile);
-                }
+std::vector<JsonEdit> settingsEdits(const velluto::MapperInstance &opened,
+                                    const velluto::MapperInstance &edited,
+                                    const render::Scene &scene,
+                                    const std::filesystem::path &sceneFile) {
+    const tools::Json before = tools::settingsToJson(opened);
+    const tools::Json after = tools::settingsToJson(edited);
+    std::vector<JsonEdit> edits;
+    auto compare = [&](std::vector<std::string> path, const tools::Json *was,
+                       const tools::Json *now) {
+        if (was != nullptr && now != nullptr && *was == *now) return;
+        if (was == nullptr && now == nullptr) return;
+        JsonEdit edit{std::move(path), std::nullopt};
+        if (now != nullptr) {
+            nlohmann::ordered_json value = nlohmann::ordered_json::parse(now->dump());
+            if (namesAnImage(edit.path.back()) && value.is_string() &&
+                !value.get<std::string>().empty()) {
+                value = imageAsWritten(value.get<std::string>(), scene, sceneFile);
+            }
+            edit.value = std::move(value);
+        }
+        edits.push_back(std::move(edit));
+    };
+    for (const std::string &key : keysOf(before, after)) {
+        if (key != kChannelsKey) {
+            compare({key}, memberOf(before, key), memberOf(after, key));
+            continue;
+        }
+        const tools::Json none = tools::Json::object();
+        const tools::Json *wasChannels = memberOf(before, key);
+        const tools::Json *nowChannels = memberOf(after, key);
+        const tools::Json &wasAll = wasChannels ? *wasChannels : none;
+        const tools::Json &nowAll = nowChannels ? *nowChannels : none;
+        for (const std::string &channel : keysOf(wasAll, nowAll)) {
+            const tools::Json *was = memberOf(wasAll, channel);
+            const tools::Json *now = memberOf(nowAll, channel);
+            for (const std::string &field : keysOf(was ? *was : none, now ? *now : none)) {
+                compare({kChannelsKey, channel, field}, was ? memberOf(*was, field) : nullptr,
+                        now ? memberOf(*now, field) : nullptr);
             }
         }
     }
-    return settings;
+    return edits;
 }
 
 }  // namespace edit

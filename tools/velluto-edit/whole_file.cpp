@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace edit {
@@ -31,6 +32,16 @@ std::string writeWholeFile(const std::filesystem::path &target, const std::strin
         if (!file) return target.string() + ": cannot be written whole";
         return {};
     });
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path &file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace edit

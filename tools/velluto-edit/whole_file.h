@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace edit {
@@ -15,5 +16,8 @@ std::string writeWholeFile(const std::filesystem::path &target,
 
 // The same for bytes in memory.
 std::string writeWholeFile(const std::filesystem::path &target, const std::string &bytes);
+
+// A file's bytes; none when there is no such file or it cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path &file);
 
 }  // namespace edit

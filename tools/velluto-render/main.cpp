@@ -55,6 +55,7 @@ struct CommandLine {
     bool demo = false;
     bool noPlugin = false;
     bool profile = false;
+    std::string missingImages = "error";  // or "warn": a placeholder and a warning
 };
 
 int fail(int status, const std::string &message) {
@@ -156,7 +157,13 @@ int run(const CommandLine &options) {
             return fail(kExitFailure, error);
     }
     render::Scene scene;
-    if (!render::loadScene(sceneFile, scene, error)) return fail(kExitBadInput, error);
+    const bool warnMissing = options.missingImages == "warn";
+    if (warnMissing) render::setMissingImages(render::MissingImages::placeholder);
+    if (!render::loadScene(sceneFile, scene, error,
+                           warnMissing ? render::SceneImageFiles::mayBeMissing
+                                       : render::SceneImageFiles::mustExist)) {
+        return fail(kExitBadInput, error);
+    }
     render::FrameSelection frames;
     error = render::selectFrames(
         scene.frames, options.framesGiven ? std::optional(options.frames) : std::nullopt,
@@ -202,6 +209,12 @@ int run(const CommandLine &options) {
         if (!surfaces->build(scene, error)) return fail(kExitBadInput, error);
         surfaces->setProfiling(options.profile);
         hook = surfaces.get();
+        for (const render::MissingImage &missing : render::missingImages()) {
+            std::fprintf(stderr,
+                         "velluto-render: warning: missing image %s; rendered with a "
+                         "placeholder\n",
+                         missing.reason.c_str());
+        }
     }
     const bool ok = render::renderScene(scene, shapes, *hook, renderOptions, summary, error);
     if (!ok && tools::interruptionSignal() != 0) return fail(kExitInterrupted, error);
@@ -260,6 +273,11 @@ int main(int argc, char **argv) {
     app.footer(render::kFrameSelectionHelp);
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
+    app.add_option("--missing-images", options.missingImages,
+                   "An image file that is not there: 'error' (the default) stops, 'warn' "
+                   "renders a placeholder in its place and says so")
+        ->check(CLI::IsMember({"error", "warn"}))
+        ->capture_default_str();
     app.add_flag("--profile", options.profile,
                  "Count and time the shader's evaluate calls and its image lookups");
     if (const std::optional<int> status =

@@ -109,7 +109,8 @@ void readVector(ObjectReader &owner, std::string_view key, Vec3 &out) {
 
 // A file the scene names, relative to the scene's folder; it must exist.
 std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
-                               const std::filesystem::path &folder, const std::string &what) {
+                               const std::filesystem::path &folder, const std::string &what,
+                               bool mayBeMissing = false) {
     std::string name;
     const Json *value = owner.require(key);
     if (value == nullptr ||
@@ -125,6 +126,7 @@ std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
     const std::filesystem::path path = std::filesystem::absolute(folder / name).lexically_normal();
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (mayBeMissing && status.type() == std::filesystem::file_type::not_found) return path;
     if (!std::filesystem::is_regular_file(status)) {
         const char *found = std::filesystem::is_directory(status) ? "\" is a folder"
                             : std::filesystem::exists(status)     ? "\" is not a regular file"
@@ -237,7 +239,8 @@ void readLights(ObjectReader &top, Scene &scene) {
     }
 }
 
-void readImages(ObjectReader &top, Scene &scene, const std::filesystem::path &folder) {
+void readImages(ObjectReader &top, Scene &scene, const std::filesystem::path &folder,
+                SceneImageFiles files) {
     const Json *value = top.find("images");
     if (value == nullptr) return;
     ObjectReader r(*value, top.pointerOf("images"), top.diagnostics());
@@ -245,7 +248,7 @@ void readImages(ObjectReader &top, Scene &scene, const std::filesystem::path &fo
     for (const auto &[name, path] : value->items()) {
         SceneImage image;
         image.name = name;
-        image.path = readFile(r, name, folder, "image");
+        image.path = readFile(r, name, folder, "image", files == SceneImageFiles::mayBeMissing);
         if (!r.valid()) return;
         image.written = path.get<std::string>();
         scene.images.push_back(image);
@@ -405,7 +408,7 @@ void readObjects(ObjectReader &top, Scene &scene, const std::filesystem::path &f
 }  // namespace
 
 bool parseScene(const std::string &text, const std::filesystem::path &file, Scene &scene,
-                std::string &error) {
+                std::string &error, SceneImageFiles images) {
     Diagnostics d;
     const std::optional<Json> document = tools::parseJson(text, d);
     if (document) {
@@ -419,7 +422,7 @@ bool parseScene(const std::string &text, const std::filesystem::path &file, Scen
             readCamera(top, scene);
             readEnvironment(top, scene);
             readLights(top, scene);
-            readImages(top, scene, folder);
+            readImages(top, scene, folder, images);
             readChromavale(top, scene);
             readObjects(top, scene, folder);
             readMemoryBudget(top, scene);
@@ -433,7 +436,8 @@ bool parseScene(const std::string &text, const std::filesystem::path &file, Scen
     return true;
 }
 
-bool loadScene(const std::filesystem::path &file, Scene &scene, std::string &error) {
+bool loadScene(const std::filesystem::path &file, Scene &scene, std::string &error,
+               SceneImageFiles images) {
     // A pipe or a device under the scene's name is refused before anything waits on it.
     std::string text;
     const std::string problem = hostsim::readRegularFile(file, kMaxSceneBytes, text);
@@ -444,7 +448,7 @@ bool loadScene(const std::filesystem::path &file, Scene &scene, std::string &err
                                                       : "the scene file " + problem);
         return false;
     }
-    return parseScene(text, file, scene, error);
+    return parseScene(text, file, scene, error, images);
 }
 
 }  // namespace render

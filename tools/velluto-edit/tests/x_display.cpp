@@ -108,6 +108,19 @@ bool XDisplay::waitUntilGone(const std::string &title, double seconds) const {
     return true;
 }
 
+void XDisplay::requestClose(unsigned long window) const {
+    Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XFlush(x);
+}
+
 cairo_surface_t *XDisplay::capture(unsigned long window) const {
     GdkWindow *foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
     if (foreign == nullptr) return nullptr;

@@ -27,6 +27,8 @@ class XDisplay {
     bool waitUntilGone(const std::string &title, double seconds) const;
     // A window property of 32-bit items (such as _MOTIF_WM_HINTS); empty when it has none.
     std::vector<unsigned long> property(unsigned long window, const std::string &name) const;
+    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    void requestClose(unsigned long window) const;
     // The window's pixels as an ARGB32 surface (to be destroyed by the caller); null on failure.
     cairo_surface_t *capture(unsigned long window) const;
     // Captures until two captures in a row agree: the program has caught up with its input.

@@ -57,13 +57,18 @@ std::vector<char> writeStream(const velluto::MapperInstance &record, PluginHost 
 bool recordImagesLoaded(const velluto::MapperInstance &record,
                         const std::function<void(int, const char *, const char *)> &refused) {
     for (int c = 0; c < velluto::kChannelCount; ++c) {
-        for (const char *key : {"textureImageName", "alphaImageName"}) {
+        for (const bool texture : {true, false}) {
+            const char *key = texture ? "textureImageName" : "alphaImageName";
             const velluto::RecordField &field = *velluto::findRecordField(key);
             const char *stored = &velluto::fieldElement<char>(field, record, c);
             // Within the field even if a file left it unterminated.
             const std::string name(stored, strnlen(stored, field.elementBytes));
+            // A placeholder takes the size the record knows, which the panel reads again.
+            const std::pair<int, int> size =
+                texture ? std::pair{record.textureImageWidth[c], record.textureImageHeight[c]}
+                        : std::pair{record.alphaImageWidth[c], record.alphaImageHeight[c]};
             std::string reason;
-            if (!name.empty() && loadSceneImage(name, reason) == nullptr) {
+            if (!name.empty() && loadSceneImage(name, reason, size) == nullptr) {
                 refused(c, key, name.c_str());
                 return false;
             }
@@ -189,7 +194,10 @@ bool resolveSceneImage(const Scene &scene, const std::string &written, std::stri
     const std::filesystem::path path =
         (std::filesystem::absolute(scene.file).parent_path() / written).lexically_normal();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    // A file that is not there may be one a placeholder stands in for.
+    const bool standsIn = missingImagesPolicy() == MissingImages::placeholder &&
+                          !std::filesystem::exists(path, ec) && !ec;
+    if (!standsIn && !std::filesystem::is_regular_file(path, ec)) return false;
     stored = std::filesystem::path(written).lexically_normal().string();
     return true;
 }

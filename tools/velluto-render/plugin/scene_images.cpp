@@ -10,6 +10,7 @@
 #include <map>
 
 #include "host/image_list.h"
+#include "hostsim/placeholder_image.h"
 #include "image_file_check.h"
 
 namespace render {
@@ -19,6 +20,34 @@ namespace {
 std::filesystem::path imageFolder;
 std::map<std::string, std::string> refusals;  // by the name asked for
 host::ImageListService wrapped{};
+MissingImages missingPolicy = MissingImages::refuse;
+std::vector<MissingImage> missing;
+
+// Far larger than a texture's placeholder needs to be, yet small enough to allocate at once.
+constexpr int kMaxPlaceholderSide = 4096;
+
+// Only a file that is not there at all gets a placeholder: a damaged one is still refused.
+host::ImageHandle standIn(hostsim::Host &host, const std::string &name,
+                          const std::filesystem::path &path, const std::string &reason,
+                          std::pair<int, int> size) {
+    std::error_code ec;
+    if (missingPolicy != MissingImages::placeholder || std::filesystem::exists(path, ec) || ec) {
+        return nullptr;
+    }
+    host::ImageHandle image = host.images.find(path.string());
+    const bool sized = size.first > 0 && size.second > 0 && size.first <= kMaxPlaceholderSide &&
+                       size.second <= kMaxPlaceholderSide;
+    if (image == nullptr) {
+        image = sized ? hostsim::addPlaceholderImage(host.images, path.string(), size.first,
+                                                     size.second)
+                      : hostsim::addPlaceholderImage(host.images, path.string());
+    }
+    if (image == nullptr) return nullptr;
+    bool known = false;
+    for (const MissingImage &entry : missing) known = known || entry.name == name;
+    if (!known) missing.push_back({name, reason});
+    return image;
+}
 
 // libpng prints its errors itself, beside the reason it hands on to the image library; while
 // an image decodes, standard error goes to a scratch file, and what is not libpng's own is
@@ -70,13 +99,14 @@ std::filesystem::path sceneImagePath(const std::string &name) {
     return (imageFolder / path).lexically_normal();
 }
 
-host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
+host::ImageHandle loadSceneImage(const std::string &name, std::string &reason,
+                                 std::pair<int, int> knownSize) {
     hostsim::Host *host = hostsim::Host::current();
     if (host == nullptr || name.empty()) return nullptr;
     const std::filesystem::path path = sceneImagePath(name);
-    reason = imageFileProblem(path);
-    host::ImageHandle image = nullptr;
-    if (reason.empty()) {
+    host::ImageHandle image = host->images.find(path.string());
+    reason = image != nullptr ? std::string() : imageFileProblem(path);
+    if (image == nullptr && reason.empty()) {
         {
             const LibraryLinesHeld held;
             image = host->images.load(path.string());
@@ -87,12 +117,25 @@ host::ImageHandle loadSceneImage(const std::string &name, std::string &reason) {
             (void)OIIO::geterror();
         }
     }
+    if (image == nullptr) image = standIn(*host, name, path, reason, knownSize);
     if (image == nullptr) {
         refusals[name] = reason;
     } else {
         refusals.erase(name);
     }
     return image;
+}
+
+void setMissingImages(MissingImages policy) {
+    missingPolicy = policy;
+}
+
+MissingImages missingImagesPolicy() {
+    return missingPolicy;
+}
+
+const std::vector<MissingImage> &missingImages() {
+    return missing;
 }
 
 std::string sceneImageRefusal(const std::string &name) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/handles.h"
 #include "hostsim/host.h"
@@ -19,8 +21,23 @@ void setSceneImageFolder(const std::filesystem::path &folder);
 std::filesystem::path sceneImagePath(const std::string &name);
 
 // Loads `name` into the current host's image list; null with `reason` (naming the file)
-// when it cannot be had.
-host::ImageHandle loadSceneImage(const std::string &name, std::string &reason);
+// when it cannot be had. `knownSize` (width, height) is what a placeholder for the file
+// takes, when the file's size is known; zeros: the placeholder's own.
+host::ImageHandle loadSceneImage(const std::string &name, std::string &reason,
+                                 std::pair<int, int> knownSize = {0, 0});
+
+// What a load does with a file that does not exist: fail (the default, so that farms fail
+// loudly), or stand in the placeholder picture under the file's name, so the name is kept.
+enum class MissingImages { refuse, placeholder };
+void setMissingImages(MissingImages policy);
+MissingImages missingImagesPolicy();
+
+struct MissingImage {
+    std::string name;    // as the file or scene names it
+    std::string reason;  // why it could not be had
+};
+// The images placeholders stood in for, in the order asked for, each once.
+const std::vector<MissingImage> &missingImages();
 
 // Why the last load of `name` failed; empty when it did not fail.
 std::string sceneImageRefusal(const std::string &name);
