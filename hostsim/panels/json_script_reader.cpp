@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "hostsim/envelope_stream.h"
+#include "hostsim/json_fault.h"
 #include "hostsim/panels/json_script.h"
 #include "hostsim/regular_file.h"
 
@@ -267,36 +268,13 @@ class StepReader {
     std::string &error_;
 };
 
-// Only the first fault's message and place are wanted.
-struct FaultFinder : nlohmann::json_sax<json> {
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t &) override { return true; }
-    bool string(string_t &) override { return true; }
-    bool binary(binary_t &) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t &) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string &,
-                     const nlohmann::detail::exception &fault) override {
-        message = fault.what();
-        return false;
-    }
-};
-
 }  // namespace
 
 std::optional<ScriptUser> ScriptUser::read(const std::string &jsonText, std::string &error) {
     const json document = json::parse(jsonText, nullptr, false);
     if (document.is_discarded()) {
-        FaultFinder finder;
-        json::sax_parse(jsonText, &finder);
-        error = finder.message.empty() ? "not JSON" : finder.message;
+        const std::string message = findJsonFault(jsonText).message;
+        error = message.empty() ? "not JSON" : message;
         return std::nullopt;
     }
     const json *steps = &document;

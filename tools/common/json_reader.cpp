@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "hostsim/json_fault.h"
+
 namespace tools {
 
 namespace {
@@ -80,29 +82,6 @@ std::optional<std::size_t> tooDeepAt(const std::string &text) {
     return std::nullopt;
 }
 
-// A SAX reader that builds nothing and keeps the place of the first error.
-struct ErrorLocator : Json::json_sax_t {
-    std::size_t offset = 0;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t &) override { return true; }
-    bool string(string_t &) override { return true; }
-    bool binary(binary_t &) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t &) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    // `position` is just past the token at fault; the place given is its first character.
-    bool parse_error(std::size_t position, const std::string &token,
-                     const nlohmann::detail::exception &) override {
-        offset = position >= token.size() ? position - token.size() : 0;
-        return false;
-    }
-};
-
 }  // namespace
 
 void Diagnostics::fail(const std::string &pointer, const std::string &text) {
@@ -154,9 +133,8 @@ std::optional<Json> parseJson(const std::string &text, Diagnostics &diagnostics)
                       "invalid JSON (" + libraryReason(error) + ")");
     } catch (const Json::exception &error) {
         // A number that does not fit, say: the library gives no place, its SAX interface does.
-        ErrorLocator locator;
-        Json::sax_parse(text, &locator);
-        return failAt(locator.offset, "invalid JSON (" + libraryReason(error) + ")");
+        return failAt(hostsim::findJsonFault(text).offset,
+                      "invalid JSON (" + libraryReason(error) + ")");
     }
 }
 
