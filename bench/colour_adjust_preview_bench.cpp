@@ -4,17 +4,17 @@
 
 #include <vector>
 
+#include "host/shader_handler.h"
+#include "hostsim/host.h"
+#include "module/server_entries.h"
 #include "panel/colour_adjust/colour_adjust_panel.h"
 #include "panel/colour_adjust/colour_adjust_state.h"
 #include "panel/panel_calls.h"
+#include "panel/panel_session.h"
 #include "preparation/colour_tables.h"
-#include "host/shader_handler.h"
-#include "hostsim/host.h"
 #include "record/instance_lifecycle.h"
-#include "module/server_entries.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/panel_session.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The shading pass per sample: six fixed-value channels; six image channels through the
 // stand-in image service; and the same with alpha images, alpha spectra and hue, lightness and
-// saturation on Color. Beside the image cases, the same image lookups alone (the floor). Last,
-// velluto-render's demo frame: the shading records its instances were handed, replayed through
-// velluto.p (`--module=PATH` names another build of it, to compare two builds), and with
+// saturation on Color. Beside the image cases, the same image lookups alone (the floor), and
+// both in turn within one run (`ratio`). Every case makes its own instance, so that neither
+// run order nor random interleaving changes a case's figure. Last, velluto-render's demo
+// frame: the shading records its instances were handed, replayed through velluto.p
+// (`--module=PATH` names another build of it, to compare two builds), and with
 // `--compare=PATH` the same records through two builds in turn within one run.
 #include <benchmark/benchmark.h>
 
@@ -16,9 +18,9 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
+#include "module/server_entries.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
-#include "module/server_entries.h"
 #include "services/module_state.h"
 #include "shading/shading_pass.h"
 
@@ -36,16 +38,16 @@ constexpr int kImageSize = 1024;
 // Samples walk the surface in scanline order, one per texel row position.
 constexpr int kWalk = 1024;
 
-struct Fixture {
+// The images and sample records every case reads, built once. The images are prepared for
+// antialiased sampling here, so that a case that samples them without an instance (the floors)
+// filters them as the evaluate cases do, whichever case runs first.
+struct Images {
     hostsim::Host host;
-    MapperInstance *instance = nullptr;
     host::ImageHandle textures[kChannelCount] = {};
     host::ImageHandle alphas[kChannelCount] = {};
     std::vector<host::ShadingRecord> samples;
 
-    Fixture() {
-        host::ShaderHandler scratch{};
-        velluto::activateShader(1, hostsim::Host::lookup, &scratch, nullptr);
+    Images() {
         std::vector<float> pixels(static_cast<std::size_t>(kImageSize) * kImageSize * 3);
         for (int c = 0; c < kChannelCount; ++c) {
             for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -55,8 +57,9 @@ struct Fixture {
                                           kImageSize, kImageSize, pixels.data());
             alphas[c] = host.images.add("alpha", "alpha" + std::to_string(c) + ".png", kImageSize,
                                         kImageSize, pixels.data());
+            host.images.record()->prepareAntialiasing(textures[c]);
+            host.images.record()->prepareAntialiasing(alphas[c]);
         }
-        instance = velluto::createInstance();
         // A footprint of about 1.5 texels: the antialiased path blends two pyramid levels.
         const double spot = 1.5 / (2.0 * kImageSize);
         for (int row = 0; row < 8; ++row) {
@@ -75,36 +78,72 @@ struct Fixture {
             }
         }
     }
-    ~Fixture() {
-        velluto::destroyInstance(instance);
-        velluto::moduleState().services = {};
-    }
-
-    void useImages(bool alpha) {
-        for (int c = 0; c < kChannelCount; ++c) {
-            instance->textureImage[c] = textures[c];
-            instance->alphaImage[c] = alpha ? alphas[c] : nullptr;
-            instance->compositeMode[c] = static_cast<int>(velluto::CompositeMode::Overlay);
-            instance->textureOpacity[c] = 80;
-            instance->edgeOpacity[c] = 40;
-        }
-    }
-    void useSpectraAndHls() {
-        for (int c = 0; c < kChannelCount; ++c) {
-            instance->useAlphaSpectrum[c] = 1;
-            instance->spectrumSourceChannel[c] = static_cast<std::uint8_t>((c + 1) % 6);
-            for (int k = 0; k < 3; ++k) instance->spectra[0]->active[c * 6 + k] = 1;
-            instance->adjustColor[c][0] = instance->adjustColor[c][1] = 1;
-        }
-        instance->hue = 30;
-        instance->lightness = 10;
-        instance->saturation = -20;
-    }
-    void prepare() {
-        velluto::initRender(*instance);
-        velluto::prepareFrame(*instance, 1, 1 / 30.0);
-    }
 };
+
+Images &images() {
+    static Images shared;
+    return shared;
+}
+
+// Settings of one case, applied to a fresh instance.
+using Settings = void (*)(const Images &, MapperInstance &);
+
+// One case's own instance: created with the defaults, given the case's settings and prepared
+// for a frame, so that no case sees what another left behind, in whatever order they run.
+class CaseInstance {
+  public:
+    explicit CaseInstance(Settings settings) {
+        Images &shared = images();
+        host::ShaderHandler scratch{};
+        velluto::activateShader(1, hostsim::Host::lookup, &scratch, nullptr);
+        instance_ = velluto::createInstance();
+        settings(shared, *instance_);
+        velluto::initRender(*instance_);
+        velluto::prepareFrame(*instance_, 1, 1 / 30.0);
+    }
+    ~CaseInstance() { velluto::destroyInstance(instance_); }
+    CaseInstance(const CaseInstance &) = delete;
+    CaseInstance &operator=(const CaseInstance &) = delete;
+    const MapperInstance &get() const { return *instance_; }
+
+  private:
+    MapperInstance *instance_ = nullptr;
+};
+
+void fixedValues(const Images &, MapperInstance &m) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        m.ignoreImage[c] = 1;
+        m.fixedValue[c] = 20 + 10 * c;
+        m.compositeMode[c] = static_cast<int>(velluto::CompositeMode::Screen);
+        m.edgeOpacity[c] = 40;
+    }
+    m.keyColors[0][0] = 200;
+}
+
+void withImages(const Images &shared, MapperInstance &m) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        m.textureImage[c] = shared.textures[c];
+        m.compositeMode[c] = static_cast<int>(velluto::CompositeMode::Overlay);
+        m.textureOpacity[c] = 80;
+        m.edgeOpacity[c] = 40;
+    }
+}
+
+// Images with alpha images, alpha spectra and tone tables on every channel, and hue,
+// lightness and saturation on Color.
+void everythingOn(const Images &shared, MapperInstance &m) {
+    withImages(shared, m);
+    for (int c = 0; c < kChannelCount; ++c) {
+        m.alphaImage[c] = shared.alphas[c];
+        m.useAlphaSpectrum[c] = 1;
+        m.spectrumSourceChannel[c] = static_cast<std::uint8_t>((c + 1) % 6);
+        for (int k = 0; k < 3; ++k) m.spectra[0]->active[c * 6 + k] = 1;
+        m.adjustColor[c][0] = m.adjustColor[c][1] = 1;
+    }
+    m.hue = 30;
+    m.lightness = 10;
+    m.saturation = -20;
+}
 
 // The channel values a pass overwrites, put back after it so that every pass over a sample
 // starts from the same values. Restoring these few fields, rather than copying the whole
@@ -130,93 +169,128 @@ struct ChannelValues {
     }
 };
 
-void runEvaluate(benchmark::State &state, Fixture &f) {
-    f.prepare();
-    const ChannelValues start(f.samples[0]);  // every sample starts from the same values
-    std::size_t i = 0;
-    for (auto _ : state) {
-        host::ShadingRecord &r = f.samples[i];
-        velluto::evaluate(*f.instance, r);
+// Shades `count` sample records from `first` on (wrapping round), each from the same values.
+void evaluateRun(const MapperInstance &instance, std::size_t first, std::size_t count) {
+    std::vector<host::ShadingRecord> &samples = images().samples;
+    const ChannelValues start(samples[0]);  // every sample starts from the same values
+    for (std::size_t k = 0; k < count; ++k) {
+        host::ShadingRecord &r = samples[(first + k) % samples.size()];
+        velluto::evaluate(instance, r);
         benchmark::DoNotOptimize(r.color[0]);
         benchmark::DoNotOptimize(r.transparency);
         start.restore(r);
-        if (++i == f.samples.size()) i = 0;
     }
-    state.SetItemsProcessed(state.iterations() * kChannelCount);
-    state.counters["ns/sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The lookups evaluate makes, at the same positions and widths, with nothing around them.
-void runFloor(benchmark::State &state, Fixture &f, bool alpha) {
-    f.prepare();
-    const host::ImageListService &images = *f.host.images.record();
-    const double width = f.samples[0].spotSize * kImageSize * 2.0;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const host::ShadingRecord &r = f.samples[i];
+// The lookups evaluate makes for `count` samples from `first` on, at the same positions and
+// widths, with nothing around them; with alpha images when `alpha` is set.
+void floorRun(bool alpha, std::size_t first, std::size_t count) {
+    const Images &shared = images();
+    const host::ImageListService &list = *shared.host.images.record();
+    const double width = shared.samples[0].spotSize * kImageSize * 2.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const host::ShadingRecord &r = shared.samples[(first + k) % shared.samples.size()];
         const double x = (r.objectPosition[0] + 0.5) * kImageSize;
         const double y = (0.5 - r.objectPosition[1]) * kImageSize;
         double rgb[3];
         double sum = 0.0;
         for (int c = 0; c < kChannelCount; ++c) {
-            if (alpha) sum += images.spotLuma(f.alphas[c], x, y, width, 1);
+            if (alpha) sum += list.spotLuma(shared.alphas[c], x, y, width, 1);
             if (c == 0) {
-                images.spotRgb(f.textures[c], x, y, width, 1, rgb);
+                list.spotRgb(shared.textures[c], x, y, width, 1, rgb);
                 sum += rgb[0];
             } else {
-                sum += images.spotLuma(f.textures[c], x, y, width, 1);
+                sum += list.spotLuma(shared.textures[c], x, y, width, 1);
             }
         }
         benchmark::DoNotOptimize(sum);
-        if (++i == f.samples.size()) i = 0;
     }
+}
+
+void setPerSample(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kChannelCount);
     state.counters["ns/sample"] =
         benchmark::Counter(static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-Fixture &fixture() {
-    static Fixture f;
-    return f;
+void runEvaluate(benchmark::State &state, Settings settings) {
+    const CaseInstance instance(settings);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        evaluateRun(instance.get(), i, 1);
+        if (++i == images().samples.size()) i = 0;
+    }
+    setPerSample(state);
+}
+
+void runFloor(benchmark::State &state, bool alpha) {
+    images();  // built (and prepared) before the clock starts
+    std::size_t i = 0;
+    for (auto _ : state) {
+        floorRun(alpha, i, 1);
+        if (++i == images().samples.size()) i = 0;
+    }
+    setPerSample(state);
+}
+
+// Evaluate and its lookups alone over the same samples in turn, a b b a over runs of a
+// thousand samples, so that both see the same load on a shared machine: `ratio` is evaluate's
+// time over the lookups' (the plug-in's own work is what it adds above 1).
+void runAgainstFloor(benchmark::State &state, Settings settings, bool alpha) {
+    const CaseInstance instance(settings);
+    constexpr std::size_t kRun = 1024;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spentEvaluate{}, spentFloor{};
+    std::size_t first = 0;
+    auto timed = [](auto &&run, Clock::duration &spent) {
+        const auto start = Clock::now();
+        run();
+        spent += Clock::now() - start;
+    };
+    const MapperInstance &m = instance.get();
+    for (auto _ : state) {
+        timed([&] { evaluateRun(m, first, kRun); }, spentEvaluate);
+        timed([&] { floorRun(alpha, first, kRun); }, spentFloor);
+        timed([&] { floorRun(alpha, first + kRun, kRun); }, spentFloor);
+        timed([&] { evaluateRun(m, first + kRun, kRun); }, spentEvaluate);
+        first += 2 * kRun;
+    }
+    const double samples = static_cast<double>(first);
+    state.counters["evaluate ns/sample"] =
+        std::chrono::duration<double, std::nano>(spentEvaluate).count() / samples;
+    state.counters["lookups ns/sample"] =
+        std::chrono::duration<double, std::nano>(spentFloor).count() / samples;
+    state.counters["ratio"] = std::chrono::duration<double>(spentEvaluate).count() /
+                              std::chrono::duration<double>(spentFloor).count();
 }
 
 void BM_Evaluate1_FixedValues(benchmark::State &state) {
-    Fixture &f = fixture();
-    for (int c = 0; c < kChannelCount; ++c) {
-        f.instance->textureImage[c] = nullptr;
-        f.instance->alphaImage[c] = nullptr;
-        f.instance->ignoreImage[c] = 1;
-        f.instance->fixedValue[c] = 20 + 10 * c;
-        f.instance->compositeMode[c] = static_cast<int>(velluto::CompositeMode::Screen);
-        f.instance->edgeOpacity[c] = 40;
-    }
-    f.instance->keyColors[0][0] = 200;
-    runEvaluate(state, f);
-    for (int c = 0; c < kChannelCount; ++c) f.instance->ignoreImage[c] = 0;
+    runEvaluate(state, fixedValues);
 }
 
 void BM_Evaluate2_Images(benchmark::State &state) {
-    Fixture &f = fixture();
-    f.useImages(false);
-    runEvaluate(state, f);
+    runEvaluate(state, withImages);
 }
 
 void BM_Evaluate2_Floor(benchmark::State &state) {
-    runFloor(state, fixture(), false);
+    runFloor(state, false);
+}
+
+void BM_Evaluate2_ImagesToFloor(benchmark::State &state) {
+    runAgainstFloor(state, withImages, false);
 }
 
 void BM_Evaluate3_ImagesAlphaSpectrumHls(benchmark::State &state) {
-    Fixture &f = fixture();
-    f.useImages(true);
-    f.useSpectraAndHls();
-    runEvaluate(state, f);
+    runEvaluate(state, everythingOn);
 }
 
 void BM_Evaluate3_Floor(benchmark::State &state) {
-    runFloor(state, fixture(), true);
+    runFloor(state, true);
+}
+
+void BM_Evaluate3_ImagesAlphaSpectrumHlsToFloor(benchmark::State &state) {
+    runAgainstFloor(state, everythingOn, true);
 }
 
 // The demo frame as velluto-render shades it (640 x 480, 4 samples per pixel, one thread),
@@ -354,8 +428,10 @@ void BM_Evaluate5_DemoFrameCompared(benchmark::State &state) {
 BENCHMARK(BM_Evaluate1_FixedValues);
 BENCHMARK(BM_Evaluate2_Images);
 BENCHMARK(BM_Evaluate2_Floor);
+BENCHMARK(BM_Evaluate2_ImagesToFloor);
 BENCHMARK(BM_Evaluate3_ImagesAlphaSpectrumHls);
 BENCHMARK(BM_Evaluate3_Floor);
+BENCHMARK(BM_Evaluate3_ImagesAlphaSpectrumHlsToFloor);
 // Last: their stand-in hosts become the current one.
 BENCHMARK(BM_Evaluate4_DemoFrame);
 BENCHMARK(BM_Evaluate5_DemoFrameCompared);

@@ -1,14 +1,22 @@
-// Spot lookups of the stand-in image list through its service record, beside the floor (the
-// fastest plain bilinear fetch of the same texels in the same layout, four lanes at a time,
-// power-of-two wrap, no checks) and OpenImageIO's TextureSystem on the same image and points,
-// in scanline order and at random, on 8-bit, half-float and float images of 1024² and 4096²
-// (the half one read from an OpenEXR file, as only files give halves).
+// Spot lookups of the stand-in image list through its service record, beside two floors and
+// OpenImageIO's TextureSystem on the same image and points, in scanline order and at random, on
+// 8-bit, half-float and float images of 1024² and 4096², and 8192² for the comparisons that
+// matter from memory (the half image read from an OpenEXR file, as only files give halves).
+// The floors read the same texels in the same layout as the service keeps them: the bilinear
+// floor is the fastest plain bilinear fetch (four lanes at a time, power-of-two wrap, no
+// checks); the gather floor only loads the four texels and adds their first words, what the
+// memory system delivers for the same two-row traffic.
 //
-// BM_VersusFloor times the floor and the service on alternate stretches of the same walk
-// within one benchmark, so that what the neighbours on a shared machine do to the memory
-// system weighs on both alike; its counter over_floor is the service's time per lookup over
-// the floor's. BM_TrilinearVersusBilinear does the same for a trilinear lookup and a bilinear
-// one (over_bilinear). Every lookup runs on one thread and on all the process may use, all threads
+// Random positions come from a table far larger than the last-level cache (kRandomPositions,
+// each touching two rows), so that a 4096² image is read from memory, not from the cache a
+// short table would keep warm.
+//
+// BM_VersusFloor, BM_VersusGather and BM_VersusTextureSystem time a reference and the service
+// on alternate stretches of the same walk within one benchmark, so that what the neighbours on
+// a shared machine do to the memory system weighs on both alike; their counters over_floor,
+// over_gather and texture_system_over_service are the one's time per lookup over the other's.
+// BM_TrilinearVersusBilinear does the same for a trilinear lookup and a bilinear one
+// (over_bilinear). Every lookup runs on one thread and on all the process may use, all threads
 // sharing one image list; the summary at the end gives each multi-thread rate over the
 // one-thread rate times the threads (1.0 is perfect scaling). On an image the size of the
 // demo's, trilinear lookups also run at the widths the demo's frame asks for.
@@ -35,6 +43,7 @@
 #include <unistd.h>
 
 #include "hostsim/image_level.h"
+#include "hostsim/image_level_allocator.h"
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
 #include "hostsim/usable_cpus.h"
@@ -42,7 +51,9 @@
 namespace {
 
 constexpr int kSides[] = {1024, 4096};
-constexpr int kRandomPositions = 1 << 16;
+constexpr int kLargeSides[] = {4096, 8192};  // from memory: the images pass the cache
+// 2^21 positions: some 200 MiB of distinct rows, against a last-level cache of tens of MiB.
+constexpr int kRandomPositions = 1 << 21;
 constexpr int kRandomStride = 4099;  // where each thread starts in the random table
 constexpr double kWideWidth = 7.0;   // trilinear between levels 2 and 3
 // The demo's footprints: its images are 256², its widths spread over levels 0 to 3, one to the
@@ -51,21 +62,26 @@ constexpr int kDemoSide = 256;
 constexpr double kDemoWidths[] = {1.15, 1.52, 1.87, 2.46, 3.25, 4.0, 5.28, 6.96};
 constexpr int kDemoWidthCount = sizeof kDemoWidths / sizeof kDemoWidths[0];
 constexpr int kRowLength = 1024;  // lookups per benchmark iteration
+constexpr float kTextureCacheMiB = 2048.0f;
 
 using hostsim::Lanes;
 
 enum class Format { Bytes, Halves, Floats };
 
-// One noise image, held by the service and, for the floor, as the same texels in the same
-// 4-component layout: bytes, halves or floats (r, g, b, 0).
+// One noise image, held by the service and, for the floors, as the same texels in the same
+// layout: bytes (r, g, b, 0), or halves or floats (r, g, b, packed, and a spare texel at the end
+// for the last one's load, as the service keeps them).
 struct BenchImage {
     int side = 0;
     hostsim::ImageList list;
     host::ImageHandle image = nullptr;
     const host::ImageListService *service = nullptr;
-    std::vector<std::uint8_t> texels8;      // side * side * 4
-    std::vector<std::uint16_t> texelsHalf;  // side * side * 4
-    std::vector<float> texelsFloat;         // side * side * 4
+    // In the service's kind of memory too (huge pages where it has them).
+    template <class T>
+    using Texels = std::vector<T, hostsim::LevelAllocator<T>>;
+    Texels<std::uint8_t> texels8;      // side * side * 4
+    Texels<std::uint16_t> texelsHalf;  // (side * side + 1) * 3
+    Texels<float> texelsFloat;         // (side * side + 1) * 3
     std::vector<double> randomX, randomY;
     std::string tiffFile;  // the 8-bit image for OpenImageIO's texture system
 
@@ -97,16 +113,13 @@ std::string writeTiff(int side, const std::vector<std::uint8_t> &rgb) {
 // The noise as a half-float OpenEXR file loaded into the list (the file goes at once), and the
 // floor's copy of its halves.
 host::ImageHandle loadHalves(BenchImage &d, const std::vector<float> &rgbFloat) {
-    const std::size_t count = rgbFloat.size() / 3;
     std::vector<std::uint16_t> halves(rgbFloat.size());
     if (!OIIO::convert_pixel_values(OIIO::TypeDesc::FLOAT, rgbFloat.data(), OIIO::TypeDesc::HALF,
                                     halves.data(), static_cast<int>(rgbFloat.size()))) {
         return nullptr;
     }
-    d.texelsHalf.assign(4 * count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(&d.texelsHalf[4 * i], &halves[3 * i], 3 * sizeof(std::uint16_t));
-    }
+    d.texelsHalf.assign(halves.begin(), halves.end());
+    d.texelsHalf.resize(halves.size() + 3, 0);
     const std::string file =
         (std::filesystem::temp_directory_path() /
          ("image_list_bench_" + std::to_string(::getpid()) + "_" + std::to_string(d.side) + ".exr"))
@@ -138,12 +151,9 @@ BenchImage *makeImage(int side, Format format) {
         d->tiffFile = writeTiff(side, rgb);
     } else {
         std::vector<float> rgbFloat(3 * count);
-        d->texelsFloat.resize(4 * count);
-        for (std::size_t i = 0; i < count; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                rgbFloat[3 * i + c] = d->texelsFloat[4 * i + c] = rgb[3 * i + c] / 255.0f;
-            }
-        }
+        for (std::size_t i = 0; i < 3 * count; ++i) rgbFloat[i] = rgb[i] / 255.0f;
+        d->texelsFloat.assign(rgbFloat.begin(), rgbFloat.end());
+        d->texelsFloat.resize(rgbFloat.size() + 3, 0.0f);
         d->image = format == Format::Halves
                        ? loadHalves(*d, rgbFloat)
                        : d->list.add("noise", "noise", side, side, rgbFloat.data());
@@ -168,28 +178,41 @@ const BenchImage &benchImage(int side, Format format) {
     return *slot;
 }
 
+// Where texel i of the floors' copy lies: the service's layout for each format.
+template <Format kFormat>
+[[gnu::always_inline]] inline const unsigned char *texelAddress(const BenchImage &d,
+                                                                std::size_t i) {
+    if constexpr (kFormat == Format::Bytes) {
+        return reinterpret_cast<const unsigned char *>(&d.texels8[4 * i]);
+    } else if constexpr (kFormat == Format::Halves) {
+        return reinterpret_cast<const unsigned char *>(&d.texelsHalf[3 * i]);
+    } else {
+        return reinterpret_cast<const unsigned char *>(&d.texelsFloat[3 * i]);
+    }
+}
+
 // The floor: the same texels, four lanes at a time (widened as the service widens them),
 // float coordinates, power-of-two wrap.
 template <Format kFormat>
 [[gnu::always_inline]] inline Lanes texelLanes(const BenchImage &d, std::size_t i) {
     if constexpr (kFormat == Format::Bytes) {
         hostsim::Texel8 t;
-        std::memcpy(&t, &d.texels8[4 * i], sizeof t);
+        std::memcpy(&t, texelAddress<kFormat>(d, i), sizeof t);
         return hostsim::TexelTraits<hostsim::Texel8>::lanes(t);
     } else if constexpr (kFormat == Format::Halves) {
-        hostsim::TexelHalf t;
-        std::memcpy(&t, &d.texelsHalf[4 * i], sizeof t);
-        return hostsim::TexelTraits<hostsim::TexelHalf>::lanes(t);
+        return hostsim::TexelTraits<hostsim::TexelHalf>::lanes(
+            *reinterpret_cast<const hostsim::TexelHalf *>(texelAddress<kFormat>(d, i)));
     } else {
-        Lanes v;
-        std::memcpy(&v, &d.texelsFloat[4 * i], sizeof v);
-        return v;
+        return hostsim::TexelTraits<hostsim::TexelFloat3>::lanes(
+            *reinterpret_cast<const hostsim::TexelFloat3 *>(texelAddress<kFormat>(d, i)));
     }
 }
 
 template <Format kFormat>
 [[gnu::noinline]] Lanes floorBilinear(const BenchImage &d, double x, double y) {
-    constexpr float kScale = kFormat == Format::Bytes ? 1.0f / 255.0f : 1.0f;
+    constexpr float kScale = kFormat == Format::Bytes    ? 1.0f / 255.0f
+                             : kFormat == Format::Halves ? hostsim::kHalfToFloatScale
+                                                         : 1.0f;
     const int mask = d.side - 1;
     const float sx = static_cast<float>(x) - 0.5f;  // >= -0.5: truncating after +1 is floor
     const float sy = static_cast<float>(y) - 0.5f;
@@ -209,7 +232,29 @@ template <Format kFormat>
            texelLanes<kFormat>(d, row1 + x1) * (fx * wy1);
 }
 
+// The gather floor: the bilinear floor's four texels, only loaded, their first words added.
+template <Format kFormat>
+[[gnu::always_inline]] inline std::uint32_t firstWord(const BenchImage &d, std::size_t i) {
+    std::uint32_t word;
+    std::memcpy(&word, texelAddress<kFormat>(d, i), sizeof word);
+    return word;
+}
+
+template <Format kFormat>
+[[gnu::noinline]] double gatherFour(const BenchImage &d, double x, double y) {
+    const int mask = d.side - 1;
+    const int ix = static_cast<int>(static_cast<float>(x) + 0.5f) - 1;  // floor(x - 0.5), x >= 0
+    const int iy = static_cast<int>(static_cast<float>(y) + 0.5f) - 1;
+    const std::size_t x0 = static_cast<std::size_t>(ix & mask);
+    const std::size_t x1 = static_cast<std::size_t>((ix + 1) & mask);
+    const std::size_t row0 = static_cast<std::size_t>(iy & mask) * d.side;
+    const std::size_t row1 = static_cast<std::size_t>((iy + 1) & mask) * d.side;
+    return static_cast<double>(firstWord<kFormat>(d, row0 + x0) + firstWord<kFormat>(d, row0 + x1) +
+                               firstWord<kFormat>(d, row1 + x0) + firstWord<kFormat>(d, row1 + x1));
+}
+
 enum class Lookup {
+    Gather,
     FloorRgb,
     NearestRgb,
     BilinearRgb,
@@ -237,7 +282,12 @@ struct TextureSystemLookup {
     float invSide = 0.0f;
 
     TextureSystemLookup(const BenchImage &d) {
-        static OIIO::TextureSystem *shared = OIIO::TextureSystem::create(true);
+        static OIIO::TextureSystem *shared = [] {
+            OIIO::TextureSystem *made = OIIO::TextureSystem::create(true);
+            // Room for the 8192² image's tiles, so that it too is read from memory, not file.
+            made->attribute("max_memory_MB", kTextureCacheMiB);
+            return made;
+        }();
         system = shared;
         perThread = system->get_perthread_info();
         handle = system->get_texture_handle(OIIO::ustring(d.tiffFile), perThread);
@@ -258,6 +308,8 @@ template <Lookup kLookup, Format kFormat>
 double lookupAt(const BenchImage &d, double x, double y) {
     double rgb[3] = {0.0, 0.0, 0.0};
     switch (kLookup) {
+        case Lookup::Gather:
+            return gatherFour<kFormat>(d, x, y);
         case Lookup::FloorRgb: {
             const Lanes p = floorBilinear<kFormat>(d, x, y);
             rgb[0] = p[0];
@@ -371,19 +423,12 @@ constexpr Lookup floorOf(Lookup lookup) {
 // Two lookups in turn on successive stretches of one walk (fresh texels for each), the one that
 // goes first alternating; each stretch timed on its own, so that both meet the same neighbours.
 // Sets `referenceRate`, `service_M_per_s` and `counter`, the service lookup's time over the
-// reference's.
-template <Lookup kReference, Lookup kService, Walk kWalk, Format kFormat>
-void alternate(benchmark::State &state, const char *referenceRate, const char *counter) {
+// reference's (or, with `referenceOverService`, the reference's over the service's).
+template <Walk kWalk, class Reference, class Service>
+void alternate(benchmark::State &state, const BenchImage &d, Reference &&referenceLookup,
+               Service &&serviceLookup, const char *referenceRate, const char *counter,
+               bool referenceOverService = false) {
     using Clock = std::chrono::steady_clock;
-    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
-    if (d.image == nullptr) {
-        state.SkipWithError(d.list.lastError().c_str());
-        return;
-    }
-    auto referenceLookup = [&](double x, double y) {
-        return lookupAt<kReference, kFormat>(d, x, y);
-    };
-    auto serviceLookup = [&](double x, double y) { return lookupAt<kService, kFormat>(d, x, y); };
     Walker walker(state.thread_index());
     const int threads = state.threads();
     Clock::duration referenceTime{}, serviceTime{};
@@ -406,15 +451,54 @@ void alternate(benchmark::State &state, const char *referenceRate, const char *c
     };
     state.counters[referenceRate] = rate(referenceTime);
     state.counters["service_M_per_s"] = rate(serviceTime);
-    state.counters[counter] =
+    const double serviceOverReference =
         std::chrono::duration<double>(serviceTime) / std::chrono::duration<double>(referenceTime);
+    state.counters[counter] =
+        referenceOverService ? 1.0 / serviceOverReference : serviceOverReference;
     state.SetItemsProcessed(state.iterations() * 2 * kRowLength);
+}
+
+// Two of the service's own lookups, or a floor and the service, in turn.
+template <Lookup kReference, Lookup kService, Walk kWalk, Format kFormat>
+void alternate(benchmark::State &state, const char *referenceRate, const char *counter) {
+    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), kFormat);
+    if (d.image == nullptr) {
+        state.SkipWithError(d.list.lastError().c_str());
+        return;
+    }
+    alternate<kWalk>(
+        state, d, [&](double x, double y) { return lookupAt<kReference, kFormat>(d, x, y); },
+        [&](double x, double y) { return lookupAt<kService, kFormat>(d, x, y); }, referenceRate,
+        counter);
 }
 
 // The floor and the service in turn; over_floor is the service's time over the floor's.
 template <Lookup kLookup, Walk kWalk, Format kFormat>
 void BM_VersusFloor(benchmark::State &state) {
     alternate<floorOf(kLookup), kLookup, kWalk, kFormat>(state, "floor_M_per_s", "over_floor");
+}
+
+// The gather floor and the service in turn; over_gather is the service's time over the
+// gather's.
+template <Lookup kLookup, Walk kWalk, Format kFormat>
+void BM_VersusGather(benchmark::State &state) {
+    alternate<Lookup::Gather, kLookup, kWalk, kFormat>(state, "gather_M_per_s", "over_gather");
+}
+
+// OpenImageIO's TextureSystem and the service's bilinear colour lookup in turn, on the same
+// 8-bit image; texture_system_over_service is how many times longer the texture system takes.
+template <Walk kWalk>
+void BM_VersusTextureSystem(benchmark::State &state) {
+    const BenchImage &d = benchImage(static_cast<int>(state.range(0)), Format::Bytes);
+    if (d.image == nullptr || d.tiffFile.empty()) {
+        state.SkipWithError("no image, or no texture file for OpenImageIO");
+        return;
+    }
+    TextureSystemLookup textureSystem(d);
+    alternate<kWalk>(
+        state, d, [&](double x, double y) { return textureSystem.at(x, y); },
+        [&](double x, double y) { return lookupAt<Lookup::BilinearRgb, Format::Bytes>(d, x, y); },
+        "texture_system_M_per_s", "texture_system_over_service", true);
 }
 
 constexpr Lookup bilinearOf(Lookup trilinear) {
@@ -429,20 +513,27 @@ void BM_TrilinearVersusBilinear(benchmark::State &state) {
                                                             "over_bilinear");
 }
 
-void sizesAndThreads(benchmark::internal::Benchmark *b) {
-    for (int side : kSides) b->Arg(side);
+// Each side on one thread and on all the process may use.
+template <std::size_t kCount>
+void sidesAndThreads(benchmark::internal::Benchmark *b, const int (&sides)[kCount]) {
+    for (int side : sides) b->Arg(side);
     b->Threads(1);
     const int all = hostsim::usableCpuCount();
     if (all > 1) b->Threads(all);
     b->UseRealTime();
 }
 
+void sizesAndThreads(benchmark::internal::Benchmark *b) {
+    sidesAndThreads(b, kSides);
+}
+
+void largeSizesAndThreads(benchmark::internal::Benchmark *b) {
+    sidesAndThreads(b, kLargeSides);
+}
+
 void demoSizeAndThreads(benchmark::internal::Benchmark *b) {
-    b->Arg(kDemoSide);
-    b->Threads(1);
-    const int all = hostsim::usableCpuCount();
-    if (all > 1) b->Threads(all);
-    b->UseRealTime();
+    const int demoSides[] = {kDemoSide};
+    sidesAndThreads(b, demoSides);
 }
 
 #define SPOT_BENCHMARK(lookup, walk, format) \
@@ -492,6 +583,20 @@ VERSUS_FLOOR(BilinearRgb, Scanline, Floats);
 VERSUS_FLOOR(BilinearRgb, Random, Floats);
 VERSUS_FLOOR(BilinearLuma, Scanline, Bytes);
 VERSUS_FLOOR(BilinearLuma, Random, Bytes);
+
+#define VERSUS_GATHER(lookup, walk, format, sizes) \
+    BENCHMARK_TEMPLATE(BM_VersusGather, Lookup::lookup, Walk::walk, Format::format)->Apply(sizes)
+
+VERSUS_GATHER(BilinearRgb, Scanline, Bytes, sizesAndThreads);
+VERSUS_GATHER(BilinearRgb, Random, Bytes, largeSizesAndThreads);
+VERSUS_GATHER(BilinearLuma, Random, Bytes, largeSizesAndThreads);
+VERSUS_GATHER(BilinearRgb, Random, Halves, largeSizesAndThreads);
+VERSUS_GATHER(BilinearLuma, Random, Halves, largeSizesAndThreads);
+VERSUS_GATHER(BilinearRgb, Random, Floats, sizesAndThreads);
+VERSUS_GATHER(BilinearLuma, Random, Floats, sizesAndThreads);
+
+BENCHMARK_TEMPLATE(BM_VersusTextureSystem, Walk::Scanline)->Apply(sizesAndThreads);
+BENCHMARK_TEMPLATE(BM_VersusTextureSystem, Walk::Random)->Apply(largeSizesAndThreads);
 
 #define TRILINEAR_VERSUS_BILINEAR(lookup, walk, format)                                        \
     BENCHMARK_TEMPLATE(BM_TrilinearVersusBilinear, Lookup::lookup, Walk::walk, Format::format) \

@@ -1,10 +1,16 @@
 // velluto-render's demo scene at 640 x 480 with 4 samples per pixel, on one thread and on all:
-// samples per second, the scaling, and (in a separate counting run) the share of the render
+// samples per second, the scaling, and (in a separate sampled run) the share of the render
 // thread's time spent in the shader's evaluate and, within it, in the image service.
+//
+// The shares come from a sampling profile (see sampling_profile.h): a sample in velluto.p's code
+// is the plug-in's own work, one taken while the image service's slots run (they are marked) is
+// the image service's, and evaluate is the two together. Timing each call with clock reads
+// instead makes evaluate look larger than it is: the reads themselves cost more than a lookup.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,7 +18,9 @@
 
 #include "demo_frame_setup.h"
 #include "frame_renderer.h"
-#include "image_service_timer.h"
+#include "host/image_list.h"
+#include "sampling_profile.h"
+#include "scene_images.h"
 #include "tile_renderer.h"
 
 namespace {
@@ -21,6 +29,10 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kSamples = 4;
 constexpr int kFrame = 1;
+// The kernel takes samples at its tick (often 4 ms) however short the interval asked for; frames
+// are rendered until there are enough for a share within about 1.5 % (one standard error).
+constexpr std::uint64_t kMinSamples = 1000;
+constexpr int kSampleMicroseconds = 1000;  // of CPU time between samples
 
 // The demo scene loaded once at the benchmark's picture size, its instances prepared for kFrame.
 struct DemoSetup : DemoFrameSetup {
@@ -64,36 +76,74 @@ void BM_DemoFrame(benchmark::State &state) {
     if (seconds > 0.0) measuredRate[threads] = samples / seconds;
 }
 
-// One timed frame outside the benchmark loop, for a thread count the filter left out and for
-// the counting run.
-double timedFrame(int threads, bool profiling, double *evaluateShare, double *imageShare) {
-    DemoSetup &d = demo();
-    d.surfaces->setProfiling(profiling);
-    // The instances take the image service when their frame is prepared, so a frame is
-    // prepared again after each change of service.
-    if (profiling) {
-        d.plugin.reactivate(&render::timedImageLookup);
-        d.surfaces->prepareFrame(kFrame, render::frameTime(d.scene, kFrame));
-        render::resetImageServiceTime();
+// The image list's slots that sample, each marked while it runs; everything else as the scene's
+// lookup hands it out.
+const host::ImageListService *realImages = nullptr;
+host::ImageListService markedImages{};
+
+int markedPixelLuma(host::ImageHandle image, int column, int row) {
+    const bench::ProfileMark mark;
+    return realImages->pixelLuma(image, column, row);
+}
+
+void markedPixelRgb(host::ImageHandle image, int column, int row, unsigned char rgb[3]) {
+    const bench::ProfileMark mark;
+    realImages->pixelRgb(image, column, row, rgb);
+}
+
+double markedSpotLuma(host::ImageHandle image, double x, double y, double width, int blend) {
+    const bench::ProfileMark mark;
+    return realImages->spotLuma(image, x, y, width, blend);
+}
+
+void markedSpotRgb(host::ImageHandle image, double x, double y, double width, int blend,
+                   double rgb[3]) {
+    const bench::ProfileMark mark;
+    realImages->spotRgb(image, x, y, width, blend, rgb);
+}
+
+void *markedImageLookup(const char *serviceName, int useType) {
+    void *service = render::sceneImageLookup(serviceName, useType);
+    if (service == nullptr || serviceName == nullptr ||
+        std::strcmp(serviceName, host::kImageListName) != 0) {
+        return service;
     }
-    const double callsBefore = d.surfaces->evaluateSeconds();
+    realImages = static_cast<const host::ImageListService *>(service);
+    markedImages = *realImages;
+    markedImages.pixelLuma = &markedPixelLuma;
+    markedImages.pixelRgb = &markedPixelRgb;
+    markedImages.spotLuma = &markedSpotLuma;
+    markedImages.spotRgb = &markedSpotRgb;
+    return &markedImages;
+}
+
+// One frame outside the benchmark loop, for a thread count the filter left out.
+double timedFrame(int threads) {
+    DemoSetup &d = demo();
     render::FrameStats stats;
     const auto start = std::chrono::steady_clock::now();
     render::renderFrame(d.scene, d.shapes, *d.surfaces, kFrame, threads, nullptr, &stats);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (evaluateShare != nullptr) {
-        *evaluateShare = (d.surfaces->evaluateSeconds() - callsBefore) / (seconds * threads);
-    }
-    if (imageShare != nullptr) {
-        *imageShare = render::imageServiceTime().seconds / (seconds * threads);
-    }
-    if (profiling) {
-        d.plugin.reactivate(&hostsim::Host::lookup);
-        d.surfaces->prepareFrame(kFrame, render::frameTime(d.scene, kFrame));
-    }
-    d.surfaces->setProfiling(false);
     return stats.samples / seconds;
+}
+
+// Frames on one thread under the sampling profile.
+bench::SamplingProfile::Counts sampledFrames() {
+    DemoSetup &d = demo();
+    // The instances take the image service when their frame is prepared, so a frame is
+    // prepared again after each change of service.
+    d.plugin.reactivate(&markedImageLookup);
+    d.surfaces->prepareFrame(kFrame, render::frameTime(d.scene, kFrame));
+    bench::SamplingProfile::start(bench::loadedCode("velluto.p"), bench::loadedCode("libm.so"),
+                                  kSampleMicroseconds);
+    while (bench::SamplingProfile::samplesSoFar() < kMinSamples) {
+        render::renderFrame(d.scene, d.shapes, *d.surfaces, kFrame, 1, nullptr, nullptr);
+    }
+    const bench::SamplingProfile::Counts counts = bench::SamplingProfile::stop();
+    d.plugin.reactivate(&hostsim::Host::lookup);
+    d.surfaces->prepareFrame(kFrame, render::frameTime(d.scene, kFrame));
+    return counts;
 }
 
 }  // namespace
@@ -114,21 +164,25 @@ int main(int argc, char **argv) {
         return 1;
     }
     const int all = render::hardwareThreads();
-    const double one =
-        measuredRate.count(1) != 0 ? measuredRate[1] : timedFrame(1, false, nullptr, nullptr);
-    const double many =
-        measuredRate.count(all) != 0 ? measuredRate[all] : timedFrame(all, false, nullptr, nullptr);
-    double evaluateShare = 0.0, imageShare = 0.0;
-    timedFrame(1, true, &evaluateShare, &imageShare);
+    const double one = measuredRate.count(1) != 0 ? measuredRate[1] : timedFrame(1);
+    const double many = measuredRate.count(all) != 0 ? measuredRate[all] : timedFrame(all);
+    const bench::SamplingProfile::Counts counts = sampledFrames();
+    const double total = counts.total > 0 ? static_cast<double>(counts.total) : 1.0;
+    auto percent = [&](std::uint64_t n) { return 100.0 * static_cast<double>(n) / total; };
     std::printf("\nDemo frame %d x %d, %d samples per pixel\n", kWidth, kHeight, kSamples);
     std::printf("  1 thread:   %.0f samples/s\n", one);
     std::printf("  %d threads: %.0f samples/s\n", all, many);
     std::printf("  scaling:    %.2f (all-thread speed / one-thread speed / %d; goal 0.85)\n",
                 many / one / all, all);
-    std::printf("  evaluate:   %.1f %% of the render thread's time (counting run, 1 thread)\n",
-                100.0 * evaluateShare);
-    std::printf("  images:     %.1f %% in the image service's sampling, within evaluate\n",
-                100.0 * imageShare);
+    std::printf(
+        "  evaluate:   %.1f %% of the render thread's time (sampling profile, 1 thread, "
+        "%llu samples)\n",
+        percent(counts.inModule + counts.marked), static_cast<unsigned long long>(counts.total));
+    std::printf("  plug-in:    %.1f %% in velluto.p's own code\n", percent(counts.inModule));
+    std::printf("  images:     %.1f %% in the image service's slots, within evaluate\n",
+                percent(counts.marked));
+    std::printf("  libm:       %.1f %% in the mathematics library (plug-in or renderer)\n",
+                percent(counts.inLibm));
     benchmark::Shutdown();
     return 0;
 }

@@ -8,11 +8,11 @@
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "panel/settings_panel.h"
+#include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "module/settings_panel.h"
 
 namespace {
 

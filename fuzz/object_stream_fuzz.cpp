@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz_host.h"
+#include "handler/stored_settings.h"
 #include "persistence/byte_reader.h"
 #include "persistence/byte_writer.h"
 #include "persistence/object_stream.h"

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_host.h"
+#include "handler/stored_settings.h"
 #include "persistence/preset_data.h"
 #include "persistence/preset_file.h"
-#include "fuzz_host.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"
 

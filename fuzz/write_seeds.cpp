@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "persistence/preset_file.h"
 #include "fuzz_host.h"
+#include "handler/stored_settings.h"
 #include "persistence/byte_writer.h"
 #include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
 #include "record/instance_lifecycle.h"
 
 using namespace velluto;

@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 #include "hostsim/quiet_stderr.h"
+#include "hostsim/regular_file.h"
 
 namespace hostsim {
 namespace {
 
 // 8-bit files stay bytes, 16-bit files 16-bit words and half-float files halves; anything else
-// (float, other integer widths, or channels of mixed formats) is kept as floats.
+// (float, other integer widths, or channels of mixed formats) is read as floats (and kept as
+// halves if it proves to hold only halves, see finishFloatLevel).
 TexelFormat storageFor(const OIIO::ImageSpec &spec) {
     if (!spec.channelformats.empty()) return TexelFormat::Float;
     if (spec.format == OIIO::TypeDesc::UINT8) return TexelFormat::Unorm8;
@@ -21,16 +24,21 @@ TexelFormat storageFor(const OIIO::ImageSpec &spec) {
     return TexelFormat::Float;
 }
 
-// Decodes `channels` channels into the first components of each texel. A fourth channel
-// (alpha) lands in the pad and is cleared after: reading all of a file's four channels lets
-// the decoder write straight into the level instead of through a copy of its own.
+template <class T>
+concept Padded = requires(T t) {
+    t.pad;
+};
+
+// Decodes `channels` channels into the first components of each texel. In integer texels a
+// fourth channel (alpha) lands in the pad and is cleared after: reading all of a file's four
+// channels lets the decoder write straight into the level instead of through a copy of its own.
 template <class T>
 bool readTexels(OIIO::ImageInput &input, int channels, OIIO::TypeDesc type, ImageLevel &level) {
     T *texels = level.texels<T>();
     if (!input.read_image(0, 0, 0, channels, type, texels, sizeof(T))) return false;
     for (std::size_t i = 0; i < level.texelCount(); ++i) {
         if (channels == 1) texels[i].g = texels[i].b = texels[i].r;
-        texels[i].pad = 0;
+        if constexpr (Padded<T>) texels[i].pad = 0;
     }
     return true;
 }
@@ -66,6 +74,10 @@ bool ImageFileReader::fail(std::string &error, const std::string &reason) const 
 bool ImageFileReader::open(const std::string &fileName, std::string &error) {
     fileName_ = fileName;
     // Errors are taken through the API at once, so that none is left for the library to print.
+    // The library would wait on a pipe and read a device without end.
+    if (const std::string problem = regularFileProblem(fileName, UINTMAX_MAX); !problem.empty()) {
+        return fail(error, problem);
+    }
     const QuietStderr quiet;
     input_ = OIIO::ImageInput::open(fileName);
     if (!input_) return fail(error, OIIO::geterror());
@@ -75,8 +87,10 @@ bool ImageFileReader::open(const std::string &fileName, std::string &error) {
     }
     width_ = spec.width;
     height_ = spec.height;
-    channels_ = spec.nchannels >= 4 ? 4 : (spec.nchannels == 3 ? 3 : 1);
     storage_ = storageFor(spec);
+    // Packed texels have no pad for a fourth channel.
+    const int most = isPacked(storage_) ? 3 : 4;
+    channels_ = spec.nchannels >= most ? most : (spec.nchannels == 3 ? 3 : 1);
     // Reading only some of the file's channels goes through a second copy in the file's
     // layout.
     const std::uint64_t copies = channels_ == spec.nchannels ? 1 : 2;
@@ -106,7 +120,7 @@ bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
             read = readTexels<TexelHalf>(*input_, channels_, OIIO::TypeDesc::HALF, level);
             break;
         case TexelFormat::Float:
-            read = readTexels<TexelFloat>(*input_, channels_, OIIO::TypeDesc::FLOAT, level);
+            read = readTexels<TexelFloat3>(*input_, channels_, OIIO::TypeDesc::FLOAT, level);
             break;
     }
     if (!read) {
@@ -118,7 +132,12 @@ bool ImageFileReader::decodeInto(ImageLevel &level, std::string &error) {
     }
     input_->close();
     input_.reset();
-    if (storage_ == TexelFormat::Float) finishFloatLevel(level);
+    try {
+        if (storage_ == TexelFormat::Float) finishFloatLevel(level);
+    } catch (const std::bad_alloc &) {
+        level = ImageLevel{};
+        return fail(error, "out of memory");
+    }
     if (storage_ == TexelFormat::Half) finishHalfLevel(level);
     return true;
 }

@@ -20,7 +20,8 @@ class ImageFileReader {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The precision the image is kept at: the source's own.
+    // The precision the image is read at: the source's own (a float image that proves to hold
+    // only halves is kept as halves, which takes less).
     TexelFormat storageFormat() const { return storage_; }
     // What the decoder itself may hold while reading: at worst the whole image in the
     // file's own layout.

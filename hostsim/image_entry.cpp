@@ -22,12 +22,9 @@ const void *texelsOf(const ImageLevel &level) {
 }
 
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
-    return {texelsOf(level),
-            level.luma.empty() ? nullptr : level.luma.data(),
-            Int2{level.width, level.height},
+    return {texelsOf(level), Int2{level.width, level.height},
             Double2{level.width / entry.size[0], level.height / entry.size[1]},
-            Int2{level.width - 2, level.height - 2},
-            level.format};
+            Int2{level.width - 2, level.height - 2}, level.format};
 }
 
 }  // namespace
@@ -36,8 +33,7 @@ std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
     const std::uint64_t all = pyramidTexelCount(width, height);
     const std::uint64_t first =
         all == 0 ? 0 : static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    return first * storedBytesPerTexel(format) +
-           (all - first) * storedBytesPerTexel(coarserFormat(format));
+    return first * bytesPerTexel(format) + (all - first) * bytesPerTexel(coarserFormat(format));
 }
 
 void initImageEntry(ImageEntry &entry, ImageLevel base) {

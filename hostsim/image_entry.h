@@ -21,7 +21,6 @@ inline constexpr int kMaxMipLevels = 32;
 // What a lookup needs of one level, kept together so that a lookup reads one small record.
 struct LevelView {
     const void *texels = nullptr;  // of `format`
-    const float *luma = nullptr;   // half and float images only
     Int2 size{};                   // width, height
     Double2 scale{};               // level width / base width, level height / base height
     Int2 lastInteriorLower{};      // width - 2, height - 2: the last cell with no texel to wrap

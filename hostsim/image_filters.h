@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_texels.h"
@@ -295,42 +296,32 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
 }
 #endif
 
-// Luminance only, bilinear, for float texels: from the level's luminance plane.
-HOSTSIM_HOT_INLINE float blendLuma(const Footprint<float> &f) {
-    return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
-           f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+// Half images keep their coarser levels as floats: `filter.template operator()<T>()` with T the
+// level's own texel type.
+template <class T, class Filter>
+HOSTSIM_HOT_INLINE decltype(auto) forLevelFormat(const LevelView &level, Filter &&filter) {
+    if constexpr (std::is_same_v<T, TexelHalf>) {
+        if (level.format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
+        return filter.template operator()<TexelFloat3>();
+    } else {
+        return filter.template operator()<T>();
+    }
 }
 
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const TexelFloat *) {
-    return blendLuma(footprintAt(level.luma, level, position, 1.0f));
-}
-
-HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell,
-                                      const TexelFloat *) {
-    return blendLuma(interiorFootprint(level.luma, level, cell, 1.0f));
-}
-
-// Half images have the same plane, at every level.
-HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
-                                            const TexelHalf *) {
-    return sampleBilinearLuma(level, position, static_cast<const TexelFloat *>(nullptr));
-}
-
-HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const TexelHalf *) {
-    return interiorLuma(level, cell, static_cast<const TexelFloat *>(nullptr));
-}
-
-// Luminance only, bilinear: of the blended colour.
+// Luminance only, bilinear: of the blended colour (16-bit, half and float texels), one product
+// per component more than the colour filter.
 template <class T>
 HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position, const T *) {
-    return lumaOf(sampleBilinear<T>(level, position));
+    return forLevelFormat<T>(level,
+                             [&]<class U>() { return lumaOf(sampleBilinear<U>(level, position)); });
 }
 
 template <class T>
 HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const T *) {
-    return lumaOf(blendBilinear(
-        interiorFootprint(texelsOf<T>(level), level, cell, TexelTraits<T>::kUnitScale)));
+    return forLevelFormat<T>(level, [&]<class U>() {
+        return lumaOf(blendBilinear(
+            interiorFootprint(texelsOf<U>(level), level, cell, TexelTraits<U>::kUnitScale)));
+    });
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y
@@ -365,11 +356,14 @@ Lanes sampleBoxAverage(const LevelView &level, double x, double y, double width)
         Lanes rowSum{};
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const float wx = static_cast<float>(overlap(column, left, right));
-            rowSum += Traits::lanes(line[fold(column, level.width())]) * wx;
+            Lanes texel = Traits::lanes(line[fold(column, level.width())]);
+            if constexpr (kScalesEachTexel<T>) texel *= Traits::kUnitScale;
+            rowSum += texel * wx;
         }
         sum += rowSum * static_cast<float>(overlap(row, top, bottom));
     }
-    return sum * static_cast<float>(Traits::kUnitScale / (spanX * spanY));
+    const double sumScale = kScalesEachTexel<T> ? 1.0 : Traits::kUnitScale;
+    return sum * static_cast<float>(sumScale / (spanX * spanY));
 }
 
 }  // namespace hostsim

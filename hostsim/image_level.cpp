@@ -1,8 +1,12 @@
-// Building image levels: storage at each precision, clamping, and 2x2 box reduction.
+// Building image levels: storage at each precision, clamping, floats kept as halves where they
+// are halves, and 2x2 box reduction.
 #include "hostsim/image_level.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace hostsim {
 namespace {
@@ -38,12 +42,15 @@ Texel16 averageOf(const Texel16 &p, const Texel16 &q, const Texel16 &s, const Te
             meanOfFour<C>(p.b, q.b, s.b, t.b), 0};
 }
 
-TexelFloat averageOf(const TexelFloat &p, const TexelFloat &q, const TexelFloat &s,
-                     const TexelFloat &t) {
-    const Lanes sum = TexelTraits<TexelFloat>::lanes(p) + TexelTraits<TexelFloat>::lanes(q) +
-                      TexelTraits<TexelFloat>::lanes(s) + TexelTraits<TexelFloat>::lanes(t);
-    const Lanes mean = sum * 0.25f;
-    return {mean[0], mean[1], mean[2], mean[3]};
+// Summed in this order, then scaled: the means float levels have always had.
+float meanOfFour(float a, float b, float c, float d) {
+    return (((a + b) + c) + d) * 0.25f;
+}
+
+TexelFloat3 averageOf(const TexelFloat3 &p, const TexelFloat3 &q, const TexelFloat3 &s,
+                      const TexelFloat3 &t) {
+    return {meanOfFour(p.r, q.r, s.r, t.r), meanOfFour(p.g, q.g, s.g, t.g),
+            meanOfFour(p.b, q.b, s.b, t.b)};
 }
 
 // A finer texel as the coarser level keeps it: itself, or a half widened to a float.
@@ -52,7 +59,8 @@ Out asCoarser(const In &t) {
     if constexpr (std::is_same_v<Out, In>) {
         return t;
     } else {
-        return unitOf(t);
+        const TexelFloat unit = unitOf(t);
+        return {unit.r, unit.g, unit.b};
     }
 }
 
@@ -77,13 +85,6 @@ void halveInto(const ImageLevel &finer, ImageLevel &coarser) {
     }
 }
 
-template <class T>
-void fillLuma(ImageLevel &level) {
-    const T *texels = level.texels<T>();
-    level.luma.resize(level.texelCount());
-    for (std::size_t i = 0; i < level.luma.size(); ++i) level.luma[i] = unitLuma(unitOf(texels[i]));
-}
-
 // Into 0..1 as clampUnit does to the float the half stands for: negatives and NaN to 0, above
 // 1 (infinity too) to 1.
 std::uint16_t clampHalf(std::uint16_t h) {
@@ -92,6 +93,42 @@ std::uint16_t clampHalf(std::uint16_t h) {
     constexpr std::uint16_t kOne = 0x3c00;
     if ((h & kSign) != 0 || h > kInfinity) return 0;
     return h > kOne ? kOne : h;
+}
+
+// The half that is exactly `v`, a value in 0..1 (not NaN), if there is one.
+bool exactHalf(float v, std::uint16_t &half) {
+    constexpr int kMantissaBits = 23;
+    constexpr int kDroppedBits = kMantissaBits - 10;  // a half keeps 10 of them
+    constexpr std::uint32_t kDroppedMask = (std::uint32_t{1} << kDroppedBits) - 1;
+    constexpr int kSmallestNormalExponent = 127 - 14;  // biased, as a float
+    constexpr int kExponentRebias = 127 - 15;
+    constexpr float kSubnormalSteps = 0x1p24f;  // subnormal halves are multiples of 2^-24
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const int exponent = static_cast<int>(bits >> kMantissaBits);
+    if (v == 0.0f) {
+        half = 0;
+    } else if (exponent >= kSmallestNormalExponent) {
+        if ((bits & kDroppedMask) != 0) return false;
+        half = static_cast<std::uint16_t>(((exponent - kExponentRebias) << 10) |
+                                          ((bits >> kDroppedBits) & 0x3ff));
+    } else {
+        const float steps = v * kSubnormalSteps;  // below 1024, exactly
+        if (steps != std::floor(steps)) return false;
+        half = static_cast<std::uint16_t>(steps);
+    }
+    return TexelTraits<TexelHalf>::unit(half) == v;
+}
+
+// The float level as halves, when every value is one.
+bool narrowToHalves(ImageLevel &level) {
+    ImageLevel narrow = allocateLevel(level.width, level.height, TexelFormat::Half);
+    for (std::size_t i = 0; i < level.texelCount(); ++i) {
+        const TexelFloat3 &t = level.floats[i];
+        TexelHalf &h = narrow.halves[i];
+        if (!exactHalf(t.r, h.r) || !exactHalf(t.g, h.g) || !exactHalf(t.b, h.b)) return false;
+    }
+    level = std::move(narrow);
+    return true;
 }
 
 }  // namespace
@@ -110,10 +147,10 @@ ImageLevel allocateLevel(int width, int height, TexelFormat format) {
             level.unorm16.resize(level.texelCount());
             break;
         case TexelFormat::Half:
-            level.halves.resize(level.texelCount());
+            level.halves.resize(level.texelCount() + kTailTexels);
             break;
         case TexelFormat::Float:
-            level.floats.resize(level.texelCount());
+            level.floats.resize(level.texelCount() + kTailTexels);
             break;
     }
     return level;
@@ -122,9 +159,9 @@ ImageLevel allocateLevel(int width, int height, TexelFormat format) {
 ImageLevel makeLevel(int width, int height, const float *interleavedRgb) {
     if (interleavedRgb == nullptr) return {};
     ImageLevel level = allocateLevel(width, height, TexelFormat::Float);
-    for (std::size_t i = 0; i < level.floats.size(); ++i) {
+    for (std::size_t i = 0; i < level.texelCount(); ++i) {
         const float *p = interleavedRgb + 3 * i;
-        level.floats[i] = {p[0], p[1], p[2], 0.0f};
+        level.floats[i] = {p[0], p[1], p[2]};
     }
     finishFloatLevel(level);
     return level;
@@ -141,13 +178,18 @@ ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb) 
 }
 
 void finishFloatLevel(ImageLevel &level) {
-    for (TexelFloat &t : level.floats) t = {clampUnit(t.r), clampUnit(t.g), clampUnit(t.b), 0.0f};
-    fillLuma<TexelFloat>(level);
+    for (std::size_t i = 0; i < level.texelCount(); ++i) {
+        TexelFloat3 &t = level.floats[i];
+        t = {clampUnit(t.r), clampUnit(t.g), clampUnit(t.b)};
+    }
+    narrowToHalves(level);
 }
 
 void finishHalfLevel(ImageLevel &level) {
-    for (TexelHalf &t : level.halves) t = {clampHalf(t.r), clampHalf(t.g), clampHalf(t.b), 0};
-    fillLuma<TexelHalf>(level);
+    for (std::size_t i = 0; i < level.texelCount(); ++i) {
+        TexelHalf &t = level.halves[i];
+        t = {clampHalf(t.r), clampHalf(t.g), clampHalf(t.b)};
+    }
 }
 
 TexelFloat unitTexel(const ImageLevel &level, int column, int row) {
@@ -162,7 +204,7 @@ TexelFloat unitTexel(const ImageLevel &level, int column, int row) {
         case TexelFormat::Float:
             break;
     }
-    return level.floats[i];
+    return unitOf(level.floats[i]);
 }
 
 float unitLuma(const TexelFloat &t) {
@@ -181,12 +223,10 @@ ImageLevel halveLevel(const ImageLevel &finer) {
             halveInto<Texel16>(finer, coarser);
             break;
         case TexelFormat::Half:
-            halveInto<TexelHalf, TexelFloat>(finer, coarser);
-            fillLuma<TexelFloat>(coarser);
+            halveInto<TexelHalf, TexelFloat3>(finer, coarser);
             break;
         case TexelFormat::Float:
-            halveInto<TexelFloat>(finer, coarser);
-            fillLuma<TexelFloat>(coarser);
+            halveInto<TexelFloat3>(finer, coarser);
             break;
     }
     return coarser;

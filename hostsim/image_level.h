@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hostsim/image_level_allocator.h"
 #include "hostsim/image_texels.h"
 
 namespace hostsim {
@@ -23,15 +24,14 @@ struct ImageLevel {
     int width = 0;
     int height = 0;
     TexelFormat format = TexelFormat::Float;
-    // Row-major, row 0 at the top; only the vector of `format` holds texels.
-    std::vector<Texel8> unorm8;
-    std::vector<Texel16> unorm16;
-    std::vector<TexelHalf> halves;
-    std::vector<TexelFloat> floats;
-    // Half and float levels only: the luminance of each texel. Luminance lookups read it instead
-    // of the 8- or 16-byte colour; integer texels derive luminance as fast as reading such a
-    // plane.
-    std::vector<float> luma;
+    // Row-major, row 0 at the top; only the vector of `format` holds texels. Half and float
+    // levels hold kTailTexels more than texelCount() (see image_texels.h).
+    template <class T>
+    using Texels = std::vector<T, LevelAllocator<T>>;
+    Texels<Texel8> unorm8;
+    Texels<Texel16> unorm16;
+    Texels<TexelHalf> halves;
+    Texels<TexelFloat3> floats;
 
     std::size_t texelCount() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -57,12 +57,15 @@ struct ImageLevel {
 // Throws std::bad_alloc when memory runs out.
 ImageLevel allocateLevel(int width, int height, TexelFormat format);
 
-// Levels from interleaved RGB in memory: floats are clamped into 0..1 (NaN reads as 0).
+// Levels from interleaved RGB in memory: floats are clamped into 0..1 (NaN reads as 0), and kept
+// as halves when every value is one (see finishFloatLevel).
 ImageLevel makeLevel(int width, int height, const float *interleavedRgb);
 ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb);
 
-// Float and half levels decoded from a file are clamped afterwards, in place (NaN to 0), and
-// given their luminance plane.
+// Float and half levels decoded from a file are clamped afterwards, in place (NaN to 0). A float
+// level whose values, clamped, are all halves becomes a half level: the same values in half the
+// bytes, so that every query answers what it answered of the floats, bit for bit. Throws
+// std::bad_alloc when memory runs out.
 void finishFloatLevel(ImageLevel &level);
 void finishHalfLevel(ImageLevel &level);
 

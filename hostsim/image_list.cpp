@@ -163,7 +163,7 @@ host::ImageHandle ImageList::load(const std::string &fileName) {
         const int height = reader.height();
         const std::uint64_t baseBytes = static_cast<std::uint64_t>(width) *
                                         static_cast<std::uint64_t>(height) *
-                                        storedBytesPerTexel(reader.storageFormat());
+                                        bytesPerTexel(reader.storageFormat());
         // Decoding holds the first level and the decoder's own copy; the pyramid comes later.
         const std::uint64_t peak = std::max(steadyImageBytes(width, height, reader.storageFormat()),
                                             baseBytes + reader.decoderBytes());

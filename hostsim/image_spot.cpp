@@ -43,7 +43,7 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
     // Tested in turn, the commonest first, rather than through a jump table.
     const TexelFormat format = entry.format;
     if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8>();
-    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat>();
+    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat3>();
     if (format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
     return filter.template operator()<Texel16>();
 }
@@ -53,16 +53,16 @@ HOSTSIM_HOT_INLINE bool isOneTexelBlend(double width, int blend) {
     return blend != 0 && !(width > 1.0);  // also NaN widths
 }
 
-// The straight run: a common lookup whose four texels lie inside the base level unwrapped.
-// False leaves the lookup to the general filters (a position within half a texel of an edge,
-// or outside the image).
+// The straight run: a common lookup whose four texels lie inside the base level unwrapped (a
+// row's two read together where the format allows, see interiorTexels). False leaves the lookup
+// to the general filters (a position within half a texel of an edge, or outside the image).
 HOSTSIM_HOT_INLINE bool plainBilinear(const ImageEntry &entry, Double2 position, Lanes &out) {
     const LevelView &base = entry.levels[0];
     const Cell cell = cellOf(position);
     if (!isInterior(cell, base)) [[unlikely]]
         return false;
     out = forFormat(entry, [&]<class T>() {
-        return blendBilinear(
+        return blendInterior(
             interiorFootprint(texelsOf<T>(base), base, cell, TexelTraits<T>::kUnitScale));
     });
     return true;
@@ -98,7 +98,7 @@ template <>
 struct ColourFilter<TexelHalf> {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
-        return sampleBilinear<TexelFloat>(level, position);
+        return sampleBilinear<TexelFloat3>(level, position);
     }
     [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
                                               const LevelView &coarse, Double2 coarsePosition,
@@ -107,8 +107,8 @@ struct ColourFilter<TexelHalf> {
     }
 };
 
-// Luminance: byte and float-plane formats blend both levels in the one step the straight run
-// takes (see blendLevelRows).
+// Luminance: byte texels blend both levels in the one step the straight run takes (see
+// blendLevelRows).
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
@@ -250,9 +250,9 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const Le
                                                  const CellPair &cells, float t) {
     if constexpr (std::is_same_v<T, TexelHalf>) {
         if (fine.format == TexelFormat::Half) {
-            return interiorTrilinear<TexelHalf, TexelFloat>(fine, coarse, cells, t);
+            return interiorTrilinear<TexelHalf, TexelFloat3>(fine, coarse, cells, t);
         }
-        return interiorTrilinear<TexelFloat, TexelFloat>(fine, coarse, cells, t);
+        return interiorTrilinear<TexelFloat3, TexelFloat3>(fine, coarse, cells, t);
     } else {
         return interiorTrilinear<T, T>(fine, coarse, cells, t);
     }

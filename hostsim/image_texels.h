@@ -1,12 +1,16 @@
 // The texel layouts an image level may store, and their conversion to four float lanes.
 //
 // Each image keeps its source's precision: 8-bit files as bytes, 16-bit files as 16-bit words,
-// half-float files as halves, everything else (float, 32-bit) as floats. A texel is RGB padded to
-// four components (the pad kept at 0), so that one load fetches it and one vector register holds
-// it.
+// half-float files as halves, everything else (float, 32-bit) as floats, or as halves when every
+// value is one. Integer texels are RGB padded to four components (the pad kept at 0), so that one
+// load fetches a texel and one vector register holds it. Half and float texels are three
+// components packed, memory mattering more at their size: a load reads the next texel's first
+// component into the fourth lane too, which nothing uses, and levels keep a spare texel at their
+// end for the last one's load (see kTailTexels).
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -36,12 +40,22 @@ struct alignas(8) Texel16 {
     std::uint16_t r, g, b, pad;
 };
 // Half floats as bits, held within 0..1 (see finishHalfLevel).
-struct alignas(8) TexelHalf {
-    std::uint16_t r, g, b, pad;
+struct TexelHalf {
+    std::uint16_t r, g, b;
 };
+struct TexelFloat3 {
+    float r, g, b;
+};
+// A texel's colour as fractions 0..1 in four lanes' layout: what pixel queries and the halving
+// of float levels work on.
 struct alignas(16) TexelFloat {
     float r, g, b, pad;
 };
+static_assert(sizeof(TexelHalf) == 6 && sizeof(TexelFloat3) == 12);
+
+// Packed levels end with this many spare texels, 0, so that the widest load from the last texel
+// (16 bytes from a float texel, 8 from a half one; two of them for a cell's row) stays inside.
+inline constexpr std::size_t kTailTexels = 1;
 
 // Integer texels read as fractions of their largest value, the way the decoder turns them
 // into floats (the value times the reciprocal of the maximum, in float), so that the byte
@@ -51,6 +65,13 @@ inline constexpr float kUnitPerWord = 1.0f / 65535.0f;
 
 template <class T>
 struct TexelTraits;
+
+// Whether the box average applies a format's kUnitScale to each texel (see TexelHalf's traits)
+// rather than once to the sum.
+template <class T>
+inline constexpr bool kScalesEachTexel = requires {
+    TexelTraits<T>::kScaleEachTexel;
+};
 
 template <>
 struct TexelTraits<Texel8> {
@@ -105,41 +126,55 @@ struct TexelTraits<Texel16> {
 inline constexpr int kHalfToFloatShift = 13;
 inline constexpr float kHalfToFloatScale = 0x1p112f;
 
+// Lanes are the moved bits alone: the value times 2^-112, exactly. Filters apply kUnitScale as
+// they do to integer texels, on their weights, where a power of two changes no rounding: a lane
+// times a weight times 2^112 is the value times the weight, rounded once, as before. Sums of many
+// small products (the box average) scale each texel first, so that none falls below a float's
+// range.
 template <>
 struct TexelTraits<TexelHalf> {
     static constexpr TexelFormat kFormat = TexelFormat::Half;
-    static constexpr float kUnitScale = 1.0f;
+    static constexpr float kUnitScale = kHalfToFloatScale;
+    static constexpr bool kScaleEachTexel = true;
     using Component = std::uint16_t;
+    // The fourth lane is the next texel's red (see the top of this file).
     [[gnu::always_inline]] static Lanes lanes(const TexelHalf &t) {
 #if defined(__SSE2__)
         const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&t));
         const __m128i bits =
             _mm_slli_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), kHalfToFloatShift);
-        return reinterpret_cast<Lanes>(_mm_castsi128_ps(bits)) * kHalfToFloatScale;
+        return reinterpret_cast<Lanes>(_mm_castsi128_ps(bits));
 #else
-        return Lanes{unit(t.r), unit(t.g), unit(t.b), unit(t.pad)};
+        return Lanes{moved(t.r), moved(t.g), moved(t.b), 0.0f};
 #endif
     }
+    static float moved(std::uint16_t c) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(c) << kHalfToFloatShift);
+    }
     static float unit(std::uint16_t c) {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(c) << kHalfToFloatShift) *
-               kHalfToFloatScale;
+        return moved(c) * kHalfToFloatScale;
     }
 };
 
 template <>
-struct TexelTraits<TexelFloat> {
+struct TexelTraits<TexelFloat3> {
     static constexpr TexelFormat kFormat = TexelFormat::Float;
     static constexpr float kUnitScale = 1.0f;
     using Component = float;
-    [[gnu::always_inline]] static Lanes lanes(const TexelFloat &t) {
-        Lanes v;
-        std::memcpy(&v, &t, sizeof v);
-        return v;
+    // The fourth lane is the next texel's red (see the top of this file).
+    [[gnu::always_inline]] static Lanes lanes(const TexelFloat3 &t) {
+#if defined(__SSE2__)
+        return reinterpret_cast<Lanes>(_mm_loadu_ps(&t.r));
+#else
+        return Lanes{t.r, t.g, t.b, 0.0f};
+#endif
     }
-    static float unit(float c) { return c; }
+    static float unit(float c) {
+        return c;
+    }
 };
 
-// The colour texel alone; half and float images also keep a luminance plane (see ImageLevel).
+// All a level keeps per texel (a packed level's spare texel aside).
 inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
     switch (format) {
         case TexelFormat::Unorm8:
@@ -151,7 +186,7 @@ inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {
         case TexelFormat::Float:
             break;
     }
-    return sizeof(TexelFloat);
+    return sizeof(TexelFloat3);
 }
 
 // What the levels below the first are kept as: a mean of four halves is not always a half, so
@@ -160,14 +195,9 @@ inline constexpr TexelFormat coarserFormat(TexelFormat format) {
     return format == TexelFormat::Half ? TexelFormat::Float : format;
 }
 
-inline constexpr bool hasLumaPlane(TexelFormat format) {
+// Half and float texels are three components without a pad (see the top of this file).
+inline constexpr bool isPacked(TexelFormat format) {
     return format == TexelFormat::Half || format == TexelFormat::Float;
-}
-
-// All a level keeps per texel: the colour, and for half and float images their luminance as a
-// float.
-inline constexpr std::uint64_t storedBytesPerTexel(TexelFormat format) {
-    return bytesPerTexel(format) + (hasLumaPlane(format) ? sizeof(float) : 0);
 }
 
 }  // namespace hostsim

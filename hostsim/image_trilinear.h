@@ -112,8 +112,8 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
     return blendLevels(a, b, t);
 }
 
-// Luminance, in general (16-bit texels): each level's as the single-level filter takes it, then
-// blended.
+// Luminance, in general (16-bit, half and float texels): each level's as the single-level filter
+// takes it, then blended.
 template <class T>
 HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
                                                const CellPair &cells, float t, const T *kind) {
@@ -122,14 +122,11 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
 }
 
 #if defined(__SSE2__)
-// Byte texels and float luminance planes (float and half images) are blended in one step: both
-// levels' four luminances, each times its bilinear weight with the level's own weight and the
-// scale to 0..1 folded in, summed together. The straight run and the wrapped lookups share it,
-// so that a position answers the same wherever the image repeats.
-//
-// Both keep a four-byte word per texel that gives its luminance (the bytes themselves, or the
-// plane's float), so that a cell's rows are read alike: two words side by side in the low half
-// of a register.
+// Byte texels are blended in one step: both levels' four luminances, each times its bilinear
+// weight with the level's own weight and the scale to 0..1 folded in, summed together. The
+// straight run and the wrapped lookups share it, so that a position answers the same wherever the
+// image repeats. A texel is a four-byte word that gives its luminance, so that a cell's rows are
+// read as two words side by side in the low half of a register.
 template <class T>
 inline constexpr bool kBlendsLumaRows = false;
 
@@ -149,23 +146,6 @@ struct LumaWords<Texel8> {
 };
 template <>
 inline constexpr bool kBlendsLumaRows<Texel8> = true;
-
-template <>
-struct LumaWords<TexelFloat> {
-    static constexpr float kUnitScale = 1.0f;
-    static const std::uint32_t *plane(const LevelView &level) {
-        return reinterpret_cast<const std::uint32_t *>(level.luma);
-    }
-    static Lanes lumas(__m128i words) { return reinterpret_cast<Lanes>(words); }
-};
-template <>
-inline constexpr bool kBlendsLumaRows<TexelFloat> = true;
-
-// Half images have the float plane at every level.
-template <>
-struct LumaWords<TexelHalf> : LumaWords<TexelFloat> {};
-template <>
-inline constexpr bool kBlendsLumaRows<TexelHalf> = true;
 
 // A cell's top and bottom row, left word then right word.
 struct CellRows {

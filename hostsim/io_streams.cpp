@@ -1,9 +1,13 @@
 // Object I/O states over memory and over files.
 #include "hostsim/io_streams.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "hostsim/regular_file.h"
 
 namespace hostsim {
 
@@ -68,10 +72,17 @@ int FileWriter::write(void *context, const char *bytes, int length) {
 }
 
 FileReader::FileReader(const std::string &path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-        error_ = "cannot open '" + path + "' for reading: " + std::strerror(errno);
+    // Only a regular file: a pipe would be waited on, a device read without end.
+    std::string problem;
+    const int fd = openRegularFile(path, problem);
+    if (fd >= 0) {
+        file_ = ::fdopen(fd, "rb");
+        if (file_ == nullptr) {
+            problem = std::strerror(errno);
+            ::close(fd);
+        }
     }
+    if (file_ == nullptr) error_ = "cannot open '" + path + "' for reading: " + problem;
 }
 
 FileReader::~FileReader() {

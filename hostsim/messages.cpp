@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "hostsim/host.h"
 
@@ -16,6 +18,16 @@ void copyBounded(char *buffer, int length, const std::string &text) {
     const std::size_t count = std::min(text.size(), static_cast<std::size_t>(length - 1));
     std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
+}
+
+// "" when the plug-in may be handed `path`: a name that does not exist yet (to be saved) or a
+// regular file; else why not. The plug-in would wait on a pipe, or read a device without end.
+std::string choiceProblem(const std::string &path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return "";
+    return "\"" + path +
+           "\": " + (std::filesystem::is_directory(status) ? "a folder" : "not a regular file");
 }
 
 }  // namespace
@@ -59,6 +71,10 @@ int Messages::requestFile(const char *title, char *name, char *directory, char *
         host->noteAction(noted, true);
     }
     if (!answer || length <= 0) return 0;
+    if (std::string problem = choiceProblem(*answer); !problem.empty()) {
+        refusedChoice_ = std::move(problem);
+        return 0;
+    }
 
     const std::size_t slash = answer->find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? "" : answer->substr(0, slash);
@@ -67,6 +83,10 @@ int Messages::requestFile(const char *title, char *name, char *directory, char *
     copyBounded(directory, length, folder);
     copyBounded(fullPath, length, *answer);
     return 1;
+}
+
+std::string Messages::takeRefusedChoice() {
+    return std::exchange(refusedChoice_, std::string());
 }
 
 void Messages::errorEntry(const char *firstLine, const char *secondLine) {

@@ -41,6 +41,10 @@ class Messages {
     // Asked when no answer is queued (a real window's file chooser); without it, cancelled.
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     const std::vector<std::string> &fileRequestTitles() const { return fileRequestTitles_; }
+    // A chosen name that exists but is not a regular file (a folder, a pipe, a device) is
+    // refused: the request answers "cancelled" and this says why, once; "" when nothing was
+    // refused since it was last asked.
+    std::string takeRefusedChoice();
 
     void error(const char *firstLine, const char *secondLine);
     int requestFile(const char *title, char *name, char *directory, char *fullPath, int length);
@@ -56,6 +60,7 @@ class Messages {
     std::deque<std::optional<std::string>> fileAnswers_;
     std::vector<std::string> fileRequestTitles_;
     FileChooser fileChooser_;
+    std::string refusedChoice_;
 };
 
 }  // namespace hostsim

@@ -44,15 +44,33 @@ Scene::~Scene() {
 host::ItemHandle Scene::addObject(const std::string &name) {
     // Handles are serial numbers, not addresses, so a removed object's handle never comes back.
     const std::uintptr_t id = nextId_++;
-    objects_.emplace(id, SceneObject{name, {}, {}, {}});
+    const auto placed = objects_.emplace(id, SceneObject{name, {}, {}, {}}).first;
+    if (placeById_.size() <= id) placeById_.resize(id + 1, kNoPlace);
+    placeById_[id] = order_.size();
     order_.push_back(id);
+    objectByPlace_.push_back(&placed->second);
     return handleOf(id);
 }
 
 bool Scene::removeObject(host::ItemHandle item) {
-    if (objects_.erase(idOf(item)) == 0) return false;
-    order_.erase(std::find(order_.begin(), order_.end(), idOf(item)));
+    const std::optional<std::size_t> place = placeOf(item);
+    if (!place) return false;
+    objects_.erase(idOf(item));
+    placeById_[idOf(item)] = kNoPlace;
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(*place));
+    objectByPlace_.erase(objectByPlace_.begin() + static_cast<std::ptrdiff_t>(*place));
+    reindexFrom(*place);
     return true;
+}
+
+std::optional<std::size_t> Scene::placeOf(host::ItemHandle item) const {
+    const std::uintptr_t id = idOf(item);
+    if (id >= placeById_.size() || placeById_[id] == kNoPlace) return std::nullopt;
+    return placeById_[id];
+}
+
+void Scene::reindexFrom(std::size_t place) {
+    for (std::size_t p = place; p < order_.size(); ++p) placeById_[order_[p]] = p;
 }
 
 bool Scene::renameObject(host::ItemHandle item, const std::string &name) {
@@ -75,9 +93,9 @@ host::ItemHandle Scene::first() const {
 }
 
 host::ItemHandle Scene::next(host::ItemHandle item) const {
-    const auto at = std::find(order_.begin(), order_.end(), idOf(item));
-    if (at == order_.end() || std::next(at) == order_.end()) return nullptr;
-    return handleOf(*std::next(at));
+    const std::optional<std::size_t> place = placeOf(item);
+    if (!place || *place + 1 >= order_.size()) return nullptr;
+    return handleOf(order_[*place + 1]);
 }
 
 const char *Scene::name(host::ItemHandle item) const {
@@ -102,13 +120,13 @@ Vector3 Scene::parameter(host::ItemHandle item, int code, double time) const {
 }
 
 Scene::SceneObject *Scene::find(host::ItemHandle item) {
-    const auto found = objects_.find(idOf(item));
-    return found == objects_.end() ? nullptr : &found->second;
+    const std::optional<std::size_t> place = placeOf(item);
+    return place ? objectByPlace_[*place] : nullptr;
 }
 
 const Scene::SceneObject *Scene::find(host::ItemHandle item) const {
-    const auto found = objects_.find(idOf(item));
-    return found == objects_.end() ? nullptr : &found->second;
+    const std::optional<std::size_t> place = placeOf(item);
+    return place ? objectByPlace_[*place] : nullptr;
 }
 
 Scene::Track *Scene::track(SceneObject &object, int code) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,22 @@ class Scene {
     static Track *track(SceneObject &object, int code);
     static const Track *track(const SceneObject &object, int code);
 
+    // The place of a handle in order_, or none.
+    std::optional<std::size_t> placeOf(host::ItemHandle item) const;
+    void reindexFrom(std::size_t place);
+
     static Scene *active_;
     host::ItemInfoService record_{};
     host::ObjectInfoService objectInfo_{};
     std::map<std::uintptr_t, SceneObject> objects_;
     std::vector<std::uintptr_t> order_;
+    // The plug-in finds objects by walking first, next and name for every channel of every
+    // instance; each of those steps is a lookup here by handle (a serial number): its place
+    // in order_ (kNoPlace once removed) and its object, so that a walk costs one step per
+    // object, not a search per step.
+    static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> placeById_;
+    std::vector<SceneObject *> objectByPlace_;
     std::uintptr_t nextId_ = 1;
 };
 

@@ -25,8 +25,11 @@ programs=(bash cmake ctest ninja dpkg-query apt-get i686-w64-mingw32-objdump)
 for p in "$@"; do
     case "${p%%:*}" in
     wine) programs+=(wine) ;;
+    clang-format) programs+=(clang-format) ;;
     xvfb) programs+=(Xvfb) ;;
     xdotool) programs+=(xdotool) ;;
+    slurm-wlm) programs+=(slurmctld slurmd sbatch scontrol sinfo) ;;
+    munge) programs+=(munged mungekey) ;;
     esac
 done
 

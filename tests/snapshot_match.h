@@ -13,9 +13,14 @@
 
 namespace testsupport {
 
-// A channel may stray this far for antialiased text; only a few text pixels may stray further.
-inline constexpr int kSnapshotChannelTolerance = 48;
-inline constexpr long kSnapshotStrayPixels = 600;
+// What may differ between machines is the rasterising of text: the font (DejaVu Sans at 11
+// pixels, unhinted, grey antialiasing) is fixed, but another FreeType, cairo or pango may
+// round a glyph edge's coverage a few levels apart, or put an edge pixel on the other side
+// of a level. Lines, boxes and fills are drawn on whole pixels and must match. So a channel
+// may stray by a tenth of full scale, and only a few dozen pixels may stray further: a
+// control moved by 3 pixels changes a few hundred pixels by up to 144 and must fail.
+inline constexpr int kSnapshotChannelTolerance = 24;
+inline constexpr long kSnapshotStrayPixels = 48;
 
 inline void expectSnapshotMatches(hostsim::PanelView &view, const std::filesystem::path &golden) {
     namespace fs = std::filesystem;

@@ -103,6 +103,13 @@ void ScriptUser::run(PanelView &view) {
         }
         const ScriptStep &step = steps_[next_++];
         perform(step, view);
+        // A file the requester would not hand on fails the step that led to it.
+        if (Host *host = Host::current(); host != nullptr && !failed()) {
+            if (const std::string refused = host->messages().takeRefusedChoice();
+                !refused.empty()) {
+                fail(step, "the file requester refused " + refused);
+            }
+        }
     }
     // A failure anywhere, also inside a sub-panel, cancels every panel still open.
     if (failed() && view.isOpen()) view.cancel();

@@ -1,15 +1,19 @@
 // Reading a JSON script into checked steps: every fault names the step and what was expected.
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "hostsim/envelope_stream.h"
 #include "hostsim/panels/json_script.h"
+#include "hostsim/regular_file.h"
 
 namespace hostsim {
 
 namespace {
 
 using nlohmann::json;
+
+// A script is a list of a user's actions: far below this even for long sessions.
+constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{16} << 20;
 
 struct ActionName {
     const char *key;
@@ -113,6 +117,11 @@ class StepReader {
 
     bool keys(const json &value, std::vector<ScriptKey> &out) {
         if (!value.is_array()) return fail("\"keys\" must be an array of keys");
+        // The editor refuses what the envelope's stream could not hold, before it is edited.
+        if (value.size() > static_cast<std::size_t>(kMaxStreamedKeys)) {
+            return fail("an envelope holds at most " + std::to_string(kMaxStreamedKeys) +
+                        " keys, the edit gives " + std::to_string(value.size()));
+        }
         for (const json &entry : value) {
             if (!entry.is_object() || !entry.contains("frame") ||
                 !entry["frame"].is_number_integer() || !entry.contains("values")) {
@@ -314,14 +323,13 @@ std::optional<ScriptUser> ScriptUser::read(const std::string &jsonText, std::str
 
 std::optional<ScriptUser> ScriptUser::readFile(const std::filesystem::path &path,
                                                std::string &error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path.string() + ": cannot be read";
+    std::string text;
+    if (const std::string problem = readRegularFile(path, kMaxScriptBytes, text);
+        !problem.empty()) {
+        error = path.string() + ": the script " + problem;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::optional<ScriptUser> script = read(text.str(), error);
+    std::optional<ScriptUser> script = read(text, error);
     if (!script) error = path.string() + ": " + error;
     return script;
 }

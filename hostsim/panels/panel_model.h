@@ -54,6 +54,11 @@ struct Control {
     host::ControlDrawCallback drawCallback = nullptr;
     void *userData = nullptr;
 
+    // The draw requests the plug-in made on this control (hide, show, ghost, refresh), in
+    // order, so a test can tell which controls a handler asked to redraw: the stand-in paints
+    // on every value set, so the picture alone cannot.
+    std::vector<int> drawRequests;
+
     host::ControlHandle handle() { return &record; }
 };
 

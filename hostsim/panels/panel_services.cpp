@@ -190,6 +190,7 @@ host::ControlHandle PanelServices::addControl(Panel &panel, const char *typeName
 }
 
 void PanelServices::drawControl(Control &control, int mode) {
+    control.drawRequests.push_back(mode);
     Panel &panel = *control.panel;
     PanelCanvas canvas(panel);
     switch (mode) {

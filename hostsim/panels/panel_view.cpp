@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "hostsim/host.h"
@@ -104,6 +105,23 @@ const std::string &PanelView::label(int control) const {
 
 ControlState PanelView::state(int control) const {
     return at(control).state;
+}
+
+const std::vector<int> &PanelView::drawRequests(int control) const {
+    return at(control).drawRequests;
+}
+
+std::vector<int> PanelView::controlsWithRequest(int mode) const {
+    std::vector<int> found;
+    for (int c = 0; c < controlCount(); ++c) {
+        const std::vector<int> &requests = at(c).drawRequests;
+        if (std::find(requests.begin(), requests.end(), mode) != requests.end()) found.push_back(c);
+    }
+    return found;
+}
+
+void PanelView::forgetDrawRequests() {
+    for (const std::unique_ptr<Control> &control : panel_.controls) control->drawRequests.clear();
 }
 
 host::ControlHandle PanelView::controlHandle(int control) const {
@@ -341,6 +359,11 @@ bool PanelView::enter(int control, const std::string &text, int component) {
         case ControlType::vector: {
             const std::optional<double> value = parseNumber(text);
             if (!value) return refuse(notNumber);
+            // "nan", "inf" and "1e400" read as numbers, but no field holds them.
+            if (!std::isfinite(*value)) {
+                return refuse("enter: \"" + text + "\" is not a finite number for \"" +
+                              target->label + "\"");
+            }
             const NotedAction action(typed);
             (target->type == ControlType::floatField
                  ? target->number
@@ -351,12 +374,21 @@ bool PanelView::enter(int control, const std::string &text, int component) {
         case ControlType::miniRgb: {
             const std::optional<int> value = parseInteger(text);
             if (!value) return refuse(notNumber);
+            // A typed value outside the field's range is the user's mistake: the field keeps
+            // its value (a drag stops at the ends instead).
+            const bool slider = target->type == ControlType::miniSlider;
+            const int minimum = slider ? target->minimum : 0;
+            const int maximum = slider ? target->maximum : kColourMaximum;
+            if (*value < minimum || *value > maximum) {
+                return refuse("enter: " + std::to_string(*value) + " is outside " +
+                              std::to_string(minimum) + ".." + std::to_string(maximum) + " for \"" +
+                              target->label + "\"");
+            }
             const NotedAction action(typed);
-            if (target->type == ControlType::miniSlider) {
-                target->integer = clampToRange(*target, *value);
+            if (slider) {
+                target->integer = *value;
             } else {
-                target->integers[static_cast<std::size_t>(component)] =
-                    std::clamp(*value, 0, kColourMaximum);
+                target->integers[static_cast<std::size_t>(component)] = *value;
             }
             return changed(*target);
         }

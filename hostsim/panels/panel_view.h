@@ -52,6 +52,11 @@ class PanelView {
     const char *typeName(int control) const;
     const std::string &label(int control) const;
     ControlState state(int control) const;
+    // The draw requests (host::kDrawHide ... kDrawRefresh) made on a control since it was
+    // created or since the last forgetDrawRequests().
+    const std::vector<int> &drawRequests(int control) const;
+    std::vector<int> controlsWithRequest(int mode) const;  // in creation order
+    void forgetDrawRequests();
     host::ControlHandle controlHandle(int control) const;
     // Panel pixels: the whole control, its value part, and the parts of valueParts().
     PixelRect rect(int control) const;

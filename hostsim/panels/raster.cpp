@@ -1,6 +1,8 @@
 // A panel's raster.
 #include "hostsim/panels/raster.h"
 
+#include "hostsim/whole_file.h"
+
 #include <algorithm>
 
 namespace hostsim {
@@ -109,8 +111,9 @@ cairo_surface_t *Raster::surface() {
 
 bool Raster::writePng(const std::string &path) {
     cairo_surface_t *image = surface();
-    return image != nullptr &&
-           cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return image != nullptr && writeWholeFile(path, [image](const std::string &temporary) {
+               return cairo_surface_write_to_png(image, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+           });
 }
 
 }  // namespace hostsim

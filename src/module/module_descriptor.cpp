@@ -2,8 +2,8 @@
 #include "host/module_descriptor.h"
 
 #include "host/shader_handler.h"
-#include "record/record_ownership.h"
 #include "module/server_entries.h"
+#include "record/record_ownership.h"
 
 namespace {
 

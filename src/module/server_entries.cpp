@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "handler/shader_callbacks.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
+#include "panel/settings_panel.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "module/settings_panel.h"
-#include "module/shader_callbacks.h"
 
 namespace velluto {
 

@@ -1,10 +1,11 @@
 // " Alpha Image Size": whether the current channel's alpha image has a size and centre of its
 // own, and what they are. The values reach the working copy only on OK.
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "panel/control_values.h"
+#include "panel/panel_calls.h"
 #include "panel/panel_session.h"
 #include "panel/sub_panels.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 
@@ -13,11 +14,9 @@ namespace {
 constexpr const char *kAlphaSizeTitle = " Alpha Image Size";
 constexpr int kFieldX = 160;
 
-host::ControlHandle add(host::PanelServices &services, host::PanelHandle panel, int kind,
-                        const char *typeName, const char *label, int x, int y, bool starred) {
-    host::ControlDescriptor descriptor{};
-    descriptor.kind = kind;
-    const host::ControlHandle control = services.addControl(panel, typeName, &descriptor, label);
+host::ControlHandle add(host::PanelHandle panel, int kind, const char *typeName, const char *label,
+                        int x, int y, bool starred) {
+    const host::ControlHandle control = addControl(panel, typeName, kindDescriptor(kind), label);
     placeControl(control, x, y, starred);
     return control;
 }
@@ -32,15 +31,13 @@ void openAlphaSizePanel(host::ControlHandle, void *) {
     host::PanelHandle &panel = panelSession().subPanel;
     panel = services->create(kAlphaSizeTitle, services);
     if (panel != nullptr) {
-        const host::ControlHandle enable =
-            add(*services, panel, host::kDescribeBoolean, "BoolControl", "Enable Alpha Image Size",
-                10, 10, false);
-        const host::ControlHandle size =
-            add(*services, panel, host::kDescribeDistanceTriple, "FVecControl",
-                "Alpha Texture Size (m)", kFieldX, 30, true);
-        const host::ControlHandle centre =
-            add(*services, panel, host::kDescribeDistanceTriple, "FVecControl",
-                "Alpha Texture Center (m)", kFieldX, 50, true);
+        beginSubPanelControls();
+        const host::ControlHandle enable = add(panel, host::kDescribeBoolean, "BoolControl",
+                                               "Enable Alpha Image Size", 10, 10, false);
+        const host::ControlHandle size = add(panel, host::kDescribeDistanceTriple, "FVecControl",
+                                             "Alpha Texture Size (m)", kFieldX, 30, true);
+        const host::ControlHandle centre = add(panel, host::kDescribeDistanceTriple, "FVecControl",
+                                               "Alpha Texture Center (m)", kFieldX, 50, true);
         setInteger(enable, m->alphaSizeEnable[c]);
         setDoubles(size, m->alphaTextureSize[c]);
         setDoubles(centre, m->alphaTextureCenter[c]);

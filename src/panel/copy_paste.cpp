@@ -1,53 +1,91 @@
-// Paste copies most fields at once, carries the page fields through the page (they become the
-// current channel's at the next read back), and copies envelopes through the host.
+// Paste walks the field table: every per-channel field and every per-channel envelope is
+// copied, but for the exceptions in kPasteExceptions. The page is then loaded from the source
+// channel, so that it shows what was pasted and reads it back into the current channel.
 #include "panel/copy_paste.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "panel/page_sync.h"
+#include "panel/panel_session.h"
+#include "record/field_table.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/page_sync.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 
 namespace {
 
+enum class PasteRule {
+    NotCopied,
+    BetweenValueChannels,  // only when neither channel is Color
+};
+
+// A per-channel field (of kRecordFields) or envelope (of kEnvelopeFields) that Paste does not
+// copy as it stands.
+struct PasteException {
+    std::string_view name;
+    PasteRule rule;
+};
+
+constexpr PasteException kPasteExceptions[] = {
+    // The images themselves are pasted (copyImagesAndTables); a name follows its image when
+    // the record is saved.
+    {"textureImageName", PasteRule::NotCopied},
+    {"alphaImageName", PasteRule::NotCopied},
+    // The reference object goes through the page: its list shows the source channel's object,
+    // and reading the page back names it.
+    {"referenceObjectName", PasteRule::NotCopied},
+    // Color's channel envelope morphs the key colours; the others' animate the fixed value.
+    {"channelEnv", PasteRule::BetweenValueChannels},
+};
+
+constexpr bool namesAPerChannelField(std::string_view name) {
+    const int field = recordFieldIndex(name);
+    const int envelope = envelopeFieldIndex(name);
+    return (field >= 0 && kRecordFields[field].perChannel) ||
+           (envelope >= 0 && kEnvelopeFields[envelope].perChannel);
+}
+static_assert(std::ranges::all_of(kPasteExceptions,
+                                  [](const PasteException &e) {
+                                      return namesAPerChannelField(e.name);
+                                  }),
+              "a paste exception names no per-channel field or envelope");
+
+bool pasted(std::string_view name, int from, int to) {
+    for (const PasteException &e : kPasteExceptions) {
+        if (e.name != name) continue;
+        switch (e.rule) {
+            case PasteRule::NotCopied:
+                return false;
+            case PasteRule::BetweenValueChannels:
+                return from != kColor && to != kColor;
+        }
+    }
+    return true;
+}
+
 template <typename T, std::size_t N>
 void copyElement(T (&field)[N], int from, int to) {
-    std::memcpy(&field[to], &field[from], sizeof field[0]);
+    std::memmove(&field[to], &field[from], sizeof field[0]);
 }
 
-void copyKeys(std::uint8_t (&keys)[kChannelCount * kKeysPerChannel], int from, int to) {
-    std::memcpy(&keys[to * kKeysPerChannel], &keys[from * kKeysPerChannel], kKeysPerChannel);
+void copyChannelFields(MapperInstance &m, int from, int to) {
+    for (const RecordField &f : kRecordFields) {
+        if (!f.perChannel || !pasted(f.name, from, to)) continue;
+        std::memmove(f.at(m, to), f.at(m, from), f.elementBytes);
+    }
 }
 
-void copyDirectFields(MapperInstance &m, int s, int d) {
-    copyElement(m.textureImage, s, d);
-    copyElement(m.alphaImage, s, d);
-    copyElement(m.textureImageWidth, s, d);
-    copyElement(m.textureImageHeight, s, d);
-    copyElement(m.alphaImageWidth, s, d);
-    copyElement(m.alphaImageHeight, s, d);
-    copyElement(m.negativeImage, s, d);
-    copyElement(m.negativeAlpha, s, d);
-    copyElement(m.flipImageH, s, d);
-    copyElement(m.flipImageV, s, d);
-    copyElement(m.flipAlphaH, s, d);
-    copyElement(m.flipAlphaV, s, d);
-    copyElement(m.spectrumSourceChannel, s, d);
-    copyKeys(m.curSpectrumAlpha, s, d);
-    copyKeys(m.curSpectrumPos, s, d);
-    copyKeys(m.curSpectrumActive, s, d);
-    copyElement(m.adjustColor, s, d);
-    copyElement(m.brightness, s, d);
-    copyElement(m.contrast, s, d);
-    copyElement(m.brightnessTable, s, d);
-    copyElement(m.contrastTable, s, d);
-    copyElement(m.alphaSizeEnable, s, d);
-    copyElement(m.alphaTextureSize, s, d);
-    copyElement(m.alphaTextureCenter, s, d);
+// What the field table does not hold: the images the names stand for, and the tables built
+// from brightness and contrast.
+void copyImagesAndTables(MapperInstance &m, int from, int to) {
+    copyElement(m.textureImage, from, to);
+    copyElement(m.alphaImage, from, to);
+    copyElement(m.brightnessTable, from, to);
+    copyElement(m.contrastTable, from, to);
 }
 
 // The envelope of `from` into `to`, which gets an envelope of its own when it is empty. An
@@ -63,6 +101,13 @@ void copyEnvelope(const EnvelopeSlot &from, EnvelopeSlot &to) {
     service->copy(from.envelope, to.envelope);
 }
 
+void copyChannelEnvelopes(MapperInstance &m, int from, int to) {
+    for (const EnvelopeField &f : kEnvelopeFields) {
+        if (!f.perChannel || !pasted(f.name, from, to)) continue;
+        copyEnvelope(f.slot(m, from), f.slot(m, to));
+    }
+}
+
 }  // namespace
 
 void copyChannel(host::ControlHandle, void *) {
@@ -74,7 +119,8 @@ void pasteChannel(host::ControlHandle, void *) {
     const int s = panelState().channelClipboard;
     const int d = panelState().currentChannel;
     if (m == nullptr || s < 0 || s >= kChannelCount) return;
-    copyDirectFields(*m, s, d);
+    copyChannelFields(*m, s, d);
+    copyImagesAndTables(*m, s, d);
     if (d == kColor && s != kColor) {
         // The hue, lightness and saturation belong to the Color channel's image alone.
         m->hue = m->lightness = m->saturation = 0;
@@ -82,13 +128,7 @@ void pasteChannel(host::ControlHandle, void *) {
         setIdentity(m->lightnessTable);
         setIdentity(m->saturationTable);
     }
-    copyEnvelope(m->opacityEnv[s], m->opacityEnv[d]);
-    copyEnvelope(m->edgeOpacityEnv[s], m->edgeOpacityEnv[d]);
-    copyEnvelope(m->edgeThresholdEnv[s], m->edgeThresholdEnv[d]);
-    copyEnvelope(m->velocityEnv[s], m->velocityEnv[d]);
-    copyEnvelope(m->warpEnv[s], m->warpEnv[d]);
-    // Color's channel envelope morphs the key colours; the others animate a value.
-    if (s != kColor && d != kColor) copyEnvelope(m->channelEnv[s], m->channelEnv[d]);
+    copyChannelEnvelopes(*m, s, d);
     loadPage(s);
     refreshPage();
 }

@@ -2,12 +2,12 @@
 // envelope first; a full one is backed up so that Cancel can restore it.
 #include "panel/envelope_buttons.h"
 
-#include "record/envelope_slot.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
-#include "services/record_parts.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
+#include "record/envelope_slot.h"
+#include "record/record_parts.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 
@@ -32,7 +32,7 @@ void editSlot(const host::EnvelopeService &service, EnvelopeSlot &slot) {
         // Released unless a registered record (the instance, a copy of it) still holds it.
         const host::EnvelopeHandle left = slot.envelope;
         slot.envelope = nullptr;
-        releaseDroppedEnvelopes(&left, 1);
+        releaseDroppedEnvelopes(&service, &left, 1);
     } else if (answer == host::kEditCancelled && backup != nullptr) {
         service.copy(backup, slot.envelope);
     }

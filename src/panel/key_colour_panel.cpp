@@ -2,10 +2,11 @@
 // each, laid out by the host. They belong to the instance, not to a channel.
 #include <cstdio>
 
-#include "services/module_state.h"
 #include "panel/control_values.h"
+#include "panel/panel_calls.h"
 #include "panel/panel_session.h"
 #include "panel/sub_panels.h"
+#include "services/module_state.h"
 
 namespace velluto {
 
@@ -26,12 +27,12 @@ void openKeyColourPanel(host::ControlHandle, void *) {
     host::PanelHandle &panel = panelSession().subPanel;
     panel = services->create(kKeyColourTitle, services);
     if (panel == nullptr) return;
+    beginSubPanelControls();
     host::ControlHandle keys[kKeyColorCount] = {};
     for (int i = 0; i < kKeyColorCount; ++i) {
         std::snprintf(keyLabels[i], kLabelSize, "   Key #%d   ", i);
-        host::ControlDescriptor descriptor{};
-        descriptor.kind = host::kDescribeIntegerTriple;
-        keys[i] = services->addControl(panel, "MiniRGBControl", &descriptor, keyLabels[i]);
+        keys[i] = addControl(panel, "MiniRGBControl", kindDescriptor(host::kDescribeIntegerTriple),
+                             keyLabels[i]);
         const int rgb[3] = {m->keyColors[i][0], m->keyColors[i][1], m->keyColors[i][2]};
         setIntegers(keys[i], rgb);
     }

@@ -2,13 +2,13 @@
 // edge opacity slider and "Ignore Image ".
 #include "panel/page_handlers.h"
 
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 #include "panel/previews.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 

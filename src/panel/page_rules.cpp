@@ -3,27 +3,27 @@
 
 #include <iterator>
 
+#include "panel/control_values.h"
+#include "panel/main_panel_layout.h"
+#include "panel/panel_session.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/control_values.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 
 namespace {
 
 constexpr int kFullEdgeOpacity = 100;
-constexpr int kObjectSeparatorY = 310;
-constexpr int kObjectSeparatorWidth = 494;
 constexpr int kAxisUnchanged = -1;
 
-struct ProjectionLayout {
+// Which of the projection controls a texture type shows, and the axis it selects.
+struct ProjectionControls {
     bool axis, widthRepeat, heightRepeat, widthWrap, heightWrap, size;
     int axisSet;  // TextureAxis the "TextureType  " handler selects
 };
 
 // Indexed by TextureType.
-constexpr ProjectionLayout kProjectionLayouts[] = {
+constexpr ProjectionControls kProjectionControls[] = {
     {true, true, true, false, false, true, 2},                // planar: Z
     {true, false, true, true, false, true, 1},                // cylindrical: Y
     {true, false, false, true, true, false, 1},               // spherical: Y
@@ -45,22 +45,22 @@ void applyEdgeOpacityRule() {
 
 void applyProjectionRule(int textureType, bool setAxis) {
     // A type outside the list is shown as the planar map it shades as.
-    if (textureType < 0 || textureType >= static_cast<int>(std::size(kProjectionLayouts))) {
+    if (textureType < 0 || textureType >= static_cast<int>(std::size(kProjectionControls))) {
         textureType = 0;
     }
-    const ProjectionLayout &layout = kProjectionLayouts[textureType];
-    showOrHide(kTextureAxisChoice, layout.axis);
-    showOrHide(kWidthRepeatBox, layout.widthRepeat);
-    showOrHide(kHeightRepeatBox, layout.heightRepeat);
-    showOrHide(kWidthWrapField, layout.widthWrap);
-    showOrHide(kHeightWrapField, layout.heightWrap);
-    showOrHide(kTextureSizeVector, layout.size);
-    if (setAxis && layout.axisSet != kAxisUnchanged) {
-        setInteger(mainControl(kTextureAxisChoice), layout.axisSet);
+    const ProjectionControls &shown = kProjectionControls[textureType];
+    showOrHide(kTextureAxisChoice, shown.axis);
+    showOrHide(kWidthRepeatBox, shown.widthRepeat);
+    showOrHide(kHeightRepeatBox, shown.heightRepeat);
+    showOrHide(kWidthWrapField, shown.widthWrap);
+    showOrHide(kHeightWrapField, shown.heightWrap);
+    showOrHide(kTextureSizeVector, shown.size);
+    if (setAxis && shown.axisSet != kAxisUnchanged) {
+        setInteger(mainControl(kTextureAxisChoice), shown.axisSet);
     }
 }
 
-void applyChannelLayout() {
+void showChannelControls() {
     const MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr) return;
     const int c = panelState().currentChannel;
@@ -96,7 +96,8 @@ void redrawObjectSeparator() {
     const host::PanelServices *services = hostServices().panels;
     const host::PanelHandle panel = panelSession().mainPanel;
     if (services == nullptr || panel == nullptr) return;
-    services->drawing->border(panel, 0, 0, kObjectSeparatorY, kObjectSeparatorWidth, 0);
+    services->drawing->border(panel, 0, 0, layout::kObjectSeparatorY, layout::kObjectSeparatorWidth,
+                              0);
 }
 
 }  // namespace velluto

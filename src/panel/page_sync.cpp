@@ -1,79 +1,28 @@
-// The page field table and the moves it drives: read back, load and refresh.
+// The moves between the page and the working copy, walking the control table's rows: read
+// back, load and refresh.
 #include "panel/page_sync.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
+#include "panel/control_table.h"
+#include "panel/control_values.h"
+#include "panel/page_rules.h"
+#include "panel/panel_session.h"
 #include "record/field_table.h"
 #include "services/image_table.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/control_values.h"
-#include "panel/page_rules.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 
 namespace {
 
-// One page control and the record field it shows; `pair` picks the image (0) or alpha (1)
-// element of a field that holds one for each.
-struct PageField {
-    ControlId control;
-    const char *field;
-    int pair = -1;
-};
-
-// In the order values are read back and loaded; the reference object follows them.
-constexpr PageField kPageFields[] = {
-    {kCompositeModePopup, "compositeMode"},
-    {kTextureTypePopup, "textureType"},
-    {kTextureOpacitySlider, "textureOpacity"},
-    {kUseAlphaSpectrumBox, "useAlphaSpectrum"},
-    {kInvertEdgeBox, "invertEdge"},
-    {kEdgeOpacitySlider, "edgeOpacity"},
-    {kEdgeThresholdField, "edgeThreshold"},
-    {kNegativeImageBox, "negativeImage"},
-    {kNegativeAlphaBox, "negativeAlpha"},
-    {kPixelBlendingBox, "pixelBlending"},
-    {kWidthRepeatBox, "widthRepeat"},
-    {kHeightRepeatBox, "heightRepeat"},
-    {kIgnoreImageBox, "ignoreImage"},
-    {kFixedValueSlider, "fixedValue"},
-    {kWorldCoordsBox, "worldCoords"},
-    {kTextureSizeVector, "textureSize"},
-    {kTextureCenterVector, "textureCenter"},
-    {kTextureVelocityVector, "textureVelocity"},
-    {kTextureAxisChoice, "textureAxis"},
-    {kAntialiasingBox, "antialiasing"},
-    {kWidthWrapField, "widthWrap"},
-    {kHeightWrapField, "heightWrap"},
-    {kFlipImageHBox, "flipImageH"},
-    {kFlipImageVBox, "flipImageV"},
-    {kFlipAlphaHBox, "flipAlphaH"},
-    {kFlipAlphaVBox, "flipAlphaV"},
-    {kWarpSourcePopup, "warpSource"},
-    {kWarpHSlider, "warpH"},
-    {kWarpVSlider, "warpV"},
-    {kAdjustColorImageBox, "adjustColor", kTargetImage},
-    {kAdjustColorAlphaBox, "adjustColor", kTargetAlpha},
-};
-
-// The page fields' table entries, found once by name.
-const RecordField *recordFieldOf(const PageField &page) {
-    static const RecordField *fields[std::size(kPageFields)] = {};
-    const std::size_t index = static_cast<std::size_t>(&page - kPageFields);
-    if (fields[index] == nullptr) fields[index] = findRecordField(page.field);
-    return fields[index];
-}
-
 // Controls hold integers, doubles or three doubles; the record's field holds its own kind.
-void readBack(const PageField &page, MapperInstance &m, int channel) {
-    const RecordField *field = recordFieldOf(page);
-    if (field == nullptr) return;
-    const host::ControlHandle control = mainControl(page.control);
+void readBack(const ControlRow &page, MapperInstance &m, int channel) {
+    const RecordField *field = &kRecordFields[page.field];
+    const host::ControlHandle control = mainControl(page.id);
     void *place = field->at(m, channel);
     switch (field->kind) {
         case FieldKind::Integer:
@@ -100,10 +49,9 @@ void readBack(const PageField &page, MapperInstance &m, int channel) {
     }
 }
 
-void load(const PageField &page, MapperInstance &m, int channel) {
-    const RecordField *field = recordFieldOf(page);
-    if (field == nullptr) return;
-    const host::ControlHandle control = mainControl(page.control);
+void load(const ControlRow &page, MapperInstance &m, int channel) {
+    const RecordField *field = &kRecordFields[page.field];
+    const host::ControlHandle control = mainControl(page.id);
     const void *place = field->at(m, channel);
     switch (field->kind) {
         case FieldKind::Integer:
@@ -146,8 +94,13 @@ void showImageEntry(ControlId popup, host::ImageHandle image) {
     if (image == nullptr || entry != 0) setInteger(mainControl(popup), entry);
 }
 
-void setButton(ControlId button, const EnvelopeSlot &slot) {
-    setInteger(mainControl(button), slot.envelope != nullptr ? 1 : 0);
+// The "E" buttons of the per-channel values show whether the channel's slot holds an
+// envelope; those of the channel envelope are shown with the channel's controls
+// (showChannelControls).
+void showEnvelopeButton(const ControlRow &button, MapperInstance &m, int channel) {
+    const EnvelopeField &envelope = kEnvelopeFields[button.envelope];
+    if (!envelope.perChannel || button.envelope == kChannelEnvField) return;
+    setInteger(mainControl(button.id), envelope.slot(m, channel).envelope != nullptr ? 1 : 0);
 }
 
 }  // namespace
@@ -155,7 +108,9 @@ void setButton(ControlId button, const EnvelopeSlot &slot) {
 void readBackPage(int channel) {
     MapperInstance *m = panelSession().workingCopy;
     if (m == nullptr || channel < 0 || channel >= kChannelCount) return;
-    for (const PageField &field : kPageFields) readBack(field, *m, channel);
+    for (const ControlRow &row : mainControlRows()) {
+        if (row.field != kNoField) readBack(row, *m, channel);
+    }
     readBackReferenceObject(*m, channel);
 }
 
@@ -164,7 +119,9 @@ void loadPage(int sourceChannel) {
     if (m == nullptr || sourceChannel < 0 || sourceChannel >= kChannelCount) return;
     const int s = sourceChannel;
     const int c = panelState().currentChannel;
-    for (const PageField &field : kPageFields) load(field, *m, s);
+    for (const ControlRow &row : mainControlRows()) {
+        if (row.field != kNoField) load(row, *m, s);
+    }
     setPointer(mainControl(kReferenceObjectList), m->referenceObject[s]);
 
     setInteger(mainControl(kTabRow), c);
@@ -173,25 +130,17 @@ void loadPage(int sourceChannel) {
     showImageEntry(kAlphaImagePopup, m->alphaImage[s]);
     applyEdgeOpacityRule();
     applyProjectionRule(m->textureType[s], false);
-    setButton(kOpacityEnvelopeButton, m->opacityEnv[c]);
-    setButton(kEdgeOpacityEnvelopeButton, m->edgeOpacityEnv[c]);
-    setButton(kEdgeThresholdEnvelopeButton, m->edgeThresholdEnv[c]);
-    setButton(kVelocityEnvelopeButton, m->velocityEnv[c]);
-    setButton(kWarpEnvelopeButton, m->warpEnv[c]);
-    applyChannelLayout();
+    for (const ControlRow &row : mainControlRows()) {
+        if (row.envelope != kNoEnvelope) showEnvelopeButton(row, *m, c);
+    }
+    showChannelControls();
     applyIgnoreImageRule(m->ignoreImage[s]);
     redrawObjectSeparator();
 }
 
 void refreshPage() {
-    // Rows 4 to 14, 16 to 33 and 36 to 42 of the control table.
-    constexpr ControlId kRuns[][2] = {{kTextureTypePopup, kEditColorAlphaButton},
-                                      {kAdjustColorImageBox, kHeightWrapField},
-                                      {kFlipImageHBox, kWarpVSlider}};
-    for (const auto &run : kRuns) {
-        for (int id = run[0]; id <= run[1]; ++id) {
-            refreshControl(mainControl(static_cast<ControlId>(id)));
-        }
+    for (const ControlRow &row : mainControlRows()) {
+        if (row.refreshed) refreshControl(mainControl(row.id));
     }
 }
 

@@ -1,15 +1,8 @@
 #include "panel/panel_calls.h"
 
-#include "record/labels.h"
 #include "services/module_state.h"
 
 namespace velluto {
-
-const char *const kChannelChoiceItems[kChannelCount + 1] = {
-    channelName(0), channelName(1), channelName(2), channelName(3),
-    channelName(4), channelName(5), nullptr};
-const char *const kSpectrumSourceChoiceItems[kSpectrumSourceCount + 1] = {
-    kSpectrumSourceLabels.padded(0), kSpectrumSourceLabels.padded(1), nullptr};
 
 host::PanelServices *panelServices() {
     return hostServices().panels;
@@ -55,10 +48,14 @@ DrawingOrigin drawingOrigin(host::ControlHandle control) {
     return {getInteger(control, host::kControlOriginX), getInteger(control, host::kControlOriginY)};
 }
 
-host::ControlDescriptor booleanDescriptor() {
+host::ControlDescriptor kindDescriptor(int kind) {
     host::ControlDescriptor d{};
-    d.kind = host::kDescribeBoolean;
+    d.kind = kind;
     return d;
+}
+
+host::ControlDescriptor booleanDescriptor() {
+    return kindDescriptor(host::kDescribeBoolean);
 }
 
 host::ControlDescriptor rangeDescriptor(int width, int minimum, int maximum) {

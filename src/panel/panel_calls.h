@@ -1,12 +1,13 @@
 // What the sub-panels need of the host's panel services beyond the settings panel's value
 // helpers (panel/control_values.h): adding controls with descriptors that live while the
-// sub-panel is open, callbacks, drawing origins, and the choice item lists.
+// sub-panel is open (the one way every sub-panel makes its controls), callbacks and drawing
+// origins.
 #pragma once
 
 #include "host/panel_services.h"
+#include "panel/control_values.h"
 #include "record/constants.h"
 #include "record/enumerations.h"
-#include "panel/control_values.h"
 
 namespace velluto {
 
@@ -29,14 +30,11 @@ struct DrawingOrigin {
 DrawingOrigin drawingOrigin(host::ControlHandle control);
 
 // Descriptors of the kinds the sub-panels use.
+host::ControlDescriptor kindDescriptor(int kind);  // booleans, floats, triples
 host::ControlDescriptor booleanDescriptor();
 host::ControlDescriptor rangeDescriptor(int width, int minimum, int maximum);
 host::ControlDescriptor areaDescriptor(int width, int height);
 host::ControlDescriptor choiceDescriptor(const char *const *items, int popupWidth);
 host::ControlDescriptor textDescriptor(int width);
-
-// Item lists of choice controls, ended by null as the host expects.
-extern const char *const kChannelChoiceItems[kChannelCount + 1];
-extern const char *const kSpectrumSourceChoiceItems[kSpectrumSourceCount + 1];
 
 }  // namespace velluto

@@ -5,8 +5,8 @@
 
 #include "host/handles.h"
 #include "host/panel_services.h"
-#include "record/mapper_instance.h"
 #include "panel/control_ids.h"
+#include "record/mapper_instance.h"
 
 namespace velluto {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "persistence/preset_file.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
+#include "handler/stored_settings.h"
 #include "panel/control_values.h"
 #include "panel/file_names.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "services/module_state.h"
-#include "services/panel_state.h"
 #include "panel/control_values.h"
 #include "panel/panel_session.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 #include "shading/colour_conversion.h"
 
 namespace velluto {

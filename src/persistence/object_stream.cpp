@@ -1,21 +1,16 @@
 // The instance's stream inside object files: version 210 written; 120, 150 and 200 read.
 #include "persistence/object_stream.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "preparation/colour_tables.h"
 #include "persistence/byte_reader.h"
 #include "persistence/byte_writer.h"
 #include "persistence/stored_field_io.h"
 #include "record/field_table.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"
-#include "services/image_table.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
-#include "services/record_parts.h"
+#include "record/record_parts.h"
 
 namespace velluto {
 
@@ -23,21 +18,6 @@ namespace {
 
 constexpr std::uint8_t kEnvelopePresent = 1;
 constexpr std::uint8_t kEnvelopeAbsent = 0;
-
-// The name of the channel's reference object, refreshed only while it has one: without a
-// reference object the stored name is kept, so that a name init could not find survives.
-void refreshReferenceNames(MapperInstance &m) {
-    const host::ItemInfoService *items = hostServices().itemInfo;
-    if (items == nullptr) return;
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (m.referenceObject[c] == nullptr) continue;
-        const char *name = items->name(m.referenceObject[c]);
-        if (name == nullptr) name = "";
-        const std::size_t length = std::min(std::strlen(name), std::size_t{kObjectNameSize - 1});
-        std::memcpy(m.referenceObjectName[c], name, length);
-        m.referenceObjectName[c][length] = '\0';
-    }
-}
 
 void writeEnvelopeEntries(const MapperInstance &m, ByteWriter &out, const host::SaveState &state,
                           const host::EnvelopeService *envelopes) {
@@ -115,9 +95,10 @@ bool readStream(MapperInstance &scratch, const host::LoadState &state,
 }
 
 // The scratch record is registered nowhere, so what the read made is released at once.
-void undoRead(const ReadEffects &effects, MapperInstance &scratch) {
+void undoRead(const ReadEffects &effects, MapperInstance &scratch,
+              const host::EnvelopeService *envelopes) {
     releaseDroppedBlocks(scratch.spectra, static_cast<std::size_t>(effects.blocksAllocated));
-    releaseDroppedEnvelopes(effects.created, kEnvelopeSlotCount);
+    releaseDroppedEnvelopes(envelopes, effects.created, kEnvelopeSlotCount);
 }
 
 // Streams before 200 carry one spectrum in the three arrays; it becomes block 0.
@@ -147,9 +128,9 @@ bool readIntoInstance(MapperInstance &instance, const host::LoadState &state,
         if (taken) {
             convertOldSpectrum(*scratch);
             copyInstance(*scratch, instance);
-            replaced->drop();
+            replaced->drop(envelopes);
         } else {
-            undoRead(effects, *scratch);
+            undoRead(effects, *scratch, envelopes);
         }
     }
     delete replaced;
@@ -179,30 +160,9 @@ void writeInstanceStream(const MapperInstance &instance, const host::SaveState &
     visitTrailingFields(instance, fields, version);
 }
 
-void saveInstance(MapperInstance &instance, const host::SaveState &state) {
-    refreshImageNames(instance);
-    if (state.mode != host::kObjectDataMode) return;
-    if (instance.version >= kVersionBlocksAndEnvelopes) {
-        refreshReferenceNames(instance);
-        // The count is kept in 1..1024 so that the stream always holds as many blocks as it
-        // says.
-        instance.spectrumCount = std::clamp(instance.spectrumCount, 1, kSpectrumCapacity);
-    }
-    writeInstanceStream(instance, state, hostServices().envelopes);
-}
-
 bool readInstanceStream(MapperInstance &record, const host::LoadState &state,
                         const host::EnvelopeService *envelopes) {
     return state.mode == host::kObjectDataMode && readIntoInstance(record, state, envelopes);
-}
-
-bool loadInstance(MapperInstance &instance, const host::LoadState &state) {
-    const bool taken = readInstanceStream(instance, state, hostServices().envelopes);
-    instance.version = kRecordVersion;
-    resolveImageNames(instance);
-    rebuildColourTables(instance);
-    resetCurrentChannel();
-    return taken;
 }
 
 }  // namespace velluto

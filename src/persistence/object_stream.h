@@ -7,10 +7,6 @@
 
 namespace velluto {
 
-// Refreshes the image and reference object names from the handles the record holds, then
-// writes the stream.
-void saveInstance(MapperInstance &instance, const host::SaveState &state);
-
 // Writes the record's stream as the record stands, in mode 0 only: the version it holds, its
 // first spectrumCount blocks (which must lie in 1..1024 for versions from 200) and each
 // envelope through `envelopes` (stored as absent without one). Needs nothing of the module, so
@@ -18,14 +14,11 @@ void saveInstance(MapperInstance &instance, const host::SaveState &state);
 void writeInstanceStream(const MapperInstance &instance, const host::SaveState &state,
                          const host::EnvelopeService *envelopes);
 
-// Reads a stream into the record as load does, envelopes through `envelopes`, but resolves no
-// image and rebuilds no table; answers whether the stream was taken. Needs nothing of the
-// module, so a tool can read what the loaded module saved.
+// Reads a stream into the record, envelopes through `envelopes`, but resolves no image and
+// rebuilds no table; answers whether the stream was taken. A short or malformed stream leaves
+// the record as it was; a taken one drops the blocks and envelopes it replaces (through
+// `envelopes`). Needs nothing of the module, so a tool can read what the loaded module saved.
 bool readInstanceStream(MapperInstance &record, const host::LoadState &state,
                         const host::EnvelopeService *envelopes);
-
-// Answers whether the stream was taken; a short or malformed one leaves the settings as they
-// were (the host's callback reports nothing either way, the tools do).
-bool loadInstance(MapperInstance &instance, const host::LoadState &state);
 
 }  // namespace velluto

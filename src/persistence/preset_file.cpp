@@ -9,14 +9,10 @@
 #include <memory>
 #include <new>
 
-#include "preparation/colour_tables.h"
 #include "record/field_table.h"
 #include "record/record_ownership.h"
+#include "record/record_parts.h"
 #include "record/spectrum_block.h"
-#include "services/image_table.h"
-#include "services/module_state.h"
-#include "services/panel_state.h"
-#include "services/record_parts.h"
 
 namespace velluto {
 
@@ -66,16 +62,16 @@ struct CreatedParts {
     host::EnvelopeHandle envelopes[kEnvelopeSlotCount] = {};
 
     // No record holds them yet, so they are released at once.
-    void release() {
+    void release(const host::EnvelopeService *service) {
         releaseDroppedBlocks(blocks, kSpectrumCapacity);
-        releaseDroppedEnvelopes(envelopes, kEnvelopeSlotCount);
+        releaseDroppedEnvelopes(service, envelopes, kEnvelopeSlotCount);
     }
 };
 
 // Allocates the blocks and creates the envelopes; false (with what was made in `parts`)
 // when memory or the envelope service fails.
-bool createParts(const PresetData &data, CreatedParts &parts) {
-    const host::EnvelopeService *service = hostServices().envelopes;
+bool createParts(const PresetData &data, const host::EnvelopeService *service,
+                 CreatedParts &parts) {
     for (std::size_t k = 0; k < data.blocks.size() && k < kSpectrumCapacity; ++k) {
         parts.blocks[k] = allocateSpectrumBlock();
         if (parts.blocks[k] == nullptr) return false;
@@ -94,18 +90,14 @@ bool createParts(const PresetData &data, CreatedParts &parts) {
 // The blocks and envelopes the record held before are dropped: the ones that a registered
 // record (the instance a panel edits) still holds stay.
 void commit(const PresetData &data, const CreatedParts &parts, const HeldParts &replaced,
-            MapperInstance &record) {
+            const host::EnvelopeService *service, MapperInstance &record) {
     copyStoredFields(*data.settings, record);
     record.spectrumCount = static_cast<std::int32_t>(data.blocks.size());
     for (int k = 0; k < record.spectrumCount; ++k) record.spectra[k] = parts.blocks[k];
     for (int e = 0; e < kEnvelopeSlotCount; ++e) {
         storedEnvelopeSlot(record, e).envelope = parts.envelopes[e];
     }
-    replaced.drop();
-    record.version = kRecordVersion;
-    resolveImageNames(record);
-    rebuildColourTables(record);
-    resetCurrentChannel();
+    replaced.drop(service);
 }
 
 std::string readFile(const char *path, std::vector<unsigned char> &bytes) {
@@ -122,18 +114,18 @@ std::string readFile(const char *path, std::vector<unsigned char> &bytes) {
     return {};
 }
 
-std::string loadPresetBytesOrThrow(MapperInstance &record, const unsigned char *bytes,
-                                   std::size_t size) {
+std::string readPresetBytesOrThrow(MapperInstance &record, const unsigned char *bytes,
+                                   std::size_t size, const host::EnvelopeService *service) {
     PresetData data;
     std::string error = parsePreset(bytes, size, data);
     if (!error.empty()) return error;
     const auto replaced = std::make_unique<HeldParts>(record);
     CreatedParts parts;
-    if (!createParts(data, parts)) {
-        parts.release();
+    if (!createParts(data, service, parts)) {
+        parts.release(service);
         return "could not be loaded: no memory or no envelope service";
     }
-    commit(data, parts, *replaced, record);
+    commit(data, parts, *replaced, service, record);
     return {};
 }
 
@@ -183,9 +175,8 @@ void presetFromRecord(const MapperInstance &record, PresetData &out) {
     out.trailing.clear();
 }
 
-std::string savePresetFile(MapperInstance &record, const char *path) {
+std::string writePresetFile(const MapperInstance &record, const char *path) {
     try {
-        refreshImageNames(record);
         PresetData data;
         presetFromRecord(record, data);
         const std::vector<unsigned char> bytes = serializePreset(data);
@@ -200,24 +191,25 @@ std::string savePresetFile(MapperInstance &record, const char *path) {
     }
 }
 
-std::string loadPresetBytes(MapperInstance &record, const unsigned char *bytes, std::size_t size,
-                            const char *label) {
+std::string readPresetBytes(MapperInstance &record, const unsigned char *bytes, std::size_t size,
+                            const char *label, const host::EnvelopeService *envelopes) {
     // Nothing is committed before the last allocation, so running short of memory leaves the
     // record as it was.
     try {
-        const std::string error = loadPresetBytesOrThrow(record, bytes, size);
+        const std::string error = readPresetBytesOrThrow(record, bytes, size, envelopes);
         return error.empty() ? error : std::string(label) + ": " + error;
     } catch (const std::bad_alloc &) {
         return std::string(label) + ": out of memory";
     }
 }
 
-std::string loadPresetFile(MapperInstance &record, const char *path) {
+std::string readPresetFile(MapperInstance &record, const char *path,
+                           const host::EnvelopeService *envelopes) {
     try {
         std::vector<unsigned char> bytes;
         const std::string error = readFile(path, bytes);
         if (!error.empty()) return std::string(path) + ": " + error;
-        return loadPresetBytes(record, bytes.data(), bytes.size(), path);
+        return readPresetBytes(record, bytes.data(), bytes.size(), path, envelopes);
     } catch (const std::bad_alloc &) {
         return std::string(path) + ": out of memory";
     }

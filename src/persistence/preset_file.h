@@ -17,20 +17,20 @@ host::EnvelopeHandle envelopeFromPreset(const PresetEnvelope &stored,
 // The record's stored settings, blocks and envelopes as plain values.
 void presetFromRecord(const MapperInstance &record, PresetData &out);
 
-// Refreshes the record's image names from its images, then writes the preset file. Answers
-// the empty string on success, else a message naming the file.
-std::string savePresetFile(MapperInstance &record, const char *path);
+// Writes the record's preset file, image names as the record holds them. Answers the empty
+// string on success, else a message naming the file.
+std::string writePresetFile(const MapperInstance &record, const char *path);
 
 // Reads a preset file into the record: every stored field, new spectrum blocks and new
-// envelopes (the record's earlier ones are dropped, see record_ownership.h), then version
-// 210, images resolved from their names, colour tables rebuilt, the panel's page back on
-// Color.
-// On any fault the record is left exactly as it was and the answer names the file and the
+// envelopes through `envelopes` (the record's earlier ones are dropped, see
+// record_ownership.h). Resolves no image and rebuilds no table, and leaves the version as it
+// was. On any fault the record is left exactly as it was and the answer names the file and the
 // fault; on success the answer is empty.
-std::string loadPresetFile(MapperInstance &record, const char *path);
+std::string readPresetFile(MapperInstance &record, const char *path,
+                           const host::EnvelopeService *envelopes);
 
 // The same for a preset already in memory; `label` names it in the answer.
-std::string loadPresetBytes(MapperInstance &record, const unsigned char *bytes, std::size_t size,
-                            const char *label);
+std::string readPresetBytes(MapperInstance &record, const unsigned char *bytes, std::size_t size,
+                            const char *label, const host::EnvelopeService *envelopes);
 
 }  // namespace velluto

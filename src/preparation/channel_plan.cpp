@@ -4,6 +4,7 @@
 #include "record/channel_activity.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "preparation/projection_plan.h"
 #include "preparation/sampling_plan.h"
@@ -30,6 +31,7 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
     // A channel that ignores its image, has no alpha image and tests no edge has no use for
     // its coordinates: projecting it could neither end the pass nor change a value.
     plan.needsCoordinates = !plan.ignoreImage || plan.hasAlpha || plan.testU || plan.testV;
+    plan.looksUp = plan.active && (plan.hasAlpha || !plan.ignoreImage);
     plan.useSpectrum = m.useAlphaSpectrum[c] == 1;
     // The source channel is a stored byte; keep it among the six inputs.
     plan.spectrumSource = std::min<int>(m.spectrumSourceChannel[c], kChannelCount - 1);
@@ -72,12 +74,93 @@ int projectionSource(const MapperInstance &m, int c) {
     return kOwnProjection;
 }
 
+template <typename T>
+bool sameBits(const T &a, const T &b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether `later`, projected like `earlier`, also tests, warps and places its texture lookup
+// as `earlier` does: the same repeat tests, warp, image size, flips and filter width.
+bool sameTextureSpot(const MapperInstance &m, int earlier, int later) {
+    const ChannelPlan &a = m.channelPlan[earlier];
+    const ChannelPlan &b = m.channelPlan[later];
+    if (a.testU != b.testU || a.testV != b.testV || a.zeroWarp != b.zeroWarp ||
+        a.flipImageH != b.flipImageH || a.flipImageV != b.flipImageV || a.filtered != b.filtered) {
+        return false;
+    }
+    // Zero warps leave any finite source's coordinates alone; the pass checks, per sample,
+    // that both sources are finite or neither is.
+    if (!a.zeroWarp &&
+        (a.warpSource != b.warpSource || !sameBits(m.curWarpH[earlier], m.curWarpH[later]) ||
+         !sameBits(m.curWarpV[earlier], m.curWarpV[later]))) {
+        return false;
+    }
+    return sameBits(a.textureWidth, b.textureWidth) && sameBits(a.textureHeight, b.textureHeight) &&
+           sameBits(a.textureHalfPerimeter, b.textureHalfPerimeter) &&
+           sameBits(a.textureMapSize.value, b.textureMapSize.value) &&
+           sameBits(a.textureMapSize.reciprocal, b.textureMapSize.reciprocal) &&
+           a.textureMapSize.exactReciprocal == b.textureMapSize.exactReciprocal;
+}
+
+// The channel this one takes its texture coordinates and spot from: its projection source,
+// when that one finds a texture spot of its own with the same tests, warp and placing; -1
+// otherwise.
+int spotSource(const MapperInstance &m, int c) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    const int k = plan.projectionFrom;
+    if (k == kOwnProjection || plan.separateAlpha || plan.ignoreImage) return kOwnProjection;
+    const ChannelPlan &earlier = m.channelPlan[k];
+    if (!earlier.looksUp || earlier.ignoreImage || earlier.spotFrom != kOwnProjection) {
+        return kOwnProjection;
+    }
+    return sameTextureSpot(m, k, c) ? k : kOwnProjection;
+}
+
+// The first earlier channel whose amount is this one's for every sample; -1 when none.
+int amountSource(const MapperInstance &m, int c) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    if (!plan.active || !plan.plainAmount) return kOwnProjection;
+    for (int k = 0; k < c; ++k) {
+        const ChannelPlan &earlier = m.channelPlan[k];
+        // Channels that make lookups are shaded after those that make none.
+        if (!earlier.active || !earlier.plainAmount || earlier.looksUp != plan.looksUp ||
+            earlier.amountFrom != kOwnProjection) {
+            continue;
+        }
+        if (earlier.zeroEdgeThreshold == plan.zeroEdgeThreshold &&
+            earlier.invertEdge == plan.invertEdge &&
+            sameBits(earlier.opacityFraction, plan.opacityFraction) &&
+            sameBits(earlier.edgeKeep, plan.edgeKeep) &&
+            sameBits(earlier.edgeThreshold.value, plan.edgeThreshold.value) &&
+            sameBits(earlier.edgeThreshold.reciprocal, plan.edgeThreshold.reciprocal) &&
+            earlier.edgeThreshold.exactReciprocal == plan.edgeThreshold.exactReciprocal) {
+            return k;
+        }
+    }
+    return kOwnProjection;
+}
+
+// contrast after brightness, per channel and target, as one table.
+void composeToneTables(MapperInstance &m) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int t = 0; t < kTargetCount; ++t) {
+            for (int k = 0; k < kTableSize; ++k) {
+                m.toneTable[c][t][k] = m.contrastTable[c][t][m.brightnessTable[c][t][k]];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void prepareChannelPlans(MapperInstance &instance) {
+    // First: an ignored image's fixed value takes its tone step through the composed tables.
+    composeToneTables(instance);
     for (int c = 0; c < kChannelCount; ++c) {
         instance.channelPlan[c] = planChannel(instance, c);
         instance.channelPlan[c].projectionFrom = projectionSource(instance, c);
+        instance.channelPlan[c].spotFrom = spotSource(instance, c);
+        instance.channelPlan[c].amountFrom = amountSource(instance, c);
     }
     instance.images = hostServices().imageList;
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "preparation/colour_tables.h"
 #include "preparation/channel_plan.h"
+#include "preparation/colour_tables.h"
 #include "preparation/envelope_values.h"
 #include "preparation/projection_plan.h"
 #include "preparation/spectrum_tables.h"
@@ -48,7 +48,9 @@ void findReferenceObject(MapperInstance &m, int c) {
     std::memcpy(name, m.referenceObjectName[c], kObjectNameSize);
     name[kObjectNameSize - 1] = '\0';
 
-    if (host::ItemHandle found = findObjectNamed(name)) {
+    // No object of the host is nameless: a channel without a name has nothing to find, and
+    // the walk would cost one step per object for each channel of each instance.
+    if (host::ItemHandle found = name[0] == '\0' ? nullptr : findObjectNamed(name)) {
         m.referenceObject[c] = found;
         return;
     }

@@ -1,13 +1,16 @@
 // The record's fields, listed once: name, member, kind, range, labels, the first stream version
 // that stores it, the envelope that can drive it and its default. The object stream, the
-// preset file, the tools' JSON forms, the defaults and the panel's controls all walk this
-// table, so a field added here reaches every one of them.
+// preset file, the tools' JSON forms, the defaults and the panel's Paste walk this table, so a
+// field added here reaches every one of them; a control of the settings panel shows a field by
+// naming it in its row (panel/control_table.cpp), which takes its range and labels from here.
 #pragma once
 
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "record/constants.h"
@@ -393,6 +396,48 @@ inline constexpr RecordField kRecordFields[] = {
 
 // The field of `name`; null when the record has none.
 const RecordField *findRecordField(const char *name);
+
+// The index of the field named `name` in kRecordFields, -1 when there is none; a constant
+// expression, so that tables naming fields are checked when they are compiled.
+constexpr int recordFieldIndex(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kRecordFields)); ++i) {
+        if (name == kRecordFields[i].name) return i;
+    }
+    return -1;
+}
+
+// The same for kEnvelopeFields.
+constexpr int envelopeFieldIndex(std::string_view name) {
+    for (int i = 0; i < kEnvelopeFieldCount; ++i) {
+        if (name == kEnvelopeFields[i].name) return i;
+    }
+    return -1;
+}
+
+// A field's name as a template argument: fieldOf<"textureOpacity">() is the field's index,
+// and a name the table lacks fails the build.
+template <std::size_t N>
+struct FieldName {
+    char text[N];
+    consteval FieldName(const char (&name)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <FieldName Name>
+constexpr int fieldOf() {
+    constexpr int index = recordFieldIndex(Name.view());
+    static_assert(index >= 0, "no record field of that name");
+    return index;
+}
+
+template <FieldName Name>
+constexpr int envelopeOf() {
+    constexpr int index = envelopeFieldIndex(Name.view());
+    static_assert(index >= 0, "no envelope of that name");
+    return index;
+}
 
 // One of the 38 stored envelope entries: its group and channel (0 for instance-wide slots).
 struct EnvelopeEntry {

@@ -4,23 +4,24 @@ namespace velluto {
 
 namespace {
 
-const char *const kChannelTexts[kChannelCount] = {"Color",    "Luminosity",   "Diffuse",
-                                                  "Specular", "Reflectivity", "Transparency"};
+// Each list ends with a null, as a panel's choice control takes it.
+const char *const kChannelTexts[kChannelCount + 1] = {
+    "Color", "Luminosity", "Diffuse", "Specular", "Reflectivity", "Transparency", nullptr};
 
-const char *const kCompositeModeTexts[kCompositeModeCount] = {
-    "Normal", "Multiply", "Screen", "Overlay",    "Difference", "Addition",  "Subtract",
-    "Darken", "Lighten",  "Hue",    "Saturation", "Color",      "Luminosity"};
+const char *const kCompositeModeTexts[kCompositeModeCount + 1] = {
+    "Normal", "Multiply", "Screen", "Overlay",    "Difference", "Addition",   "Subtract",
+    "Darken", "Lighten",  "Hue",    "Saturation", "Color",      "Luminosity", nullptr};
 
 // "Planer" is the label users know; it stays as it is.
-const char *const kTextureTypeTexts[kTextureTypeCount] = {
-    "Planer Image Map", "Cylindrical Image Map", "Spherical Image Map", "Cubic Image Map",
-    "Smooth Cubic Image Map"};
+const char *const kTextureTypeTexts[kTextureTypeCount + 1] = {
+    "Planer Image Map", "Cylindrical Image Map",  "Spherical Image Map",
+    "Cubic Image Map",  "Smooth Cubic Image Map", nullptr};
 
-const char *const kTextureAxisTexts[kTextureAxisCount] = {
-    "       X Axis       ", "       Y Axis       ", "       Z Axis       "};
+const char *const kTextureAxisTexts[kTextureAxisCount + 1] = {
+    "       X Axis       ", "       Y Axis       ", "       Z Axis       ", nullptr};
 
-const char *const kSpectrumSourceTexts[kSpectrumSourceCount] = {"  Velluto  INPUT  ",
-                                                                "  Chromavale  (MASTER Mode)  "};
+const char *const kSpectrumSourceTexts[kSpectrumSourceCount + 1] = {
+    "  Velluto  INPUT  ", "  Chromavale  (MASTER Mode)  ", nullptr};
 
 std::string_view withoutBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');

@@ -12,7 +12,7 @@ namespace velluto {
 // One popup's entries: the text as the panel shows it (padding included), the same text
 // without its surrounding blanks (as files and messages write it), and the way back.
 struct LabelTable {
-    const char *const *labels;
+    const char *const *labels;  // `count` entries, then a null (a choice control's list)
     int count;
 
     // The entry as shown; null outside the table.

@@ -49,6 +49,7 @@ struct ChannelPlan {
     std::uint8_t separateAlpha;     // alphaSizeEnable: alpha coordinates use the alpha frame
     std::uint8_t hasAlpha;          // an alpha image is sampled
     std::uint8_t needsCoordinates;  // a lookup or a repeat test reads the coordinates
+    std::uint8_t looksUp;           // active, with an alpha image or a texture image it samples
     // A planar texture image without reference rotation, repeat test, separate alpha size,
     // alpha image, spectrum, flip, negative, tone table, zero threshold or inverted edge: the
     // common channel, shaded by a path that need not test any of these.
@@ -71,6 +72,14 @@ struct ChannelPlan {
     // amounts, before the repeat tests and the warp) is this one's for every sample, so the
     // pass reuses its result; -1 when the channel projects for itself.
     std::int32_t projectionFrom;
+    // An earlier channel whose texture coordinates (after the repeat tests and the warp) and
+    // texture lookup spot are this one's for every sample, so the pass copies them; -1 when
+    // the channel finds its own. Only for a channel without separate alpha size.
+    std::int32_t spotFrom;
+    // An earlier channel whose blend amount is this one's for every sample (no alpha image or
+    // spectrum in either, the same opacity and edge settings, shaded in the same step); -1
+    // when the channel computes its own.
+    std::int32_t amountFrom;
     double opacityFraction;  // curOpacity / 100: the amount's first factor when plainAmount
     double edgeKeep;         // 1 - curEdgeOpacity / 100
     double textureWidth, textureHeight;  // texture image size in pixels
@@ -189,6 +198,9 @@ struct MapperInstance {
     double refRotationSin[kChannelCount][3];
     // Per-frame plan of each channel's shading, rebuilt with the values it is made from.
     ChannelPlan channelPlan[kChannelCount];
+    // contrastTable[c][t][brightnessTable[c][t][k]], composed with the plans, so that a tone
+    // step reads one table.
+    std::uint8_t toneTable[kChannelCount][kTargetCount][kTableSize];
     // The host's image list, handed to the plans with them, so the pass looks up no service.
     const host::ImageListService *images;
 };

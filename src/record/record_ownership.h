@@ -10,7 +10,7 @@
 //   panel's working copy) holds a RegisteredRecord for as long as it exists.
 // - Whoever takes blocks out of a record (a load that replaces them, "Del Key", a panel that
 //   is cancelled) hands them to releaseDroppedBlocks; whoever empties or replaces an envelope
-//   slot hands the old envelope to releaseDroppedEnvelopes (services/record_parts.h).
+//   slot hands the old envelope to releaseDroppedEnvelopes (record/record_parts.h).
 //   Each is released at once when no registered record refers to it; one that a registered
 //   record still holds stays, and goes when that record drops it in turn.
 // - destroyInstance drops the record's blocks that way. Envelopes stay with the host's

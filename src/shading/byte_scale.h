@@ -51,9 +51,10 @@ inline int clampIndex(int i) {
 // values beyond 100 %) reads the first or the last entry.
 inline int tableIndex(double fraction) {
     const double scaled = fraction * kByteScale;
-    if (!(scaled > 0.0)) return 0;
-    if (scaled >= kByteScale) return kLastTableIndex;
-    return static_cast<int>(scaled);
+    // Held into 0..255 before the truncation, in the form that compiles to a minimum and a
+    // maximum rather than branches; NaN takes the 0.
+    const double held = scaled > 0.0 ? (scaled < kByteScale ? scaled : kByteScale) : 0.0;
+    return static_cast<int>(held);
 }
 
 // trunc(x) limited to 0..255 (truncating first and limiting after give the same byte).

@@ -29,9 +29,59 @@ inline double plannedFilterWidth(const ChannelPlan &plan, double halfPerimeter,
     return std::isfinite(width) ? width : kUnfilteredWidth;
 }
 
-// contrast[brightness[trunc(x x 255)]] of one channel and target, on the 0..255 scale.
+// contrast[brightness[trunc(x x 255)]] of one channel and target, on the 0..255 scale (the
+// two tables composed with the plans).
 inline std::uint8_t adjustTone(const MapperInstance &m, int channel, int target, double x) {
-    return m.contrastTable[channel][target][m.brightnessTable[channel][target][tableIndex(x)]];
+    return m.toneTable[channel][target][tableIndex(x)];
+}
+
+// Where one lookup samples and over what width: the pixel position after the flips, and the
+// filter width. The shading pass finds every channel's spots before it makes any lookup.
+struct LookupSpot {
+    double x, y, width;
+};
+
+inline LookupSpot alphaSpot(const ChannelPlan &plan, TexturePoint at, double spotSize,
+                            bool cornerSample) {
+    const double u = plan.flipAlphaH ? 1.0 - at.u : at.u;
+    const double v = plan.flipAlphaV ? 1.0 - at.v : at.v;
+    return {plan.alphaWidth * u, plan.alphaHeight * v,
+            plannedFilterWidth(plan, plan.alphaHalfPerimeter, plan.alphaMapSize, spotSize,
+                               cornerSample)};
+}
+
+// kPlain (here and below): the plan's plainImage is set, so no flip, negative or table
+// applies.
+template <bool kPlain = false>
+inline LookupSpot textureSpot(const ChannelPlan &plan, TexturePoint at, double spotSize,
+                              bool cornerSample) {
+    const double u = !kPlain && plan.flipImageH ? 1.0 - at.u : at.u;
+    const double v = !kPlain && plan.flipImageV ? 1.0 - at.v : at.v;
+    return {plan.textureWidth * u, plan.textureHeight * v,
+            plannedFilterWidth(plan, plan.textureHalfPerimeter, plan.textureMapSize, spotSize,
+                               cornerSample)};
+}
+
+// The host's lookups at a spot.
+inline double lookUpLuma(const host::ImageListService &images, host::ImageHandle image,
+                         const LookupSpot &spot, int blend) {
+    return images.spotLuma(image, spot.x, spot.y, spot.width, blend);
+}
+
+inline Rgb lookUpRgb(const host::ImageListService &images, host::ImageHandle image,
+                     const LookupSpot &spot, int blend) {
+    double rgb[3];  // the host fills all three
+    images.spotRgb(image, spot.x, spot.y, spot.width, blend, rgb);
+    // A copy whose address the host never sees can stay in registers through the composite
+    // and the write-back, rather than being stored by parts and reloaded whole.
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// Negative and tone tables on the alpha image's lookup.
+inline double finishAlpha(const MapperInstance &m, int c, const ChannelPlan &plan, double a) {
+    if (plan.negativeAlpha) a = 1.0 - a;
+    if (plan.adjustAlpha) a = byteFraction(adjustTone(m, c, kTargetAlpha, a));
+    return a;
 }
 
 // Alpha value of the channel's alpha image at `at`; 0 without an image list.
@@ -39,25 +89,8 @@ inline double plannedAlpha(const MapperInstance &m, int c, const ChannelPlan &pl
                            const host::ImageListService *images, TexturePoint at, double spotSize,
                            bool cornerSample) {
     if (images == nullptr) return 0.0;
-    const double u = plan.flipAlphaH ? 1.0 - at.u : at.u;
-    const double v = plan.flipAlphaV ? 1.0 - at.v : at.v;
-    const double width = plannedFilterWidth(plan, plan.alphaHalfPerimeter, plan.alphaMapSize,
-                                            spotSize, cornerSample);
-    double a = images->spotLuma(m.alphaImage[c], plan.alphaWidth * u, plan.alphaHeight * v, width,
-                                m.pixelBlending[c]);
-    if (plan.negativeAlpha) a = 1.0 - a;
-    if (plan.adjustAlpha) a = byteFraction(adjustTone(m, c, kTargetAlpha, a));
-    return a;
-}
-
-// Texture pixel position of `at`, after the flips. kPlain (here and below): the plan's
-// plainImage is set, so no flip, negative or table applies.
-template <bool kPlain = false>
-inline void texturePixel(const ChannelPlan &plan, TexturePoint at, double &x, double &y) {
-    const double u = !kPlain && plan.flipImageH ? 1.0 - at.u : at.u;
-    const double v = !kPlain && plan.flipImageV ? 1.0 - at.v : at.v;
-    x = plan.textureWidth * u;
-    y = plan.textureHeight * v;
+    const LookupSpot spot = alphaSpot(plan, at, spotSize, cornerSample);
+    return finishAlpha(m, c, plan, lookUpLuma(*images, m.alphaImage[c], spot, m.pixelBlending[c]));
 }
 
 // Negative and tone tables on a single-value channel's texture value.
@@ -94,15 +127,8 @@ inline Rgb plannedColour(const MapperInstance &m, const ChannelPlan &plan,
                          bool cornerSample) {
     Rgb t{0.0, 0.0, 0.0};
     if (images != nullptr) [[likely]] {
-        double x, y;
-        texturePixel<kPlain>(plan, at, x, y);
-        const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
-                                                plan.textureMapSize, spotSize, cornerSample);
-        double rgb[3];  // the host fills all three
-        images->spotRgb(m.textureImage[kColor], x, y, width, m.pixelBlending[kColor], rgb);
-        // A copy whose address the host never sees can stay in registers through the
-        // composite and the write-back, rather than being stored by parts and reloaded whole.
-        t = {rgb[0], rgb[1], rgb[2]};
+        const LookupSpot spot = textureSpot<kPlain>(plan, at, spotSize, cornerSample);
+        t = lookUpRgb(*images, m.textureImage[kColor], spot, m.pixelBlending[kColor]);
     }
     finishColour<kPlain>(m, plan, t);
     return t;
@@ -115,11 +141,8 @@ inline double plannedLevel(const MapperInstance &m, int c, const ChannelPlan &pl
                            bool cornerSample) {
     double level = 0.0;
     if (images != nullptr) {
-        double x, y;
-        texturePixel<kPlain>(plan, at, x, y);
-        const double width = plannedFilterWidth(plan, plan.textureHalfPerimeter,
-                                                plan.textureMapSize, spotSize, cornerSample);
-        level = images->spotLuma(m.textureImage[c], x, y, width, m.pixelBlending[c]);
+        const LookupSpot spot = textureSpot<kPlain>(plan, at, spotSize, cornerSample);
+        level = lookUpLuma(*images, m.textureImage[c], spot, m.pixelBlending[c]);
     }
     return finishLevel<kPlain>(m, c, plan, level);
 }

@@ -2,6 +2,7 @@
 // following the per-frame plan of each channel.
 #include "shading/shading_pass.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,15 @@ constexpr double host::ShadingRecord::*kChannelValue[kChannelCount] = {
     &host::ShadingRecord::transparency,
 };
 
+// One channel's lookups: where they sample (found first, for every channel), then what they
+// answered (the lookups come together, after every channel's spots are known).
+struct ChannelLookups {
+    LookupSpot alphaSpot, textureSpot;
+    int spotOf;    // the channel whose textureSpot the texture lookup takes: this one or spotFrom
+    double alpha;  // the alpha image's lookup
+    Rgb texture;   // the texture image's lookup; a single-value channel's in the first
+};
+
 // What every channel of one sample shares, and the projections later channels may reuse.
 struct Sample {
     const host::ImageListService *images;
@@ -37,6 +47,12 @@ struct Sample {
     double entry[kChannelCount];
     Vec3 reference[kChannelCount];          // position in the channel's texture frame
     TexturePoint projected[kChannelCount];  // before the repeat tests and the warp
+    TexturePoint texture[kChannelCount];    // after them (of a channel that finds its own spot)
+    ChannelLookups lookups[kChannelCount];
+    double amount[kChannelCount];  // blend amounts, which later channels may share
+    unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
+    // Whether every entry value is finite: -1 until a channel first asks.
+    std::int8_t entriesFinite;
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -116,6 +132,7 @@ template <bool kPlain>
 [[gnu::always_inline]] inline double channelAmount(const MapperInstance &m, int c,
                                                    const ChannelPlan &plan, Sample &s,
                                                    double viewCosine, double alpha) {
+    if (plan.amountFrom != kOwnProjection) return s.amount[plan.amountFrom];
     const double edge = edgeFactor<kPlain>(plan, viewCosine);
     double spectrum = 1.0;
     if (!kPlain && plan.useSpectrum) {
@@ -125,68 +142,165 @@ template <bool kPlain>
         }
         spectrum = spectrumAt(m, c, plan.masterSpectrum, plan.spectrumSource, s.entry, s.shared);
     }
-    return blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+    s.amount[c] = blendAmount<kPlain>(m, c, plan, spectrum, alpha, edge);
+    return s.amount[c];
 }
 
-// One channel's steps. False when the sample lies outside a non-repeating image, which ends
-// the pass.
-template <bool kColourChannel, bool kPlain, int kPlainAxis = -1>
-[[gnu::always_inline]] inline bool shadeActiveChannel(const MapperInstance &m, int c,
-                                                      const ChannelPlan &plan, Sample &s,
-                                                      host::ShadingRecord &record) {
+// Whether a channel that copies an earlier one's texture spot warps as that one did: zero
+// warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
+inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
+    if (!plan.zeroWarp) return true;  // the same source and amounts
+    // Entry values are finite but for broken records: one test for all of them, once.
+    if (s.entriesFinite < 0) {
+        double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
+        for (double e : s.entry) zeros += e - e;
+        s.entriesFinite = zeros == 0.0;
+    }
+    if (s.entriesFinite) return true;
+    const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
+    return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
+           std::isfinite(s.entry[earlierSource] - 0.5);
+}
+
+// Step one of a channel: its coordinates and where its lookups sample. False when the sample
+// lies outside a non-repeating image, which ends the pass before this channel.
+template <bool kPlain, int kPlainAxis = -1>
+[[gnu::always_inline]] inline bool locateActiveChannel(const MapperInstance &m, int c,
+                                                       const ChannelPlan &plan, Sample &s,
+                                                       const host::ShadingRecord &record) {
+    ChannelLookups &lookups = s.lookups[c];
+    // A channel that tests, warps and places its lookup as an earlier one copies what that one
+    // found (it passed the same tests).
+    if (plan.spotFrom != kOwnProjection && sameWarpOutcome(m, plan, s)) {
+        lookups.spotOf = plan.spotFrom;
+        if (!kPlain && plan.hasAlpha) {
+            lookups.alphaSpot =
+                alphaSpot(plan, s.texture[plan.spotFrom], record.spotSize, s.corner);
+        }
+        return true;
+    }
     // Coordinates; a channel whose coordinates nothing reads has none.
-    TexturePoint texture{}, alphaAt{};
+    TexturePoint &texture = s.texture[c];
+    TexturePoint alphaAt{};
+    texture = {};
     if ((kPlain || plan.needsCoordinates) &&
         !channelCoordinates<kPlain, kPlainAxis>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
-    // The two lookups, alpha then texture, come before the amount: it needs neither the
-    // texture value nor anything the lookups change, and the lookups start sooner.
-    const double alpha = !kPlain && plan.hasAlpha ? plannedAlpha(m, c, plan, s.images, alphaAt,
-                                                                 record.spotSize, s.corner)
-                                                  : 1.0;
+    if (!kPlain && plan.hasAlpha) {
+        lookups.alphaSpot = alphaSpot(plan, alphaAt, record.spotSize, s.corner);
+    }
+    if (kPlain || !plan.ignoreImage) {
+        lookups.textureSpot = textureSpot<kPlain>(plan, texture, record.spotSize, s.corner);
+        lookups.spotOf = c;
+    }
+    return true;
+}
+
+// Step two of a channel: its lookups, alpha then texture, at the spots step one found. Without
+// an image list they answer 0.
+template <bool kColourChannel>
+[[gnu::always_inline]] inline void lookUpChannel(const MapperInstance &m, int c, Sample &s) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    ChannelLookups &lookups = s.lookups[c];
+    if (s.images == nullptr) [[unlikely]] {
+        lookups.alpha = 0.0;
+        lookups.texture = {0.0, 0.0, 0.0};
+        return;
+    }
+    const host::ImageListService &images = *s.images;
+    if (plan.hasAlpha) {
+        lookups.alpha = lookUpLuma(images, m.alphaImage[c], lookups.alphaSpot, m.pixelBlending[c]);
+    }
+    if (plan.ignoreImage) return;
     if constexpr (kColourChannel) {
-        Rgb value =
-            !kPlain && plan.ignoreImage
-                ? Rgb{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]}
-                : plannedColour<kPlain>(m, plan, s.images, texture, record.spotSize, s.corner);
+        lookups.texture = lookUpRgb(images, m.textureImage[kColor],
+                                    s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[kColor]);
+    } else {
+        lookups.texture[0] = lookUpLuma(images, m.textureImage[c],
+                                        s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[c]);
+    }
+}
+
+// Step three of a channel: the lookups' values finished (negatives and tables), the blend
+// amount, the composite with the channel's value and the write-back.
+template <bool kColourChannel, bool kPlain>
+[[gnu::always_inline]] inline void shadeActiveChannel(const MapperInstance &m, int c,
+                                                      const ChannelPlan &plan, Sample &s,
+                                                      host::ShadingRecord &record) {
+    const ChannelLookups &lookups = s.lookups[c];
+    double alpha = 1.0;
+    if (!kPlain && plan.hasAlpha) {
+        alpha = s.images == nullptr ? 0.0 : finishAlpha(m, c, plan, lookups.alpha);
+    }
+    if constexpr (kColourChannel) {
+        Rgb value{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]};
+        if (kPlain || !plan.ignoreImage) {
+            value = lookups.texture;
+            finishColour<kPlain>(m, plan, value);
+        }
         const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
         // Old value, composite, and the write-back old + (new - old) x amount, unclamped.
         const Rgb old{record.color[0], record.color[1], record.color[2]};
         const Rgb mixed = compositeColour(plan.compositeMode, old, value);
         for (int i = 0; i < 3; ++i) record.color[i] = (mixed[i] - old[i]) * amount + old[i];
     } else {
-        const double value =
-            !kPlain && plan.ignoreImage
-                ? plan.fixedTexture[0]
-                : plannedLevel<kPlain>(m, c, plan, s.images, texture, record.spotSize, s.corner);
+        const double value = !kPlain && plan.ignoreImage
+                                 ? plan.fixedTexture[0]
+                                 : finishLevel<kPlain>(m, c, plan, lookups.texture[0]);
         const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
         double &field = record.*kChannelValue[c];
         const double old = field;
         field = (compositeLevel(plan.compositeMode, old, value) - old) * amount + old;
     }
-    return true;
 }
 
-// Skips a channel without image and fixed value; shades the others on the plain or the
-// general path.
 template <bool kColourChannel>
-[[gnu::always_inline]] inline bool shadeChannel(const MapperInstance &m, int c, Sample &s,
+[[gnu::always_inline]] inline void shadeChannel(const MapperInstance &m, int c, Sample &s,
                                                 host::ShadingRecord &record) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    if (plan.plainImage) return shadeActiveChannel<kColourChannel, true>(m, c, plan, s, record);
+    shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
+}
+
+// Step one of a channel. A channel that makes no lookup has nothing to wait for: it is shaded
+// as soon as it is reached (it writes only its own value, which no other channel reads).
+template <bool kColourChannel>
+[[gnu::always_inline]] inline bool locateChannel(const MapperInstance &m, int c, Sample &s,
+                                                 host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
     if (plan.plainImage) {
-        // The plain path with its axis compiled in.
+        // The plain path with its axis compiled in; it tests no edge, so never ends the pass.
+        s.lookupChannels |= 1u << c;
         switch (plan.axis) {
             case kAxisX:
-                return shadeActiveChannel<kColourChannel, true, kAxisX>(m, c, plan, s, record);
+                return locateActiveChannel<true, kAxisX>(m, c, plan, s, record);
             case kAxisY:
-                return shadeActiveChannel<kColourChannel, true, kAxisY>(m, c, plan, s, record);
+                return locateActiveChannel<true, kAxisY>(m, c, plan, s, record);
             default:
-                return shadeActiveChannel<kColourChannel, true, kAxisZ>(m, c, plan, s, record);
+                return locateActiveChannel<true, kAxisZ>(m, c, plan, s, record);
         }
     }
-    return shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
+    if (!locateActiveChannel<false>(m, c, plan, s, record)) return false;
+    if (plan.looksUp) {
+        s.lookupChannels |= 1u << c;
+    } else {
+        shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
+    }
+    return true;
+}
+
+// Step one for every channel in turn, up to the first whose sample lies outside a
+// non-repeating image (neither it nor a later channel is shaded); it leaves in
+// s.lookupChannels the channels that step two and three then take.
+[[gnu::always_inline]] inline void locateChannels(const MapperInstance &m, Sample &s,
+                                                  host::ShadingRecord &record) {
+    if (!locateChannel<true>(m, kColor, s, record)) return;
+#pragma GCC unroll 5
+    for (int c = 1; c < kChannelCount; ++c) {
+        if (!locateChannel<false>(m, c, s, record)) return;
+    }
 }
 
 }  // namespace
@@ -200,10 +314,23 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     s.sharedTaken = false;
     readEntryValues(record, s.entry);
 
-    if (!shadeChannel<true>(instance, kColor, s, record)) return;
+    // Every channel's coordinates and lookup spots first, then all their lookups back to back,
+    // so that the lookups' memory traffic overlaps instead of waiting one miss after another;
+    // then each channel's value, amount, composite and write-back. The host sees the lookups in
+    // the order one channel after another would make them.
+    s.lookupChannels = 0;
+    s.entriesFinite = -1;
+    locateChannels(instance, s, record);
+    const unsigned later = s.lookupChannels;
+    if (later & 1u << kColor) lookUpChannel<true>(instance, kColor, s);
 #pragma GCC unroll 5
     for (int c = 1; c < kChannelCount; ++c) {
-        if (!shadeChannel<false>(instance, c, s, record)) return;
+        if (later & 1u << c) lookUpChannel<false>(instance, c, s);
+    }
+    if (later & 1u << kColor) shadeChannel<true>(instance, kColor, s, record);
+#pragma GCC unroll 5
+    for (int c = 1; c < kChannelCount; ++c) {
+        if (later & 1u << c) shadeChannel<false>(instance, c, s, record);
     }
 }
 

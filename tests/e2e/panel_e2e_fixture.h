@@ -14,13 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "handler/stored_settings.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
 #include "hostsim/module_loader.h"
+#include "module/server_entries.h"
 #include "persistence/object_stream.h"
 #include "record/instance_lifecycle.h"
-#include "module/server_entries.h"
 #include "snapshot_match.h"
 
 class PanelE2eTest : public ::testing::Test {

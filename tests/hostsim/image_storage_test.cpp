@@ -122,7 +122,8 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         const void *pixels;
         double red;  // the first pixel's red, from the file's own value
         // Per texel of the first level and of the coarser ones: 4 for bytes, 8 for 16-bit
-        // words, 8 + 4 (luminance) for halves with float levels below, 16 + 4 for floats.
+        // words, 6 for halves with float levels below, 12 for floats (three components each,
+        // their luminance taken from them).
         std::uint64_t firstTexelBytes;
         std::uint64_t coarserTexelBytes;
     };
@@ -130,9 +131,8 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         {"bytes.png", OIIO::TypeDesc::UINT8, OIIO::TypeDesc::UINT8, bytes, 77.0 / 255.0, 4, 4},
         {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8,
          8},
-        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 12,
-         20},
-        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 20, 20},
+        {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 6, 12},
+        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 12, 12},
     };
     std::uint64_t expectedInUse = 0;
     for (const Case &c : cases) {
@@ -150,6 +150,48 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         service_->pixelRgb(image, 0, 0, pixel);
         EXPECT_EQ(pixel[0], std::lround(c.red * 255.0)) << c.file;
         EXPECT_EQ(pixel[2], 255) << c.file;
+    }
+}
+
+TEST_F(ImageStorageTest, FloatsThatAreAllHalvesAreKeptAsHalves) {
+    // A float image is kept as halves (6 bytes a texel) only when every value, clamped into
+    // 0..1, is a half exactly; one value that is not keeps the whole image as floats (12).
+    struct Case {
+        const char *what;
+        float value;
+        bool isHalf;
+    };
+    const Case cases[] = {
+        {"zero", 0.0f, true},
+        {"negative zero", -0.0f, true},
+        {"one", 1.0f, true},
+        {"above one, clamped to one", 3.0f, true},
+        {"negative, clamped to zero", -0.5f, true},
+        {"NaN, read as zero", std::numeric_limits<float>::quiet_NaN(), true},
+        {"one half plus the last of a half's ten bits", 0.5f + std::ldexp(1.0f, -11), true},
+        {"one half plus a bit below them", 0.5f + std::ldexp(1.0f, -12), false},
+        {"just below one", 1.0f - std::ldexp(1.0f, -24), false},
+        {"the smallest normal half", std::ldexp(1.0f, -14), true},
+        {"the largest subnormal half", std::ldexp(1023.0f, -24), true},
+        {"the smallest subnormal half", std::ldexp(1.0f, -24), true},
+        {"half the smallest subnormal half", std::ldexp(1.0f, -25), false},
+        {"a subnormal half and a bit more", std::ldexp(1.0f, -20) + std::ldexp(1.0f, -30), false},
+        {"one tenth", 0.1f, false},
+        {"a byte's step", 1.0f / 255.0f, false},
+    };
+    std::uint64_t expectedInUse = 0;
+    for (const Case &c : cases) {
+        // The case's value in one component of one texel among exact halves.
+        const float rgb[] = {0.25f, 0.75f, 0.5f, 0.125f, c.value, 1.0f};
+        const host::ImageHandle image = images_.add(c.what, c.what, 2, 1, rgb);
+        ASSERT_NE(image, nullptr) << c.what;
+        const std::uint64_t perTexel = c.isHalf ? 6 : 12;
+        expectedInUse += perTexel * 2 + 12 * (pyramidTexels(2, 1) - 2);
+        EXPECT_EQ(images_.memoryInUse(), expectedInUse) << c.what;
+        double colour[3];
+        service_->spotRgb(image, 1.5, 0.5, 1.0, kNearest, colour);
+        const double clamped = c.value > 0.0f ? std::min(c.value, 1.0f) : 0.0f;
+        EXPECT_EQ(colour[1], clamped) << c.what;
     }
 }
 
@@ -287,6 +329,61 @@ TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesInFloatsDo) {
                               service_->spotLuma(floats, x, y, width, blend))
                         << x << ", " << y << " width " << width;
                 }
+            }
+        }
+    }
+}
+
+TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesKeptAsFloatsDo) {
+    // The same comparison with the floats kept as floats: one texel of the float image, far
+    // from the positions asked about, holds a value that is not a half, so the rest of the
+    // image, the same values as the half image's, are floats. Lookups of the first level whose
+    // footprints stay clear of that texel (nearest, bilinear inside and across the edges, the
+    // exact box average of a wide footprint before the pyramid exists) answer the same bit for
+    // bit, so that scaling halves on the filters' weights changes nothing.
+    constexpr int kSide = 16;
+    constexpr int kFloatOnly = kSide / 2;  // the texel that is not a half: column and row
+    std::mt19937 random(23);
+    // A third of the values small (down to subnormal halves), where a product could fall below
+    // a float's normal range.
+    std::vector<float> pixels(3 * kSide * kSide);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const float fraction = static_cast<float>(random() % 2048) / 2047.0f;
+        pixels[i] = i % 3 == 1 ? std::ldexp(fraction, -static_cast<int>(random() % 20)) : fraction;
+    }
+    std::vector<std::uint16_t> halves(pixels.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::FLOAT, pixels.data(),
+                                           OIIO::TypeDesc::HALF, halves.data(), pixels.size()));
+    std::vector<float> widened(pixels.size());
+    ASSERT_TRUE(OIIO::convert_pixel_values(OIIO::TypeDesc::HALF, halves.data(),
+                                           OIIO::TypeDesc::FLOAT, widened.data(), pixels.size()));
+    const host::ImageHandle half =
+        images_.load(write("halves.exr", kSide, kSide, 3, OIIO::TypeDesc::HALF, halves.data()));
+    widened[3 * (kFloatOnly * kSide + kFloatOnly)] = 0.1f;
+    const host::ImageHandle floats = images_.add("floats", "floats", kSide, kSide, widened.data());
+    ASSERT_NE(half, nullptr) << images_.lastError();
+    ASSERT_NE(floats, nullptr) << images_.lastError();
+    const std::uint64_t halfBytes =
+        6 * kSide * kSide + 12 * (pyramidTexels(kSide, kSide) - kSide * kSide);
+    ASSERT_EQ(images_.memoryInUse(), halfBytes + 12 * pyramidTexels(kSide, kSide))
+        << "the float image must be kept as floats for this comparison";
+    // Positions whose footprints, up to 4 texels wide, leave the float-only texel out, on both
+    // sides of the edges.
+    std::uniform_real_distribution<double> position(-kFloatOnly / 2.0 + 2.5,
+                                                    kFloatOnly / 2.0 - 2.5);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = position(random), y = position(random);
+        for (double width : {1.0, 2.5, 4.0}) {
+            for (int blend : {kNearest, kBlend}) {
+                double h[3], f[3];
+                service_->spotRgb(half, x, y, width, blend, h);
+                service_->spotRgb(floats, x, y, width, blend, f);
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(h[c], f[c]) << x << ", " << y << " width " << width;
+                }
+                ASSERT_EQ(service_->spotLuma(half, x, y, width, blend),
+                          service_->spotLuma(floats, x, y, width, blend))
+                    << x << ", " << y << " width " << width;
             }
         }
     }

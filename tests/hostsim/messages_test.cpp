@@ -1,11 +1,16 @@
 // "Info Messages" and "File Request": recorded errors and scripted file choices.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/messages.h"
 #include "hostsim/host.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -76,6 +81,39 @@ TEST(FileRequest, StaysWithinTheLengthAndTerminates) {
     EXPECT_EQ(buffers.fullPath[8], '#');
     EXPECT_STREQ(buffers.name.data(), "oak.vlt");
     EXPECT_STREQ(buffers.directory.data(), "/preset");
+}
+
+// The plug-in opens what it is handed: a pipe would be waited on, a device read without end.
+TEST(FileRequest, RefusesWhatIsNotARegularFileAndSaysWhyOnce) {
+    const testsupport::TempFolder folder;
+    const std::filesystem::path pipe = folder.path() / "pipe.vlt";
+    const std::filesystem::path preset = folder.path() / "oak.vlt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::ofstream(preset) << "VLTD";
+    struct Case {
+        std::string chosen;
+        bool handedOn;
+        std::string refusal;  // expected in the reason; empty when handed on
+    };
+    const Case cases[] = {
+        {pipe.string(), false, "\"" + pipe.string() + "\": not a regular file"},
+        {"/dev/zero", false, "\"/dev/zero\": not a regular file"},
+        {folder.path().string(), false, "\"" + folder.path().string() + "\": a folder"},
+        {preset.string(), true, ""},
+        {(folder.path() / "new.vlt").string(), true, ""},  // a name to save under
+    };
+    for (const Case &c : cases) {
+        hostsim::Host host;
+        host.messages().queueFileChoice(c.chosen);
+        Buffers buffers;
+        buffers.fullPath[0] = 'x';
+        EXPECT_EQ(request(buffers) != 0, c.handedOn) << c.chosen;
+        if (!c.handedOn) {
+            EXPECT_EQ(buffers.fullPath[0], 'x') << c.chosen;
+        }
+        EXPECT_EQ(host.messages().takeRefusedChoice(), c.refusal) << c.chosen;
+        EXPECT_EQ(host.messages().takeRefusedChoice(), "") << c.chosen;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "hostsim/host.h"
 #include "hostsim/panels/panel_font.h"
@@ -201,6 +202,33 @@ TEST_F(PanelServicesTest, DrawModesSetTheState) {
         box->draw(box, host::kDrawShow);
         EXPECT_EQ(view.state(kCheckBox), ControlState::shown);
         EXPECT_EQ(view.pixel(where.x + 4, where.y + 6), shown);
+        view.cancel();
+    });
+    EXPECT_EQ(panel.open(), 0);
+}
+
+// Every draw request is logged on its control, in order, whether or not it paints; value
+// sets are not draw requests.
+TEST_F(PanelServicesTest, DrawRequestsAreLoggedPerControl) {
+    TestPanel panel;
+    host.panels().setUser([&](PanelView &view) {
+        view.forgetDrawRequests();
+        host::ControlHandle box = panel.controls[kCheckBox];
+        host::ControlHandle slider = panel.controls[kSlider];
+        box->draw(box, host::kDrawHide);
+        box->draw(box, host::kDrawRefresh);
+        slider->draw(slider, host::kDrawGhost);
+        box->draw(box, host::kDrawShow);
+        host::ControlValue one{};
+        one.integer = {host::kValueInteger, 1};
+        box->set(box, host::kControlValue, &one);
+        EXPECT_EQ(view.drawRequests(kCheckBox),
+                  (std::vector<int>{host::kDrawHide, host::kDrawRefresh, host::kDrawShow}));
+        EXPECT_EQ(view.drawRequests(kSlider), (std::vector<int>{host::kDrawGhost}));
+        EXPECT_TRUE(view.drawRequests(kToggle).empty());
+        EXPECT_EQ(view.controlsWithRequest(host::kDrawRefresh), (std::vector<int>{kCheckBox}));
+        view.forgetDrawRequests();
+        EXPECT_TRUE(view.drawRequests(kCheckBox).empty());
         view.cancel();
     });
     EXPECT_EQ(panel.open(), 0);

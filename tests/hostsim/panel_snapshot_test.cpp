@@ -7,6 +7,7 @@
 
 #include "hostsim/host.h"
 #include "hostsim/panels/snapshot_compare.h"
+#include "snapshot_match.h"
 #include "temp_folder.h"
 #include "test_panel.h"
 
@@ -16,10 +17,6 @@ using namespace testpanel;
 
 const std::filesystem::path kGolden =
     std::filesystem::path(VELLUTO_SOURCE_DIR) / "tests/hostsim/golden/test_panel.png";
-
-// A channel may stray this far for antialiased text; only a few text pixels may stray further.
-constexpr int kChannelTolerance = 48;
-constexpr long kMaximumStrayPixels = 400;
 
 TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
     hostsim::Host host;
@@ -61,9 +58,9 @@ TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
     ASSERT_NE(actual, nullptr);
     ASSERT_NE(expected, nullptr) << kGolden;
     const hostsim::SnapshotDifference difference =
-        hostsim::compareSnapshots(actual, expected, kChannelTolerance);
+        hostsim::compareSnapshots(actual, expected, testsupport::kSnapshotChannelTolerance);
     EXPECT_TRUE(difference.sizesMatch);
-    EXPECT_LE(difference.differingPixels, kMaximumStrayPixels)
+    EXPECT_LE(difference.differingPixels, testsupport::kSnapshotStrayPixels)
         << "largest channel difference " << difference.largestDifference << "; see " << written
         << " (kept when VELLUTO_KEEP_TEST_FILES is set)";
     cairo_surface_destroy(actual);

@@ -103,6 +103,47 @@ TEST_F(PanelUserTest, ActionsTheControlCannotTakeAreRefused) {
     EXPECT_EQ(panel.open(), 1);
 }
 
+// What no field holds is the user's mistake: refused, and the field keeps what it had.
+TEST_F(PanelUserTest, TypedValuesThatAreNotFiniteOrOutOfRangeAreRefused) {
+    TestPanel panel;
+    struct Typed {
+        int control;
+        const char *text;
+        int component;
+        const char *refusal;
+    };
+    const Typed cases[] = {
+        {kFloat, "nan", 0, "enter: \"nan\" is not a finite number for \"Threshold  \""},
+        {kFloat, "-inf", 0, "is not a finite number"},
+        {kFloat, "1e400", 0, "is not a finite number"},
+        {kVector, "NAN", 1, "is not a finite number"},
+        {kSlider, "101", 0, "enter: 101 is outside 0..100 for \"Opacity (%)  \""},
+        {kSlider, "-1", 0, "enter: -1 is outside 0..100"},
+        {kColour, "256", 2, "enter: 256 is outside 0..255"},
+    };
+    host.panels().setUser([&](PanelView &view) {
+        ASSERT_TRUE(view.enter(kFloat, "0.5"));
+        ASSERT_TRUE(view.enter(kVector, "2", 1));
+        ASSERT_TRUE(view.enter(kSlider, "40"));
+        ASSERT_TRUE(view.enter(kColour, "7", 2));
+        callLog().events.clear();
+        for (const Typed &t : cases) {
+            EXPECT_FALSE(view.enter(t.control, t.text, t.component)) << t.text;
+            EXPECT_NE(view.refusal().find(t.refusal), std::string::npos) << view.refusal();
+        }
+        EXPECT_EQ(view.number(kFloat), 0.5);
+        EXPECT_EQ(view.numbers(kVector)[1], 2.0);
+        EXPECT_EQ(view.integer(kSlider), 40);
+        EXPECT_EQ(view.integers(kColour)[2], 7);
+        EXPECT_TRUE(callLog().events.empty());
+        // At the ends of the range, and very large but finite, still taken.
+        EXPECT_TRUE(view.enter(kSlider, "100"));
+        EXPECT_TRUE(view.enter(kFloat, "1e300"));
+        view.ok();
+    });
+    EXPECT_EQ(panel.open(), 1);
+}
+
 TEST_F(PanelUserTest, APanelLeftOpenIsCancelledWithAnError) {
     TestPanel panel;
     host.panels().setUser([&](PanelView &view) { view.click(kCheckBox); });

@@ -1,6 +1,8 @@
 // "LW Item Info 2": the scene's objects, their names and keyframed transforms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <array>
 #include <vector>
 
@@ -108,6 +110,26 @@ TEST(Scene, RemovedObjectsAreNeverListedAgain) {
     EXPECT_EQ(listedObjects(), (std::vector<host::ItemHandle>{ball, cone}));
     EXPECT_EQ(itemInfo()->next(cube), nullptr);
     EXPECT_FALSE(host.scene().removeObject(cube));
+}
+
+TEST(Scene, ObjectsAfterARemovedOneKeepTheirNamesAndOrder) {
+    hostsim::Host host;
+    const host::ItemHandle a = host.scene().addObject("A");
+    const host::ItemHandle b = host.scene().addObject("B");
+    const host::ItemHandle c = host.scene().addObject("C");
+    const host::ItemHandle d = host.scene().addObject("D");
+    host.scene().setKey(d, host::kParameterPosition, 0.0, {4.0, 0.0, 0.0});
+    ASSERT_TRUE(host.scene().removeObject(b));
+    EXPECT_EQ(itemInfo()->next(a), c);
+    EXPECT_EQ(itemInfo()->next(c), d);
+    EXPECT_EQ(itemInfo()->next(d), nullptr);
+    EXPECT_STREQ(itemInfo()->name(c), "C");
+    EXPECT_STREQ(itemInfo()->name(d), "D");
+    EXPECT_EQ(parameter(d, host::kParameterPosition, 0.0), (Vector3{4.0, 0.0, 0.0}));
+    // A handle the scene never gave out.
+    const auto unknown = reinterpret_cast<host::ItemHandle>(std::uintptr_t{1} << 40);
+    EXPECT_EQ(itemInfo()->next(unknown), nullptr);
+    EXPECT_STREQ(itemInfo()->name(unknown), "");
 }
 
 TEST(Scene, StaleHandlesAnswerRestValuesAndAnEmptyName) {

@@ -1,7 +1,7 @@
 // Alpha spectrum: key ramps, the morph between blocks, the lookup, and the key-colour morph.
-#include "preparation/spectrum_tables.h"
 #include "instance_ptr.h"
 #include "planned_lookups.h"
+#include "preparation/spectrum_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -310,6 +310,105 @@ TEST_F(ChannelPlans, ChannelsProjectedAlikeShareTheProjection) {
     }
 }
 
+// A channel that tests, warps and places its lookup as an earlier one also takes that one's
+// texture coordinates and lookup spot; its lookup must be the one it would have made alone,
+// and any setting that moves the spot keeps the channels apart.
+TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *name;
+        std::function<void(MapperInstance &)> change;
+        double specularEntry;  // the record's specular value, which a warp source may read
+        bool shared;
+    } cases[] = {
+        {"the same settings", [](MapperInstance &) {}, 0.4, true},
+        {"another zero-amount warp source",
+         [](MapperInstance &m) { m.warpSource[kSpecular] = kSpecular; }, 0.4, true},
+        {"a zero-amount warp source that is not finite",
+         [](MapperInstance &m) { m.warpSource[kSpecular] = kSpecular; }, kInfinity, true},
+        {"another warp", [](MapperInstance &m) { m.warpH[kSpecular] = 40; }, 0.4, false},
+        {"a horizontal flip", [](MapperInstance &m) { m.flipImageH[kSpecular] = 1; }, 0.4, false},
+        {"no antialiasing", [](MapperInstance &m) { m.antialiasing[kSpecular] = 0; }, 0.4, false},
+        {"a repeat test", [](MapperInstance &m) { m.widthRepeat[kSpecular] = 0; }, 0.4, false},
+        {"a separate alpha size", [](MapperInstance &m) { m.alphaSizeEnable[kSpecular] = 1; }, 0.4,
+         false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        instance_.reset(createInstance());
+        for (int c : {kColor, kSpecular}) {
+            useImage(c);
+            m().warpSource[c] = kLuminosity;  // an entry value that neither channel writes
+        }
+        test.change(m());
+        record_.specular = test.specularEntry;
+        RecordingImages::lookups.clear();
+        const host::ShadingRecord together = shade();
+        EXPECT_EQ(plan(kSpecular).spotFrom, test.shared ? kColor : kOwnProjection);
+        ASSERT_FALSE(RecordingImages::lookups.empty());
+        const RecordingImages::Lookup specular = RecordingImages::lookups.back();
+
+        // The Specular channel alone, after the Color channel as the pass left it.
+        m().textureImage[kColor] = nullptr;
+        record_.color[0] = together.color[0];
+        record_.color[1] = together.color[1];
+        record_.color[2] = together.color[2];
+        RecordingImages::lookups.clear();
+        const host::ShadingRecord alone = shade();
+        ASSERT_EQ(plan(kSpecular).spotFrom, kOwnProjection);
+        ASSERT_EQ(RecordingImages::lookups.size(), 1u);
+        EXPECT_EQ(RecordingImages::lookups[0].x, specular.x);
+        EXPECT_EQ(RecordingImages::lookups[0].y, specular.y);
+        EXPECT_EQ(RecordingImages::lookups[0].width, specular.width);
+        EXPECT_EQ(std::memcmp(&alone, &together, sizeof alone), 0);
+        record_.color[0] = record_.color[1] = record_.color[2] = 0.4;
+        record_.specular = 0.4;
+    }
+}
+
+// A channel whose amount is an earlier one's for every sample takes it; it must be the
+// amount the channel would have computed alone.
+TEST_F(ChannelPlans, ChannelsBlendedAlikeShareTheAmount) {
+    const struct {
+        const char *name;
+        std::function<void(MapperInstance &)> change;
+        bool shared;
+    } cases[] = {
+        {"the same settings", [](MapperInstance &) {}, true},
+        {"both ignoring their images",
+         [](MapperInstance &m) { m.ignoreImage[kColor] = m.ignoreImage[kSpecular] = 1; }, true},
+        {"only one ignoring its image", [](MapperInstance &m) { m.ignoreImage[kSpecular] = 1; },
+         false},
+        {"another opacity", [](MapperInstance &m) { m.textureOpacity[kSpecular] = 70; }, false},
+        {"another edge opacity", [](MapperInstance &m) { m.edgeOpacity[kSpecular] = 30; }, false},
+        {"another edge threshold", [](MapperInstance &m) { m.edgeThreshold[kSpecular] = 0.5; },
+         false},
+        {"an inverted edge", [](MapperInstance &m) { m.invertEdge[kSpecular] = 1; }, false},
+        {"an alpha image", [](MapperInstance &m) { m.alphaImage[kSpecular] = fakeImage(9); },
+         false},
+        {"a spectrum", [](MapperInstance &m) { m.useAlphaSpectrum[kSpecular] = 1; }, false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        instance_.reset(createInstance());
+        for (int c : {kColor, kSpecular}) useImage(c);
+        test.change(m());
+        const host::ShadingRecord together = shade();
+        EXPECT_EQ(plan(kSpecular).amountFrom, test.shared ? kColor : kOwnProjection);
+
+        // The Specular channel alone, after the Color channel as the pass left it.
+        m().textureImage[kColor] = nullptr;
+        m().ignoreImage[kColor] = 0;
+        record_.color[0] = together.color[0];
+        record_.color[1] = together.color[1];
+        record_.color[2] = together.color[2];
+        const host::ShadingRecord alone = shade();
+        ASSERT_EQ(plan(kSpecular).amountFrom, kOwnProjection);
+        EXPECT_EQ(std::memcmp(&alone, &together, sizeof alone), 0);
+        record_.color[0] = record_.color[1] = record_.color[2] = 0.4;
+    }
+}
+
 // The warp adds (w - 0.5) x amount x 0.01; with both amounts 0 the pass skips that sum, which
 // must still leave an entry value that is not finite as it always did: the coordinates are not
 // a number and wrap to 0.

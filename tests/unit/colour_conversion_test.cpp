@@ -31,6 +31,14 @@ const ConversionCase kCases[] = {
     {"rgbToHsl red", rgbToHsl, {255, 0, 0}, {0, 127, 255}},            // L = 127.5, below 128
     {"rgbToHsl light red", rgbToHsl, {200, 100, 100}, {0, 150, 120}},  // 100 x 255 / 211
     {"hslToRgb grey", hslToRgb, {40, 99, 0}, {99, 99, 99}},
+    // Each component on another part of the channel curve, so that a hue offset or a swapped
+    // component shows. L < 128: m2 = 100 x 455 / 65025 = 0.6997, m1 = 100 / 127.5 - m2 =
+    // 0.0846; red at 190 + 85 - 255 = 20 on the rising ramp (95.39), green at 190 beyond 170
+    // (m1, 21.57), blue at 105 on the top (m2, 178.43).
+    {"hslToRgb dark, three parts", hslToRgb, {190, 100, 200}, {95, 21, 178}},
+    // L >= 128: m2 = (160 + 100 - 160 x 100 / 255) / 255 = 0.7735, m1 = 0.4814; red at 235
+    // (m1, 122.75), green at 150 on the falling ramp (157.81), blue at 65 (m2, 197.25).
+    {"hslToRgb light, falling ramp", hslToRgb, {150, 160, 100}, {122, 157, 197}},
 };
 
 TEST(ColourConversion, KnownColours) {

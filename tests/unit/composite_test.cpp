@@ -36,6 +36,27 @@ const ComponentCase kComponentCases[] = {
     {CompositeMode::Darken, 0.6, 0.3, 0.3},
     {CompositeMode::Lighten, 0.3, 0.6, 0.6},
     {CompositeMode::Lighten, 0.6, 0.3, 0.6},
+    // Old and texture values apart from 0.5 and from each other, so that every term tells:
+    // o = 0.2, t = 0.6 and o = 0.8, t = 0.3.
+    {CompositeMode::Normal, 0.8, 0.3, 0.3},
+    {CompositeMode::Multiply, 0.2, 0.6, 0.12},
+    {CompositeMode::Screen, 0.2, 0.6, 0.68},  // 1 - 0.8 x 0.4
+    // s = 0.68, m = 0.12: 0.68 x 0.2 + 0.8 x 0.12; the weights swapped would give 0.568.
+    {CompositeMode::Overlay, 0.2, 0.6, 0.232},
+    // s = 0.86, m = 0.24: 0.86 x 0.8 + 0.2 x 0.24; swapped, 0.22.
+    {CompositeMode::Overlay, 0.8, 0.3, 0.736},
+    {CompositeMode::Overlay, 0.0, 0.6, 0.0},  // o = 0: only the product, which is 0
+    {CompositeMode::Overlay, 1.0, 0.6, 1.0},  // o = 1: only the screen, which is 1
+    {CompositeMode::Difference, 0.2, 0.6, 0.4},
+    {CompositeMode::Difference, 0.8, 0.3, 0.5},
+    {CompositeMode::Addition, 0.2, 0.6, 0.8},
+    {CompositeMode::Addition, 0.8, 0.3, 1.0},
+    {CompositeMode::Subtract, 0.8, 0.3, 0.5},
+    {CompositeMode::Subtract, 0.2, 0.6, 0.0},
+    {CompositeMode::Darken, 0.2, 0.6, 0.2},
+    {CompositeMode::Darken, 0.8, 0.3, 0.3},
+    {CompositeMode::Lighten, 0.2, 0.6, 0.6},
+    {CompositeMode::Lighten, 0.8, 0.3, 0.8},
 };
 
 TEST(Composite, PerComponentModes) {
@@ -94,6 +115,19 @@ const HsvCase kHsvCases[] = {
      {0.5, 0.5, 0.5},
      {0.3, 0.3, 0.3},
      {76 / 255.0, 76 / 255.0, 76 / 255.0}},
+    // Old and texture apart in each of H, S and V, so that a mode taking a component it should
+    // not, or leaving one it should take, changes the result. In HSV on 0..255:
+    // (1, 0, 0) is (0, 255, 255), (0.5, 0, 0) is (0, 255, 127), (0, 0, 0.5) is (170, 255, 127),
+    // (0, 0, 1) is (170, 255, 255), grey 0.5 is (0, 0, 127).
+    {CompositeMode::Hue, {0.5, 0, 0}, {0, 0, 1}, {0, 0, 127 / 255.0}},  // V stays 127
+    {CompositeMode::Hue, {0.5, 0.5, 0.5}, {0, 0, 1}, {127 / 255.0, 127 / 255.0, 127 / 255.0}},
+    {CompositeMode::Saturation, {0.5, 0.5, 0.5}, {0, 0, 1}, {127 / 255.0, 0, 0}},  // H stays 0
+    {CompositeMode::Saturation, {1, 0, 0}, {0, 0, 0.5}, {1, 0, 0}},
+    {CompositeMode::Color, {1, 0, 0}, {0.5, 0.5, 0.5}, {1, 1, 1}},  // takes S = 0, keeps V
+    {CompositeMode::Color, {1, 0, 0}, {0, 0, 0.5}, {0, 0, 1}},      // takes H, keeps V = 255
+    {CompositeMode::Color, {0.5, 0.5, 0.5}, {0, 0, 1}, {0, 0, 127 / 255.0}},
+    {CompositeMode::Luminosity, {1, 0, 0}, {0, 0, 0.5}, {127 / 255.0, 0, 0}},  // keeps H and S
+    {CompositeMode::Luminosity, {0.5, 0.5, 0.5}, {0, 0, 1}, {1, 1, 1}},
 };
 
 TEST(Composite, HsvModes) {

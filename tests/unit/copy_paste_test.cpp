@@ -1,8 +1,16 @@
 // Copy and Paste between channels, and the two sub-panels of the main panel.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host_envelopes.h"
 #include "panel/control_ids.h"
+#include "panel/panel_session.h"
 #include "panel_fixture.h"
+#include "record/field_table.h"
 
 namespace velluto {
 namespace {
@@ -10,12 +18,7 @@ namespace {
 class CopyPaste : public PanelTest {
   protected:
     host::EnvelopeHandle envelopeWithKeys(int keys) {
-        const host::EnvelopeHandle e = host_.envelopes().create();
-        for (int k = 0; k < keys; ++k) {
-            const double value[host::kMaxEnvelopeValues] = {double(k)};
-            host_.envelopes().addKey(e, k, value);
-        }
-        return e;
+        return testing_records::envelopeWithKeys(host_, keys);
     }
 };
 
@@ -129,6 +132,59 @@ TEST_F(CopyPaste, APasteWithoutCopyTakesColorAndTheClipboardOutlivesThePanel) {
     EXPECT_EQ(instance_->compositeMode[kSpecular], 3);
 }
 
+// A value of the field's kind that no field's default takes, for the source channel.
+void fillNonDefault(const RecordField &f, void *element) {
+    switch (f.kind) {
+        case FieldKind::Number:
+            *static_cast<double *>(element) = 0.5;
+            break;
+        case FieldKind::Vector:
+            for (int i = 0; i < 3; ++i) static_cast<double *>(element)[i] = 0.25 * (i + 1);
+            break;
+        case FieldKind::Text:
+            std::strcpy(static_cast<char *>(element), "x");
+            break;
+        case FieldKind::Integer:
+        case FieldKind::Choice:
+        case FieldKind::IntegerPair:
+            for (std::size_t i = 0; i < f.elementBytes / 4; ++i)
+                static_cast<std::int32_t *>(element)[i] = 2;
+            break;
+        default:  // flags, small choices and key bytes
+            std::memset(element, 1, f.elementBytes);
+            break;
+    }
+}
+
+TEST_F(CopyPaste, EveryPerChannelFieldButTheImageAndObjectNamesIsPastedAsItIs) {
+    // Names follow the images and the reference object, which are pasted on their own.
+    const std::set<std::string> notPasted = {"textureImageName", "alphaImageName",
+                                             "referenceObjectName"};
+    MapperInstance &m = *instance_;
+    for (const RecordField &f : kRecordFields) {
+        if (!f.perChannel) continue;
+        fillNonDefault(f, f.at(m, kDiffuse));
+        std::memset(f.at(m, kSpecular), 0, f.elementBytes);
+    }
+    panelState().currentChannel = kDiffuse;
+    user([&](fake::Panel &p) {
+        p.controls[kCopyButton]->act();
+        p.controls[kTabRow]->choose(kSpecular);
+        MapperInstance &copy = *panelSession().workingCopy;
+        for (const RecordField &f : kRecordFields) {
+            if (f.perChannel) std::memset(f.at(copy, kSpecular), 0, f.elementBytes);
+        }
+        p.controls[kPasteButton]->act();
+        for (const RecordField &f : kRecordFields) {
+            if (!f.perChannel) continue;
+            const std::vector<unsigned char> zero(f.elementBytes, 0);
+            const void *expected = notPasted.contains(f.name) ? zero.data() : f.at(copy, kDiffuse);
+            EXPECT_EQ(std::memcmp(f.at(copy, kSpecular), expected, f.elementBytes), 0) << f.name;
+        }
+    });
+    open();
+}
+
 TEST_F(CopyPaste, PastingAChannelOntoItselfDropsUnreadPageChanges) {
     instance_->compositeMode[kColor] = 4;
     user([](fake::Panel &p) {
@@ -215,12 +271,23 @@ TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
         EXPECT_EQ(sub.controls[3]->integers[1], 200);
         sub.controls[9]->integers[0] = 0x1ff;  // the low eight bits are kept
         sub.controls[9]->integers[2] = 17;
+        // Values a clamp would keep apart from the low eight bits.
+        sub.controls[5]->integers[0] = 0x123;
+        sub.controls[5]->integers[1] = 256;
+        sub.controls[5]->integers[2] = -1;
+        sub.controls[6]->integers[0] = -200;
+        sub.controls[6]->integers[1] = 511;
         return 1;
     });
     open();
     EXPECT_EQ(instance_->keyColors[9][0], 0xff);
     EXPECT_EQ(instance_->keyColors[9][2], 17);
     EXPECT_EQ(instance_->keyColors[3][1], 200);
+    EXPECT_EQ(instance_->keyColors[5][0], 0x23);
+    EXPECT_EQ(instance_->keyColors[5][1], 0);
+    EXPECT_EQ(instance_->keyColors[5][2], 0xff);
+    EXPECT_EQ(instance_->keyColors[6][0], 56);  // -200 + 256
+    EXPECT_EQ(instance_->keyColors[6][1], 0xff);
 }
 
 TEST_F(SubPanels, CancellingTheKeyColoursStoresNothing) {

@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
-#include "preparation/colour_tables.h"
 #include "hostsim/host.h"
+#include "instance_ptr.h"
+#include "preparation/colour_tables.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
-#include "instance_ptr.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
 
@@ -197,6 +197,26 @@ TEST_F(FramePreparation, ReferenceObjectTransformFollowsTheObject) {
     prepareFrame(m(), 16, 16 / 30.0);
     EXPECT_EQ(m().refScale[kReflectivity][0], 1.0);
     EXPECT_EQ(m().refPosition[kReflectivity][0], 0.0);
+}
+
+TEST_F(FramePreparation, ReferenceObjectNamesMatchExactly) {
+    host_.scene().addObject("ball");
+    host_.scene().addObject("BALL");
+    host_.scene().addObject("Ball ");
+    host_.scene().addObject("Bal");
+    const host::ItemHandle ball = host_.scene().addObject("Ball");
+    host_.scene().addObject("Ball");  // a later object of the same name is not chosen
+    const struct {
+        const char *name;
+        host::ItemHandle expected;
+    } cases[] = {{"Ball", ball}, {"bALL", nullptr}, {"Ba", nullptr}, {"Ball  ", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m().referenceObject[kSpecular] = nullptr;
+        std::strcpy(m().referenceObjectName[kSpecular], c.name);
+        initRender(m());
+        EXPECT_EQ(m().referenceObject[kSpecular], c.expected);
+    }
 }
 
 TEST_F(FramePreparation, AnObjectThatLeftTheSceneIsNeverHandedBack) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "instance_ptr.h"
 #include "record/envelope_descriptors.h"
 #include "record/instance_lifecycle.h"
-#include "instance_ptr.h"
 
 namespace velluto {
 namespace {

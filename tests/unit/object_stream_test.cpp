@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "preparation/colour_tables.h"
 #include "fake_host_services.h"
-#include "persistence/object_stream.h"
-#include "record/instance_lifecycle.h"
+#include "handler/stored_settings.h"
 #include "instance_ptr.h"
+#include "persistence/object_stream.h"
+#include "preparation/colour_tables.h"
+#include "record/instance_lifecycle.h"
+#include "record_helpers.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "record_helpers.h"
 
 using namespace velluto;
 using testing_records::expectSameEnvelope;
@@ -247,6 +248,53 @@ TEST_F(ObjectStream, Version150SpectrumBecomesBlockZero) {
     EXPECT_EQ(block[48], 200);
     EXPECT_EQ(block[84], 1);
     EXPECT_EQ(block[0], 0);  // the rest of the block comes from the stream's arrays too
+}
+
+// One stream holding a marker in each version's items, read under every version number at
+// and around the boundaries: each version reads exactly its items, and only 150..199 turn
+// the three spectrum arrays into block 0 (later versions carry their own blocks).
+TEST_F(ObjectStream, EachVersionReadsItsItemsAndConvertsOnlyItsSpectrum) {
+    constexpr std::size_t kEndBeforeFlips = kEndOfVersion120 - 7 * 24;  // items 27-33
+    constexpr std::size_t kBlockOffset = kEndOfLeadingFields;
+    constexpr std::size_t kEndOfVersion200 = kBlockOffset + kBlockBytes + kEnvelopeSlotCount + 30;
+    constexpr std::size_t kEndOfVersion210 = kEndOfVersion200 + 24 + 144 + 144;
+    constexpr unsigned char kArrayMarker = 50, kBlockMarker = 60;
+    std::vector<unsigned char> bytes = oldStream(0, kEndOfVersion210 + 100);
+    putInt32(bytes, kEndOfVersion120 - 4, 77);  // warpV[5]
+    bytes[kEndOfVersion120] = 1;                // useAlphaSpectrum[0]
+    bytes[kCurSpectrumPosOffset + 12] = kArrayMarker;
+    putInt32(bytes, kSpectrumCountOffset, 1);
+    bytes[kBlockOffset + 12] = kBlockMarker;
+    putInt32(bytes, kEndOfVersion200, 1);  // alphaSizeEnable[0]
+    std::fill(bytes.begin() + kEndOfVersion210, bytes.end(), 0xee);
+    const unsigned char defaultPosition = makeInstance()->spectra[0]->position[12];
+    ASSERT_NE(defaultPosition, kArrayMarker);
+
+    const struct {
+        std::int32_t version;
+        std::size_t end;
+        unsigned char blockPosition;
+    } cases[] = {
+        {119, kEndBeforeFlips, defaultPosition},  {120, kEndOfVersion120, defaultPosition},
+        {149, kEndOfVersion120, defaultPosition}, {150, kEndOfVersion150, kArrayMarker},
+        {199, kEndOfVersion150, kArrayMarker},    {200, kEndOfVersion200, kBlockMarker},
+        {209, kEndOfVersion200, kBlockMarker},    {210, kEndOfVersion210, kBlockMarker},
+        {211, kEndOfVersion210, kBlockMarker},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        fake::Stream stream;
+        stream.bytes = bytes;
+        putInt32(stream.bytes, 0, c.version);
+        Instance m = load(stream);
+        EXPECT_EQ(stream.position, c.end);
+        EXPECT_EQ(m->warpV[5], c.version >= 120 ? 77 : 0);
+        EXPECT_EQ(m->useAlphaSpectrum[0], c.version >= 150 ? 1 : 0);
+        EXPECT_EQ(m->alphaSizeEnable[0], c.version >= 210 ? 1 : 0);
+        ASSERT_EQ(m->spectrumCount, 1);
+        EXPECT_EQ(m->spectra[0]->position[12], c.blockPosition);
+        EXPECT_EQ(m->version, kRecordVersion);
+    }
 }
 
 TEST_F(ObjectStream, Version200KeepsDefaultAlphaSizes) {

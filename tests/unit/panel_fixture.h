@@ -12,9 +12,9 @@
 #include "hostsim/host.h"
 #include "instance_ptr.h"
 #include "module/server_entries.h"
+#include "panel/settings_panel.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "module/settings_panel.h"
 
 namespace velluto {
 

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "persistence/preset_file.h"
 #include "fake_host_services.h"
+#include "handler/stored_settings.h"
 #include "hostsim/envelope_service.h"
 #include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
 #include "record/field_table.h"
 #include "record/instance_lifecycle.h"
 

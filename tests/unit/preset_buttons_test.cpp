@@ -5,10 +5,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "persistence/preset_file.h"
-#include "record/record_ownership.h"
+#include "handler/stored_settings.h"
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
+#include "persistence/preset_file.h"
+#include "record/record_ownership.h"
 #include "temp_folder.h"
 
 namespace velluto {

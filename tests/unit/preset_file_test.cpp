@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "fake_host_services.h"
+#include "handler/stored_settings.h"
 #include "persistence/preset_data.h"
 #include "persistence/preset_file.h"
 #include "preparation/colour_tables.h"
-#include "fake_host_services.h"
 #include "record/instance_lifecycle.h"
-#include "services/panel_state.h"
 #include "record_helpers.h"
+#include "services/panel_state.h"
 
 using namespace velluto;
 using testing_records::expectSameEnvelope;

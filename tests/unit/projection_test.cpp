@@ -190,6 +190,58 @@ TEST_F(Projection, CylinderAngleQuadrants) {
     }
 }
 
+// Every axis of both curved projections, at points whose components are all non-zero and of
+// different sizes, so that a component taken with the wrong sign or from the wrong axis moves
+// the result. With r = 0.1: the two components around the axis are r and r√3 in size, giving
+// an angle of ±30° or ±150° (u a twelfth of a turn away from 1 or 0.5); the component along
+// the axis is 2r over a size of 2, 4 or 8, or 2r for the sphere's latitude of 45° (v = 0.25).
+TEST_F(Projection, CurvedProjectionsOnEveryAxis) {
+    constexpr double r = 0.1;
+    const double r3 = r * std::sqrt(3.0);
+    const struct {
+        TextureType type;
+        TextureAxis axis;
+        Point p;
+        Uv expected;
+    } cases[] = {
+        // u from cylinderAngle(Z, -Y), v = -X / 2 + 0.5
+        {TextureType::Cylindrical, TextureAxis::X, {2 * r, -r3, -r}, {11.0 / 12, 0.4}},
+        {TextureType::Cylindrical, TextureAxis::X, {-2 * r, -r3, r}, {1.0 / 12, 0.6}},
+        {TextureType::Cylindrical, TextureAxis::X, {2 * r, r3, -r}, {7.0 / 12, 0.4}},
+        // u from cylinderAngle(-X, Z), v = -Y / 4 + 0.5
+        {TextureType::Cylindrical, TextureAxis::Y, {r, 4 * r, r3}, {11.0 / 12, 0.4}},
+        {TextureType::Cylindrical, TextureAxis::Y, {-r, -4 * r, r3}, {1.0 / 12, 0.6}},
+        {TextureType::Cylindrical, TextureAxis::Y, {r, 4 * r, -r3}, {7.0 / 12, 0.4}},
+        // u from cylinderAngle(-X, -Y), v = -Z / 8 + 0.5
+        {TextureType::Cylindrical, TextureAxis::Z, {r, -r3, 8 * r}, {11.0 / 12, 0.4}},
+        {TextureType::Cylindrical, TextureAxis::Z, {-r, -r3, -8 * r}, {1.0 / 12, 0.6}},
+        {TextureType::Cylindrical, TextureAxis::Z, {r, r3, 8 * r}, {7.0 / 12, 0.4}},
+        // sphereAngles(Z, X, -Y)
+        {TextureType::Spherical, TextureAxis::X, {2 * r, -r3, -r}, {11.0 / 12, 0.25}},
+        {TextureType::Spherical, TextureAxis::X, {-2 * r, -r3, r}, {1.0 / 12, 0.75}},
+        {TextureType::Spherical, TextureAxis::X, {2 * r, r3, -r}, {7.0 / 12, 0.25}},
+        // sphereAngles(-X, Y, Z)
+        {TextureType::Spherical, TextureAxis::Y, {r, 2 * r, r3}, {11.0 / 12, 0.25}},
+        {TextureType::Spherical, TextureAxis::Y, {-r, -2 * r, r3}, {1.0 / 12, 0.75}},
+        {TextureType::Spherical, TextureAxis::Y, {r, 2 * r, -r3}, {7.0 / 12, 0.25}},
+        // sphereAngles(-X, Z, -Y)
+        {TextureType::Spherical, TextureAxis::Z, {r, -r3, 2 * r}, {11.0 / 12, 0.25}},
+        {TextureType::Spherical, TextureAxis::Z, {-r, -r3, -2 * r}, {1.0 / 12, 0.75}},
+        {TextureType::Spherical, TextureAxis::Z, {r, r3, 2 * r}, {7.0 / 12, 0.25}},
+    };
+    const double sizes[3] = {2.0, 4.0, 8.0};
+    for (int k = 0; k < 3; ++k) m().textureSize[kChannel][k] = sizes[k];
+    m().widthWrap[kChannel] = 1.0;
+    m().heightWrap[kChannel] = 1.0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "type " << static_cast<int>(c.type) << " axis " << static_cast<int>(c.axis)
+                     << " at " << c.p.x << ", " << c.p.y << ", " << c.p.z);
+        setType(c.type, c.axis);
+        expectUv(projectInside(c.p), c.expected);
+    }
+}
+
 TEST_F(Projection, SphereAroundY) {
     setType(TextureType::Spherical, TextureAxis::Y);
     m().widthRepeat[kChannel] = 0;  // the sphere has no repeat tests

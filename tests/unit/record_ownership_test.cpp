@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "persistence/preset_file.h"
 #include "fake_host_services.h"
+#include "handler/stored_settings.h"
+#include "instance_ptr.h"
 #include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"
-#include "instance_ptr.h"
-#include "services/record_parts.h"
+#include "record/record_parts.h"
 #include "record_helpers.h"
 #include "temp_folder.h"
 
@@ -56,7 +57,7 @@ TEST_F(RecordOwnership, DroppedPartsGoOnlyWhenNoRegisteredRecordHoldsThem) {
     const HeldParts held(*m);
     const std::size_t blocks = pooledBlockCount();
 
-    held.drop();  // both records still hold everything
+    held.drop(hostServices().envelopes);  // both records still hold everything
     EXPECT_EQ(pooledBlockCount(), blocks);
     EXPECT_EQ(host_.liveEnvelopes.size(), 2u);
 
@@ -67,11 +68,11 @@ TEST_F(RecordOwnership, DroppedPartsGoOnlyWhenNoRegisteredRecordHoldsThem) {
         m->spectrumCount = 1;
         copy->spectrumCount = 1;
         m->velocityEnv[1].envelope = copy->velocityEnv[1].envelope = nullptr;
-        held.drop();  // the guarded copy holds them
+        held.drop(hostServices().envelopes);  // the guarded copy holds them
         EXPECT_EQ(pooledBlockCount(), blocks);
         EXPECT_EQ(host_.liveEnvelopes.size(), 2u);
     }
-    held.drop();
+    held.drop(hostServices().envelopes);
     EXPECT_EQ(pooledBlockCount(), blocks - 2);
     EXPECT_EQ(host_.liveEnvelopes.size(), 1u);
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "handler/shader_callbacks.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
+#include "module/server_entries.h"
 #include "preparation/channel_plan.h"
 #include "record/instance_lifecycle.h"
-#include "module/server_entries.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "module/shader_callbacks.h"
 
 extern "C" const host::ModuleDescriptor _mod_descrip;
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "instance_ptr.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
-#include "instance_ptr.h"
 #include "services/module_state.h"
 #include "shading/shading_pass.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "instance_ptr.h"
 #include "panel/spectrum/spectrum_block_list.h"
 #include "record/record_ownership.h"
-#include "instance_ptr.h"
 
 using namespace velluto;
 

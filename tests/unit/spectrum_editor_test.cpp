@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "panel/envelope_buttons.h"
 #include "panel/spectrum/spectrum_editor.h"
 #include "panel/spectrum/spectrum_editor_state.h"
 #include "record/labels.h"
 #include "services/panel_state.h"
-#include "panel/envelope_buttons.h"
 #include "sub_panel_fixture.h"
 
 using namespace velluto;

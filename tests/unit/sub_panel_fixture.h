@@ -12,11 +12,11 @@
 #include "fake_host_services.h"
 #include "fake_panel_services.h"
 #include "host/messages.h"
+#include "panel/panel_session.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/panel_session.h"
 
 namespace fakeimages {
 

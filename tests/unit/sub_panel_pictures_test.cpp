@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "panel/colour_adjust/colour_adjust_panel.h"
-#include "panel/spectrum/spectrum_editor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/panel_session.h"
+#include "panel/spectrum/spectrum_editor.h"
+#include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/panel_session.h"
 #include "snapshot_match.h"
 
 using namespace velluto;

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <memory>
 
-#include "preparation/colour_tables.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
-#include "preparation/frame_preparation.h"
-#include "record/instance_lifecycle.h"
 #include "instance_ptr.h"
 #include "module/server_entries.h"
+#include "preparation/colour_tables.h"
+#include "preparation/frame_preparation.h"
+#include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "shading/shading_pass.h"
 

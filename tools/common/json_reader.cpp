@@ -112,6 +112,10 @@ void Diagnostics::fail(const std::string &pointer, const std::string &text) {
     message_ = (pointer.empty() ? std::string("(top level)") : pointer) + ": " + text;
 }
 
+std::string numberText(double value) {
+    return formatNumber(value);
+}
+
 std::string childPointer(const std::string &parent, std::string_view key) {
     std::string escaped;
     for (char c : key) {
@@ -227,6 +231,37 @@ bool readString(const Json &value, const std::string &pointer, Diagnostics &d, s
         return false;
     }
     out = value.get<std::string>();
+    return true;
+}
+
+bool checkFieldText(const std::string &text, const std::string &pointer, Diagnostics &d,
+                    std::size_t minBytes, std::size_t maxBytes) {
+    if (d.failed()) return false;
+    if (text.find('\0') != std::string::npos) {
+        d.fail(pointer,
+               "expected a text without NUL characters (the record ends a text at the "
+               "first, so the rest would be lost)");
+        return false;
+    }
+    if (text.size() < minBytes || text.size() > maxBytes) {
+        const std::string range =
+            minBytes == 0 ? "at most " + std::to_string(maxBytes)
+                          : std::to_string(minBytes) + " to " + std::to_string(maxBytes);
+        d.fail(pointer, "expected " + range + " bytes (UTF-8, as the record stores it), got " +
+                            std::to_string(text.size()));
+        return false;
+    }
+    return true;
+}
+
+bool readFieldText(const Json &value, const std::string &pointer, Diagnostics &d, std::string &out,
+                   std::size_t minBytes, std::size_t maxBytes) {
+    std::string text;
+    if (!readString(value, pointer, d, text) ||
+        !checkFieldText(text, pointer, d, minBytes, maxBytes)) {
+        return false;
+    }
+    out = std::move(text);
     return true;
 }
 

@@ -33,6 +33,8 @@ class Diagnostics {
 };
 
 std::string childPointer(const std::string &parent, std::string_view key);
+// A number as the messages write it ("1e+06", "0.5").
+std::string numberText(double value);
 std::string childPointer(const std::string &parent, std::size_t index);
 
 // Far deeper than any document the tools read (a scene's instance settings reach about a
@@ -57,6 +59,14 @@ bool readInteger(const Json &value, const std::string &pointer, Diagnostics &d, 
 // true/false, or the integers 0 and 1 as the record stores them.
 bool readBoolean(const Json &value, const std::string &pointer, Diagnostics &d, bool &out);
 bool readString(const Json &value, const std::string &pointer, Diagnostics &d, std::string &out);
+// A text the record keeps in a fixed, zero-terminated field: `minBytes`..`maxBytes` bytes of
+// UTF-8 (counted in bytes, as the field holds them) and no NUL, which would end the text there
+// and make two different names one.
+bool readFieldText(const Json &value, const std::string &pointer, Diagnostics &d, std::string &out,
+                   std::size_t minBytes, std::size_t maxBytes);
+// The same checks on a text already read.
+bool checkFieldText(const std::string &text, const std::string &pointer, Diagnostics &d,
+                    std::size_t minBytes, std::size_t maxBytes);
 bool readNumbers(const Json &value, const std::string &pointer, Diagnostics &d, double *out,
                  std::size_t count, double minimum, double maximum);
 // One of `choices` (surrounding blanks ignored); answers its index.

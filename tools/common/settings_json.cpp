@@ -50,6 +50,7 @@ void readText(ObjectReader &r, const char *key, char *field, std::size_t size,
     std::string text;
     const Json *value = r.find(key);
     if (value == nullptr || !readString(*value, r.pointerOf(key), r.diagnostics(), text)) return;
+    if (!checkFieldText(text, r.pointerOf(key), r.diagnostics(), 0, std::string::npos)) return;
     std::string stored = text;
     if (resolve != nullptr && *resolve && !text.empty() && !(*resolve)(text, stored)) {
         r.diagnostics().fail(r.pointerOf(key),
@@ -58,12 +59,7 @@ void readText(ObjectReader &r, const char *key, char *field, std::size_t size,
                                  text + "\"");
         return;
     }
-    if (stored.size() >= size) {
-        r.diagnostics().fail(r.pointerOf(key), "expected at most " + std::to_string(size - 1) +
-                                                   " characters, got " +
-                                                   std::to_string(stored.size()));
-        return;
-    }
+    if (!checkFieldText(stored, r.pointerOf(key), r.diagnostics(), 0, size - 1)) return;
     setText(field, size, stored);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/envelope.h"
-#include "record/mapper_instance.h"
 #include "json_reader.h"
+#include "record/mapper_instance.h"
 
 namespace tools {
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "hostsim/io_streams.h"
-#include "persistence/object_stream.h"
 #include "instance_streams.h"
 #include "library_record.h"
+#include "persistence/object_stream.h"
 #include "scene_file.h"
 #include "scene_images.h"
 #include "scene_publish.h"

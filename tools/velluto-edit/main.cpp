@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "edit_target.h"
 #include "edited_instance.h"
+#include "hostsim/whole_file.h"
+#include "image_output.h"
+#include "interruption.h"
 #include "live_preview.h"
 #include "main_window_dress.h"
+#include "message_text.h"
 #include "panel_front.h"
 #include "plugin_host.h"
 #include "preview_render.h"
@@ -30,6 +35,8 @@ constexpr int kExitCancelled = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitFailure = 3;  // the module or a file would not do what was asked
 constexpr int kPreviewReplyFd = 3;
+// Far more instances than any object carries.
+constexpr long kMaxInstanceIndex = 1000000;
 
 // The build's module, or once installed, the one installed beside the program.
 std::string defaultModule() {
@@ -44,7 +51,7 @@ struct CommandLine {
     std::string file;
     std::string stream;
     std::string object;
-    int instance = 0;
+    std::string instance = "0";
     std::string output;
     std::string render;
     std::string script;
@@ -68,15 +75,14 @@ std::vector<std::string> previewArguments(const CommandLine &options) {
     if (!options.file.empty()) words.push_back(options.file);
     if (!options.stream.empty()) words.insert(words.end(), {"--stream", options.stream});
     if (!options.object.empty()) {
-        words.insert(words.end(),
-                     {"--object", options.object, "--instance", std::to_string(options.instance)});
+        words.insert(words.end(), {"--object", options.object, "--instance", options.instance});
     }
     words.insert(words.end(), {"--module", options.module});
     return words;
 }
 
 int fail(int status, const std::string &message) {
-    std::fprintf(stderr, "velluto-edit: %s\n", message.c_str());
+    tools::printError("velluto-edit", message);
     return status;
 }
 
@@ -95,7 +101,13 @@ std::string targetOf(const CommandLine &options, edit::EditTarget &target) {
     if (!options.object.empty()) {
         target.kind = edit::EditTarget::Kind::SceneInstance;
         target.objectName = options.object;
-        target.instanceIndex = options.instance;
+        long index = 0;
+        if (std::string problem = tools::parseWholeNumber("--instance", options.instance, 0,
+                                                          kMaxInstanceIndex, index);
+            !problem.empty()) {
+            return problem;
+        }
+        target.instanceIndex = static_cast<int>(index);
         return {};
     }
     if (target.file.extension() == ".json") {
@@ -149,6 +161,11 @@ int run(const CommandLine &options) {
     if (const std::string problem = targetOf(options, target); !problem.empty()) {
         return fail(kExitBadInput, problem);
     }
+    // Refused before anything is edited or written.
+    if (const std::string problem = render::outputNameProblem(options.render);
+        !options.render.empty() && !problem.empty()) {
+        return fail(kExitBadInput, "--render: " + problem);
+    }
     const bool serving = !options.previewServer.empty();
     if (options.script.empty() != options.snapshots.empty()) {
         return fail(kExitBadInput, "--script and --snapshots go together");
@@ -170,13 +187,13 @@ int run(const CommandLine &options) {
         }
     }
 
+    // A scene's instances name their images relative to the scene's folder, as the renderer
+    // finds them.
+    if (target.kind == edit::EditTarget::Kind::SceneInstance) {
+        render::setSceneImageFolder(std::filesystem::absolute(target.file).parent_path());
+    }
     render::PluginHost plugin;
     std::string error;
-    // Images are found as velluto-render finds them: a scene's relative names from its folder.
-    if (target.kind == edit::EditTarget::Kind::SceneInstance) {
-        std::error_code ec;
-        render::setSceneImageFolder(std::filesystem::absolute(target.file, ec).parent_path());
-    }
     if (!plugin.start(options.module, error, &render::sceneImageLookup)) {
         return fail(kExitFailure, error);
     }
@@ -254,8 +271,7 @@ int main(int argc, char **argv) {
                    "Instance stream file instead (a new name starts a new instance)");
     app.add_option("--object", options.object, "The scene object whose instance is edited");
     app.add_option("--instance", options.instance,
-                   "Which of the object's Velluto instances (0 for the first)")
-        ->check(CLI::NonNegativeNumber);
+                   "Which of the object's Velluto instances (0 for the first)");
     app.add_option("-o,--output", options.output, "Write here on OK instead of over the input");
     app.add_option("--render", options.render,
                    "After OK, render a preview with the edited instance (.png or .exr)");
@@ -266,11 +282,13 @@ int main(int argc, char **argv) {
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     // Started by velluto-edit itself for the live preview; not for people.
     app.add_option("--preview-server", options.previewServer)->group("");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
-        const int status = app.exit(e);
-        return status == 0 ? 0 : kExitBadInput;  // --help and --version: 0
+    // --help and --version: 0; a mistake: 2, in one line.
+    if (const std::optional<int> status =
+            tools::parseCommandLine(app, "velluto-edit", argc, argv)) {
+        return *status;
     }
+    // A signal removes a snapshot being written under its temporary name.
+    hostsim::setPartialFileNotice(&tools::setPartialFile);
+    tools::installInterruptionHandlers(tools::OnInterrupt::Stop);
     return run(options);
 }

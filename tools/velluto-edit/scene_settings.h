@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "record/mapper_instance.h"
 #include "json_splice.h"
+#include "record/mapper_instance.h"
 #include "scene.h"
 
 namespace edit {

@@ -4,9 +4,9 @@
 
 #include <system_error>
 
-#include "persistence/preset_file.h"
 #include "json_splice.h"
 #include "library_record.h"
+#include "persistence/preset_file.h"
 #include "scene_settings.h"
 #include "whole_file.h"
 

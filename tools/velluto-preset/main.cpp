@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "command_line.h"
 #include "interruption.h"
 #include "preset_commands.h"
 
@@ -22,7 +23,10 @@ int main(int argc, char **argv) {
     CLI::App *info = app.add_subcommand("info", "Print a short summary of a preset");
     info->add_option("FILE", presetPath, "Preset file (*.vlt)")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> status =
+            tools::parseCommandLine(app, "velluto-preset", argc, argv)) {
+        return *status;
+    }
     // A signal removes the file being written under its temporary name before the tool ends.
     tools::installInterruptionHandlers(tools::OnInterrupt::Stop);
 

@@ -2,6 +2,7 @@
 #include "preset_commands.h"
 
 #include "json_layout.h"
+#include "message_text.h"
 #include "preset_json.h"
 #include "preset_summary.h"
 #include "tool_files.h"
@@ -15,7 +16,7 @@ constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 constexpr const char *kToolName = "velluto-preset: ";
 
 int fail(std::ostream &err, const std::string &path, const std::string &what, int status) {
-    err << kToolName << path << ": " << what << "\n";
+    err << kToolName << tools::printable(path + ": " + what) << "\n";
     return status;
 }
 

@@ -8,7 +8,7 @@
 namespace preset_tool {
 
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitWriteFailed = 1;
+inline constexpr int kExitWriteFailed = 3;  // as the other tools: 1 is a user's Cancel
 // A missing, damaged or foreign preset, or a JSON document that does not describe one.
 inline constexpr int kExitBadInput = 2;
 

@@ -1,11 +1,11 @@
 // Building a preset from its JSON form; every value is checked and placed by JSON pointer.
 #include <limits>
 
-#include "record/envelope_descriptors.h"
-#include "record/instance_lifecycle.h"
 #include "preset_envelope_json.h"
 #include "preset_fields.h"
 #include "preset_json.h"
+#include "record/envelope_descriptors.h"
+#include "record/instance_lifecycle.h"
 #include "spectrum_json.h"
 
 namespace preset_tool {

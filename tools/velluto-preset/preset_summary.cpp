@@ -4,8 +4,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "record/labels.h"
 #include "preset_fields.h"
+#include "record/labels.h"
 
 namespace preset_tool {
 

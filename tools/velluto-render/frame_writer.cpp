@@ -21,7 +21,8 @@ void FrameWriter::waitIdle(std::unique_lock<std::mutex> &lock) {
     changed_.wait(lock, [this] { return !job_ && !writing_; });
 }
 
-bool FrameWriter::write(EncodedFrame frame, std::filesystem::path file, std::string &error) {
+bool FrameWriter::write(EncodedFrame frame, std::filesystem::path file, std::string &error,
+                        std::function<void()> written) {
     {
         std::unique_lock lock(mutex_);
         waitIdle(lock);
@@ -29,7 +30,7 @@ bool FrameWriter::write(EncodedFrame frame, std::filesystem::path file, std::str
             error = error_;
             return false;
         }
-        job_ = Job{std::move(frame), std::move(file)};
+        job_ = Job{std::move(frame), std::move(file), std::move(written)};
     }
     changed_.notify_all();
     return true;
@@ -58,6 +59,7 @@ void FrameWriter::run() {
         bool ok = false;
         try {
             ok = writeEncoded(job.frame, job.file, problem);
+            if (ok && job.written) job.written();
         } catch (const std::exception &e) {
             problem = job.file.string() + ": cannot write the image (" + e.what() + ")";
         }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,7 +23,9 @@ class FrameWriter {
 
     // Waits until the previous frame is written, then hands this one over. False, with the
     // first failure in `error`, once a write has failed; the frame is then not written.
-    bool write(EncodedFrame frame, std::filesystem::path file, std::string &error);
+    // `written` runs on the writer's thread once the file is in place under its name.
+    bool write(EncodedFrame frame, std::filesystem::path file, std::string &error,
+               std::function<void()> written = {});
 
     // Waits for the last frame; false with the first failure.
     bool finish(std::string &error);
@@ -31,6 +34,7 @@ class FrameWriter {
     struct Job {
         EncodedFrame frame;
         std::filesystem::path file;
+        std::function<void()> written;
     };
     void run();
     // With the lock held: waits until no job is pending or being written.

@@ -82,6 +82,25 @@ bool outputFormatOf(const std::filesystem::path &file, OutputFormat &format) {
     return false;
 }
 
+std::string outputNameProblem(const std::filesystem::path &file) {
+    const std::string quoted = "\"" + file.string() + "\"";
+    if (file.empty()) return "expected an output file name, got an empty one";
+    const std::string name = file.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        return "expected an output file name, " + quoted + " names a folder";
+    }
+    // A name that is only an extension is, to the file system, a hidden file without one.
+    const std::string lowered = lowerExtension("x" + name);
+    if ((lowered == ".png" || lowered == ".exr") && name.size() == lowered.size()) {
+        return "expected a name before the extension, got " + quoted;
+    }
+    OutputFormat format;
+    if (!outputFormatOf(file, format)) {
+        return "expected an output name ending in .png or .exr, got " + quoted;
+    }
+    return {};
+}
+
 std::filesystem::path framePath(const std::filesystem::path &pattern, int frame, bool sequence) {
     std::string name = pattern.filename().string();
     const auto first = name.find('#');

@@ -16,6 +16,10 @@ enum class OutputFormat { Png, Exr };
 // The format the file name's extension asks for; false for any other extension.
 bool outputFormatOf(const std::filesystem::path &file, OutputFormat &format);
 
+// "" when `file` can name output images; else what is wrong with it: empty, a folder's name
+// ("out/"), no name before the extension (".png"), another extension.
+std::string outputNameProblem(const std::filesystem::path &file);
+
 // A frame in the form its file stores: 8-bit RGB for PNG (values clamped to 0..1), the float
 // RGBA frame itself for OpenEXR.
 struct EncodedFrame {

@@ -3,20 +3,25 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "command_line_values.h"
 #include "demo_scene.h"
+#include "frame_selection.h"
 #include "hostsim/usable_cpus.h"
 #include "image_output.h"
 #include "image_service_timer.h"
 #include "interruption.h"
+#include "message_text.h"
 #include "plugin_host.h"
 #include "render_job.h"
 #include "scene_file.h"
@@ -28,8 +33,8 @@
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitBadInput = 2;
+constexpr int kExitFailure = tools::kExitFailure;
+constexpr int kExitBadInput = tools::kExitBadInput;
 constexpr int kExitInterrupted = 130;  // as a shell reports a run ended by Ctrl-C
 constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::size_t kPartialNameExtra = 9;  // "." and ".partial" around the frame's name
@@ -42,7 +47,11 @@ struct CommandLine {
     std::string writeDemo;
     std::string threads = "0";
     std::string memoryBudget;
+    std::string chunk;
     bool framesGiven = false;  // even as an empty value, which is refused
+    bool outputGiven = false;  // likewise
+    bool chunkGiven = false;
+    bool skipExisting = false;
     bool demo = false;
     bool noPlugin = false;
     bool profile = false;
@@ -50,7 +59,7 @@ struct CommandLine {
 };
 
 int fail(int status, const std::string &message) {
-    std::fprintf(stderr, "velluto-render: %s\n", message.c_str());
+    tools::printError("velluto-render", message);
     return status;
 }
 
@@ -66,7 +75,7 @@ bool memoryBudgetOf(const CommandLine &options, const render::Scene &scene, std:
 
 // The output folder must exist, and no folder may stand where a frame's file would go (the
 // first frame's name stands for the rest).
-bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene &scene,
+bool outputPlaceUsable(const std::filesystem::path &output, const render::FrameSelection &frames,
                        std::string &error) {
     const std::filesystem::path folder = output.parent_path();
     std::error_code ec;
@@ -76,7 +85,7 @@ bool outputPlaceUsable(const std::filesystem::path &output, const render::Scene 
         return false;
     }
     const std::filesystem::path firstFile =
-        render::framePath(output, scene.frames.first, scene.frames.last > scene.frames.first);
+        render::framePath(output, frames.firstAsked, frames.numbered);
     // The temporary name adds a dot and ".partial"; longer names no file system takes.
     if (firstFile.filename().string().size() + kPartialNameExtra > kMaxFileNameBytes) {
         error = firstFile.string() + ": expected a file name of at most " +
@@ -155,20 +164,21 @@ int run(const CommandLine &options) {
                                        : render::SceneImageFiles::mustExist)) {
         return fail(kExitBadInput, error);
     }
-    if (options.framesGiven) {
-        error = render::parseFrameRange(options.frames, scene.frames.first, scene.frames.last);
-        if (!error.empty()) return fail(kExitBadInput, error);
-    }
+    render::FrameSelection frames;
+    error = render::selectFrames(
+        scene.frames, options.framesGiven ? std::optional(options.frames) : std::nullopt,
+        options.chunkGiven ? std::optional(options.chunk) : std::nullopt, frames);
+    if (!error.empty()) return fail(kExitBadInput, error);
     std::uint64_t memoryBudget = 0;
     if (!memoryBudgetOf(options, scene, memoryBudget, error)) return fail(kExitBadInput, error);
     std::filesystem::path output = options.output;
-    if (output.empty()) output = options.demo ? "velluto-demo_####.png" : "render_####.png";
-    render::OutputFormat format;
-    if (!render::outputFormatOf(output, format)) {
-        return fail(kExitBadInput,
-                    output.string() + ": expected an output name ending in .png or .exr");
+    if (!options.outputGiven) output = options.demo ? "velluto-demo_####.png" : "render_####.png";
+    if (const std::string problem = render::outputNameProblem(output); !problem.empty()) {
+        return fail(kExitBadInput, "-o: " + problem);
     }
-    if (!outputPlaceUsable(output, scene, error)) return fail(kExitBadInput, error);
+    render::OutputFormat format;
+    render::outputFormatOf(output, format);
+    if (!outputPlaceUsable(output, frames, error)) return fail(kExitBadInput, error);
     if (!frameFitsBudget(scene, format, memoryBudget, error)) return fail(kExitBadInput, error);
     render::SceneShapes shapes;
     if (!shapes.build(scene, error)) return fail(kExitBadInput, error);
@@ -177,6 +187,9 @@ int run(const CommandLine &options) {
     renderOptions.output = output;
     renderOptions.threads = threads;
     renderOptions.progress = render::ProgressBar::stderrIsTerminal();
+    renderOptions.log = true;
+    renderOptions.frames = std::move(frames);
+    renderOptions.skipExisting = options.skipExisting;
     render::RenderSummary summary;
 
     std::unique_ptr<render::PluginHost> plugin;
@@ -238,8 +251,9 @@ int main(int argc, char **argv) {
     CommandLine options;
     CLI::App app{"Renders a scene through the Velluto shader on the stand-in host."};
     app.add_option("scene", options.scene, "Scene file (JSON; see tools/velluto-render/SCENE.md)");
-    app.add_option("-o,--output", options.output,
-                   "Output file, .png (8-bit) or .exr (float); '#'s become the frame number");
+    const CLI::Option *output =
+        app.add_option("-o,--output", options.output,
+                       "Output file, .png (8-bit) or .exr (float); '#'s become the frame number");
     app.add_flag("--demo", options.demo, "Render the built-in demo scene");
     app.add_option("--write-demo", options.writeDemo,
                    "Write the demo scene and its images into a folder, and stop");
@@ -249,8 +263,14 @@ int main(int argc, char **argv) {
     app.add_option("--memory-budget", options.memoryBudget,
                    "Memory for images, and for a frame, e.g. 4G (default: the scene's "
                    "\"memoryBudget\", else 2G)");
-    const CLI::Option *frames =
-        app.add_option("--frames", options.frames, "Frame N or range A-B instead of the scene's");
+    const CLI::Option *frames = app.add_option(
+        "--frames", options.frames,
+        "Frames instead of the scene's: N, A-B, A-BxS (every S-th) or a comma list of them");
+    const CLI::Option *chunk = app.add_option(
+        "--chunk", options.chunk, "Render only the K-th of N equal slices of the frames (K/N)");
+    app.add_flag("--skip-existing", options.skipExisting,
+                 "Leave out frames whose output file exists (a re-run resumes)");
+    app.footer(render::kFrameSelectionHelp);
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     app.add_flag("--no-plugin", options.noPlugin, "Render the base surfaces only");
     app.add_option("--missing-images", options.missingImages,
@@ -260,16 +280,18 @@ int main(int argc, char **argv) {
         ->capture_default_str();
     app.add_flag("--profile", options.profile,
                  "Count and time the shader's evaluate calls and its image lookups");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
-        // Help and usage errors come back by exception; bad usage is bad input.
-        const int status = app.exit(e);
-        return status == 0 ? 0 : kExitBadInput;
+    if (const std::optional<int> status =
+            tools::parseCommandLine(app, "velluto-render", argc, argv)) {
+        return *status;
     }
     options.framesGiven = frames->count() > 0;
+    options.outputGiven = output->count() > 0;
+    options.chunkGiven = chunk->count() > 0;
     // Ctrl-C stops the render between tiles; the run then cleans up as after an error.
     tools::installInterruptionHandlers(tools::OnInterrupt::AskToStop);
+    // The frames are what counts: a log reader that goes away (a closed pipe) must not end the
+    // render; the log lines are then lost.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = kExitFailure;
     try {
         status = run(options);

@@ -3,13 +3,18 @@
 #include "obj_loader.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "hostsim/regular_file.h"
+#include "scene_limits.h"
 
 namespace render {
 
 namespace {
+
+// Far above any mesh a scene is rendered with (some ten million triangles).
+constexpr std::uintmax_t kMaxMeshBytes = std::uintmax_t{1} << 30;
 
 bool readDouble(std::istringstream &in, double &value) {
     std::string word;
@@ -17,6 +22,15 @@ bool readDouble(std::istringstream &in, double &value) {
     const char *end = word.data() + word.size();
     const auto result = std::from_chars(word.data(), end, value);
     return result.ec == std::errc{} && result.ptr == end;
+}
+
+// A coordinate the tracer can take: finite and within kMaxDistance (from_chars also reads
+// "nan" and "inf").
+bool traceable(const Vec3 &p) {
+    for (double v : {p.x, p.y, p.z}) {
+        if (!(v >= -kMaxDistance && v <= kMaxDistance)) return false;
+    }
+    return true;
 }
 
 // An OBJ index: 1-based, or negative counting back from the last element read so far.
@@ -68,6 +82,11 @@ bool parseObj(const std::string &text, const std::string &name, MeshData &mesh,
             if (!readDouble(in, p.x) || !readDouble(in, p.y) || !readDouble(in, p.z)) {
                 return fail("three numbers after \"" + keyword + "\"");
             }
+            if (!traceable(p)) {
+                std::ostringstream range;
+                range << -kMaxDistance << ".." << kMaxDistance;
+                return fail("numbers in " + range.str() + " after \"" + keyword + "\"");
+            }
             (keyword == "v" ? mesh.positions : mesh.normals).push_back(p);
         } else if (keyword == "f") {
             std::vector<std::pair<int, int>> corners;
@@ -99,14 +118,13 @@ bool parseObj(const std::string &text, const std::string &name, MeshData &mesh,
 }
 
 bool loadObj(const std::filesystem::path &file, MeshData &mesh, std::string &error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the mesh file";
+    std::string text;
+    const std::string problem = hostsim::readRegularFile(file, kMaxMeshBytes, text);
+    if (!problem.empty()) {
+        error = file.string() + ": the mesh file " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseObj(text.str(), file.string(), mesh, error);
+    return parseObj(text, file.string(), mesh, error);
 }
 
 }  // namespace render

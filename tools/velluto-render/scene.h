@@ -87,6 +87,7 @@ struct SceneObject {
 struct SceneImage {
     std::string name;            // the key used in the scene file
     std::filesystem::path path;  // absolute
+    std::string written;         // the path as the scene file gives it
 };
 
 struct Scene {

@@ -3,10 +3,13 @@
 #include "scene_file.h"
 
 #include <cmath>
-#include <fstream>
+#include <unordered_set>
 
 #include "command_line_values.h"
+#include "hostsim/regular_file.h"
 #include "json_reader.h"
+#include "record/constants.h"
+#include "scene_limits.h"
 
 namespace render {
 
@@ -17,6 +20,8 @@ using tools::Json;
 using tools::ObjectReader;
 
 constexpr double kHuge = HUGE_VAL;
+// The smallest size or radius a shape may have (as before the tracer's limits were checked).
+constexpr double kMinLength = 1e-9;
 constexpr int kMaxImageSide = 16384;
 constexpr int kMaxSamples = 4096;
 constexpr int kMaxDepth = 32;
@@ -26,14 +31,22 @@ constexpr std::size_t kMaxSceneBytes = std::size_t{64} << 20;
 
 // Values that are either one vector (held for every frame) or keys {"frame", "value"}.
 void readVectorTrack(ObjectReader &owner, std::string_view key, VectorTrack &track, double minimum,
-                     double maximum, bool nonZero = false) {
+                     double maximum, bool isScaling = false) {
     const Json *value = owner.find(key);
     if (value == nullptr || !owner.valid()) return;
     Diagnostics &d = owner.diagnostics();
     const std::string pointer = owner.pointerOf(key);
+    // A scaling must have an inverse the tracer can use: no zero, nothing tinier than it takes.
     auto checkNonZero = [&](const std::array<double, 3> &v, const std::string &where) {
-        if (nonZero && (v[0] == 0.0 || v[1] == 0.0 || v[2] == 0.0)) {
-            d.fail(where, "expected three non-zero numbers (a zero scaling has no inverse)");
+        if (!isScaling) return;
+        for (std::size_t i = 0; i < v.size() && !d.failed(); ++i) {
+            if (v[i] == 0.0) {
+                d.fail(where, "expected three non-zero numbers (a zero scaling has no inverse)");
+            } else if (std::fabs(v[i]) < kMinScaling) {
+                d.fail(tools::childPointer(where, i),
+                       "expected a scaling of at least " + tools::numberText(kMinScaling) +
+                           " in size, got " + tools::numberText(v[i]));
+            }
         }
     };
     if (value->is_array() && !value->empty() && !(*value)[0].is_object()) {
@@ -67,6 +80,15 @@ void readVectorTrack(ObjectReader &owner, std::string_view key, VectorTrack &tra
             d.fail(keyReader.pointerOf("frame"), "expected a frame after the previous key's");
             return;
         }
+        // Between keys of opposite signs a scaling would pass through zero.
+        for (std::size_t axis = 0; isScaling && !keys.keys.empty() && axis < 3; ++axis) {
+            if ((k.value[axis] > 0.0) != (keys.keys.back().value[axis] > 0.0)) {
+                d.fail(tools::childPointer(keyReader.pointerOf("value"), axis),
+                       "expected the sign of the previous key's scaling (between them it "
+                       "would pass through zero)");
+                return;
+            }
+        }
         keys.keys.push_back(k);
     }
     if (!d.failed()) track = keys;
@@ -78,9 +100,10 @@ void readColor(ObjectReader &owner, std::string_view key, Vec3 &out) {
     out = {c[0], c[1], c[2]};
 }
 
+// A point or a direction in the scene's space.
 void readVector(ObjectReader &owner, std::string_view key, Vec3 &out) {
     double c[3] = {out.x, out.y, out.z};
-    owner.numbers(key, c, 3, -kHuge, kHuge);
+    owner.numbers(key, c, 3, -kMaxDistance, kMaxDistance);
     out = {c[0], c[1], c[2]};
 }
 
@@ -92,6 +115,12 @@ std::filesystem::path readFile(ObjectReader &owner, std::string_view key,
     const Json *value = owner.require(key);
     if (value == nullptr ||
         !tools::readString(*value, owner.pointerOf(key), owner.diagnostics(), name)) {
+        return {};
+    }
+    // The system's calls end a name at a NUL: the file opened would not be the one named.
+    if (name.find('\0') != std::string::npos) {
+        owner.diagnostics().fail(owner.pointerOf(key),
+                                 "expected a file name without NUL characters");
         return {};
     }
     const std::filesystem::path path = std::filesystem::absolute(folder / name).lexically_normal();
@@ -156,8 +185,9 @@ void readCamera(ObjectReader &top, Scene &scene) {
     const Json *value = top.find("camera");
     if (value == nullptr) return;
     ObjectReader r(*value, top.pointerOf("camera"), top.diagnostics());
-    readVectorTrack(r, "position", scene.camera.motion.position, -kHuge, kHuge);
-    readVectorTrack(r, "rotation", scene.camera.motion.rotation, -kHuge, kHuge);
+    readVectorTrack(r, "position", scene.camera.motion.position, -kMaxDistance, kMaxDistance);
+    readVectorTrack(r, "rotation", scene.camera.motion.rotation, -kMaxRotationDegrees,
+                    kMaxRotationDegrees);
     if (r.find("target") != nullptr) {
         scene.camera.hasTarget = true;
         readVector(r, "target", scene.camera.target);
@@ -220,6 +250,7 @@ void readImages(ObjectReader &top, Scene &scene, const std::filesystem::path &fo
         image.name = name;
         image.path = readFile(r, name, folder, "image", files == SceneImageFiles::mayBeMissing);
         if (!r.valid()) return;
+        image.written = path.get<std::string>();
         scene.images.push_back(image);
     }
     r.finish();
@@ -308,19 +339,19 @@ void readInstances(ObjectReader &object, SceneObject &out, const std::filesystem
 }
 
 void readObject(const Json &value, const std::string &pointer, Diagnostics &d,
-                const std::filesystem::path &folder, Scene &scene) {
+                const std::filesystem::path &folder, std::unordered_set<std::string> &names,
+                Scene &scene) {
     ObjectReader r(value, pointer, d);
     SceneObject object;
     if (const Json *name = r.require("name")) {
-        if (tools::readString(*name, r.pointerOf("name"), d, object.name)) {
-            if (object.name.empty() || object.name.size() > 79) {
-                d.fail(r.pointerOf("name"), "expected a name of 1 to 79 characters");
-            }
-            for (const SceneObject &other : scene.objects) {
-                if (other.name == object.name && !d.failed()) {
-                    d.fail(r.pointerOf("name"),
-                           "expected a name no other object has, \"" + object.name + "\" is taken");
-                }
+        // Reference objects are found by name through a record field of this size.
+        if (tools::readFieldText(*name, r.pointerOf("name"), d, object.name, 1,
+                                 velluto::kObjectNameSize - 1)) {
+            // Names are looked up, not compared with every earlier object's: scenes may hold
+            // tens of thousands of objects.
+            if (!names.insert(object.name).second) {
+                d.fail(r.pointerOf("name"),
+                       "expected a name no other object has, \"" + object.name + "\" is taken");
             }
         }
     }
@@ -330,28 +361,31 @@ void readObject(const Json &value, const std::string &pointer, Diagnostics &d,
                           {"sphere", "box", "plane", "cylinder", "mesh"}, shape);
     }
     object.shape = static_cast<ShapeType>(shape);
-    if (object.shape == ShapeType::Sphere) r.number("radius", object.radius, 1e-9, kHuge);
+    if (object.shape == ShapeType::Sphere) {
+        r.number("radius", object.radius, kMinLength, kMaxDistance);
+    }
     if (object.shape == ShapeType::Box || object.shape == ShapeType::Plane) {
         double size[3] = {object.size.x, object.size.y, object.size.z};
         if (object.shape == ShapeType::Plane) size[0] = size[2] = 10.0;
         if (object.shape == ShapeType::Box) {
-            r.numbers("size", size, 3, 1e-9, kHuge);
+            r.numbers("size", size, 3, kMinLength, kMaxDistance);
         } else {
             double planeSize[2] = {size[0], size[2]};
-            r.numbers("size", planeSize, 2, 1e-9, kHuge);
+            r.numbers("size", planeSize, 2, kMinLength, kMaxDistance);
             size[0] = planeSize[0], size[2] = planeSize[1];
         }
         object.size = {size[0], size[1], size[2]};
     }
     if (object.shape == ShapeType::Cylinder) {
         object.radius = 0.5;
-        r.number("radius", object.radius, 1e-9, kHuge);
-        r.number("height", object.height, 1e-9, kHuge);
+        r.number("radius", object.radius, kMinLength, kMaxDistance);
+        r.number("height", object.height, kMinLength, kMaxDistance);
     }
     if (object.shape == ShapeType::Mesh) object.mesh = readFile(r, "file", folder, "OBJ mesh");
-    readVectorTrack(r, "position", object.motion.position, -kHuge, kHuge);
-    readVectorTrack(r, "rotation", object.motion.rotation, -kHuge, kHuge);
-    readVectorTrack(r, "scaling", object.motion.scaling, -kHuge, kHuge, true);
+    readVectorTrack(r, "position", object.motion.position, -kMaxDistance, kMaxDistance);
+    readVectorTrack(r, "rotation", object.motion.rotation, -kMaxRotationDegrees,
+                    kMaxRotationDegrees);
+    readVectorTrack(r, "scaling", object.motion.scaling, -kMaxScaling, kMaxScaling, true);
     readSurface(r, object.surface);
     readInstances(r, object, folder);
     if (r.finish()) scene.objects.push_back(std::move(object));
@@ -364,9 +398,10 @@ void readObjects(ObjectReader &top, Scene &scene, const std::filesystem::path &f
         top.diagnostics().fail(top.pointerOf("objects"), "expected an array of objects");
         return;
     }
+    std::unordered_set<std::string> names;
     for (std::size_t i = 0; i < value->size() && !top.diagnostics().failed(); ++i) {
         readObject((*value)[i], tools::childPointer(top.pointerOf("objects"), i), top.diagnostics(),
-                   folder, scene);
+                   folder, names, scene);
     }
 }
 
@@ -403,26 +438,15 @@ bool parseScene(const std::string &text, const std::filesystem::path &file, Scen
 
 bool loadScene(const std::filesystem::path &file, Scene &scene, std::string &error,
                SceneImageFiles images) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = file.string() + ": is a folder, not a scene file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the scene file";
-        return false;
-    }
-    // Read in blocks up to a bound, so that an endless file (a device, a pipe) cannot fill memory.
+    // A pipe or a device under the scene's name is refused before anything waits on it.
     std::string text;
-    char block[64 * 1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        text.append(block, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxSceneBytes) {
-            error = file.string() + ": is larger than a scene file may be (" +
-                    std::to_string(kMaxSceneBytes >> 20) + " MiB)";
-            return false;
-        }
+    const std::string problem = hostsim::readRegularFile(file, kMaxSceneBytes, text);
+    if (!problem.empty()) {
+        error = file.string() + ": " +
+                (problem == "is a folder, not a file" ? "is a folder, not a scene file"
+                 : problem == "not found"             ? "cannot open the scene file (not found)"
+                                                      : "the scene file " + problem);
+        return false;
     }
     return parseScene(text, file, scene, error, images);
 }

@@ -8,14 +8,14 @@
 #include "panel/colour_adjust/colour_adjust_handlers.h"
 #include "panel/colour_adjust/colour_adjust_preview.h"
 #include "panel/colour_adjust/colour_adjust_state.h"
+#include "panel/page_sync.h"
 #include "panel/panel_calls.h"
+#include "panel/panel_session.h"
+#include "panel/previews.h"
 #include "record/instance_lifecycle.h"
 #include "record/labels.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/page_sync.h"
-#include "panel/panel_session.h"
-#include "panel/previews.h"
 
 namespace velluto {
 

@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "panel/envelope_buttons.h"
 #include "panel/panel_calls.h"
+#include "panel/panel_session.h"
 #include "panel/spectrum/spectrum_editor_handlers.h"
 #include "panel/spectrum/spectrum_editor_state.h"
 #include "panel/spectrum/spectrum_ramp.h"
+#include "record/labels.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "panel/envelope_buttons.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 
@@ -67,19 +68,19 @@ void addKeyRow(SpectrumEditorState &state, int k) {
 void addControls(SpectrumEditorState &state, MapperInstance &m) {
     host::PanelHandle panel = state.panel;
     state.tabRow =
-        addControl(panel, "TabChoiceControl", choiceDescriptor(kChannelChoiceItems, 0), "");
+        addControl(panel, "TabChoiceControl", choiceDescriptor(kChannelLabels.labels, 0), "");
     setEventCallback(state.tabRow, onSpectrumTab, nullptr);
     placeControl(state.tabRow, 10, 7, false);
     setInteger(state.tabRow, state.editorChannel);
 
-    state.sourcePopup =
-        addControl(panel, "PopupControl", choiceDescriptor(kSpectrumSourceChoiceItems, kPopupWidth),
-                   "Receive Spectrum Source from  ");
+    state.sourcePopup = addControl(panel, "PopupControl",
+                                   choiceDescriptor(kSpectrumSourceLabels.labels, kPopupWidth),
+                                   "Receive Spectrum Source from  ");
     placeControl(state.sourcePopup, kPopupX, 36, true);
     setInteger(state.sourcePopup, m.spectrumSource);
 
     state.sourceChannelPopup =
-        addControl(panel, "PopupControl", choiceDescriptor(kChannelChoiceItems, kPopupWidth),
+        addControl(panel, "PopupControl", choiceDescriptor(kChannelLabels.labels, kPopupWidth),
                    "Spectrum Source Channel  ");
     placeControl(state.sourceChannelPopup, kPopupX, 56, true);
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "panel/panel_calls.h"
+#include "panel/panel_session.h"
 #include "panel/spectrum/spectrum_block_list.h"
 #include "panel/spectrum/spectrum_editor_state.h"
 #include "panel/spectrum/spectrum_ramp.h"
 #include "record/record_ownership.h"
 #include "services/module_state.h"
-#include "panel/panel_session.h"
 
 namespace velluto {
 

@@ -115,6 +115,21 @@ TEST_F(ScriptEdit, CancelWritesNothing) {
     EXPECT_EQ(contents(), before);
 }
 
+// The plug-in's reader must take the whole stream: bytes after its end mean the file is not
+// what it seems, and nothing is written.
+TEST_F(ScriptEdit, AStreamWithBytesAfterItsEndIsRefused) {
+    ASSERT_EQ(edit("--stream " + quoted(path("whole.stream"))).status, 0);
+    writeText(path("long.stream"), readText(path("whole.stream")) + "xyz");
+    const auto before = contents();
+    const RunResult result = edit("--stream " + quoted(path("long.stream")));
+    EXPECT_EQ(result.status, kBadInput) << result.err;
+    EXPECT_NE(
+        result.err.find("long.stream: not a Velluto instance stream (3 bytes follow its end)"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_F(ScriptEdit, StreamIsWrittenThroughTheShadersSaveAndPreviewed) {
     const RunResult result = edit("--stream " + quoted(path("new.stream")), "edit.json",
                                   "--render " + quoted(path("look.png")));

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "record/field_table.h"
 #include "json_layout.h"
 #include "preset_cases.h"
 #include "preset_json.h"
 #include "preset_summary.h"
+#include "record/field_table.h"
 #include "record_scrambler.h"
 
 namespace {
@@ -166,6 +166,24 @@ TEST(PresetJson, LabelsAndNumbersAreBothAccepted) {
     EXPECT_EQ(built.settings->invertEdge[0], 1);
     EXPECT_EQ(built.settings->negativeImage[0], 3);
     EXPECT_EQ(built.settings->spectrumSource, 1);
+}
+
+// The ends of each range are values, not errors: the bad documents below lie one step past.
+TEST(PresetJson, RangeEndsAreAccepted) {
+    const Json json = Json::parse(R"json({"keyColors": [[0, 255, 128], [255, 255, 255]],
+        "hue": -180, "lightness": 100, "saturation": -100,
+        "channels": {"Diffuse": {"brightness": [100, -100]}}})json");
+    velluto::PresetData built;
+    Diagnostics d;
+    ASSERT_TRUE(preset_tool::presetFromJson(json, built, d)) << d.message();
+    EXPECT_EQ(built.settings->keyColors[0][1], 255);
+    EXPECT_EQ(built.settings->keyColors[1][2], 255);
+    EXPECT_EQ(built.settings->keyColors[0][0], 0);
+    EXPECT_EQ(built.settings->hue, -180);
+    EXPECT_EQ(built.settings->lightness, 100);
+    EXPECT_EQ(built.settings->saturation, -100);
+    EXPECT_EQ(built.settings->brightness[2][0], 100);
+    EXPECT_EQ(built.settings->brightness[2][1], -100);
 }
 
 TEST(PresetJson, BadDocumentsNameThePlaceAndWhatWasExpected) {

@@ -5,17 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string_view>
 
-#include "persistence/preset_data.h"
-#include "persistence/preset_file.h"
 #include "hostsim/io_streams.h"
+#include "hostsim/regular_file.h"
 #include "persistence/byte_reader.h"
 #include "persistence/object_stream.h"
+#include "persistence/preset_data.h"
+#include "persistence/preset_file.h"
 #include "persistence/stored_field_io.h"
 #include "record/field_table.h"
 #include "record/instance_lifecycle.h"
@@ -32,17 +31,11 @@ constexpr std::uintmax_t kMaxStreamBytes = std::uintmax_t{64} << 20;
 
 // Answers what is wrong, or the empty string.
 std::string readBytes(const std::filesystem::path &file, std::vector<char> &bytes) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) return "cannot read the instance stream (" + ec.message() + ")";
-    if (size > kMaxStreamBytes) {
-        return "is too large for an instance stream (" + std::to_string(size) + " bytes; at most " +
-               std::to_string(kMaxStreamBytes) + " are read)";
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot open the instance stream";
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? "cannot read the instance stream" : "";
+    std::string text;
+    const std::string problem = hostsim::readRegularFile(file, kMaxStreamBytes, text);
+    if (!problem.empty()) return "the instance stream " + problem;
+    bytes.assign(text.begin(), text.end());
+    return {};
 }
 
 std::string refusalOf(const char *name, PluginHost &plugin) {
@@ -190,9 +183,11 @@ bool streamFromPreset(const InstanceSource &source, const Scene &scene, PluginHo
 }  // namespace
 
 bool resolveSceneImage(const Scene &scene, const std::string &written, std::string &stored) {
+    // The record keeps the name as the scene writes it, relative to the scene's folder (where
+    // the image service looks), so that a deep folder does not overflow the record's field.
     for (const SceneImage &image : scene.images) {
         if (image.name == written) {
-            stored = image.path.string();
+            stored = std::filesystem::path(image.written).lexically_normal().string();
             return true;
         }
     }
@@ -203,7 +198,7 @@ bool resolveSceneImage(const Scene &scene, const std::string &written, std::stri
     const bool standsIn = missingImagesPolicy() == MissingImages::placeholder &&
                           !std::filesystem::exists(path, ec) && !ec;
     if (!standsIn && !std::filesystem::is_regular_file(path, ec)) return false;
-    stored = path.string();
+    stored = std::filesystem::path(written).lexically_normal().string();
     return true;
 }
 

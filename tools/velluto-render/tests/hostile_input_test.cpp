@@ -24,14 +24,15 @@
 #include <thread>
 #include <vector>
 
-#include "persistence/preset_file.h"
+#include "handler/stored_settings.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
-#include "persistence/object_stream.h"
-#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
+#include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
+#include "record/instance_lifecycle.h"
 #include "temp_folder.h"
 
 extern char **environ;
@@ -63,6 +64,12 @@ std::string replaced(std::string text, const std::string &folder) {
         text.replace(at, 1, folder);
     }
     return text;
+}
+
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
 }
 
 std::string nested(int depth) {
@@ -157,6 +164,17 @@ class HostileRun : public testing::Test {
         writeImageSources(folder_ / "tex.vlt", folder_ / "tex.vls", "tex.png");
         writeImageSources(folder_ / "pipe.vlt", folder_ / "pipe.vls", "pipe.png");
         ASSERT_EQ(mkfifo((folder_ / "pipe.png").c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo((folder_ / "fifo.vls").c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo((folder_ / "fifo.json").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", folder_ / "zero.vls");
+        fs::create_symlink("/dev/zero", folder_ / "zero.vlt");
+        fs::create_symlink("/dev/zero", folder_ / "zero.obj");
+        fs::create_symlink("/dev/zero", folder_ / "zero.json");
+        write("nan.obj", "v 0 0 0\nv 1 0 nan\nv 0 1 0\nf 1 2 3\n");
+        write("far.obj", "v 0 0 0\nv 1e300 0 0\nv 0 1 0\nf 1 2 3\n");
+        writeImageSources(folder_ / "garbage.vlt", folder_ / "garbage.vls",
+                          std::string("\x01"
+                                      "bad\nname\x7f\xff.png"));
         for (const auto &entry : fs::directory_iterator(folder_)) inputs_.insert(entry.path());
     }
 
@@ -252,6 +270,11 @@ class HostileInputs : public HostileRun, public testing::WithParamInterface<Host
 };
 
 class JsonLibraryErrors : public HostileInputs {};
+class ExtremeNumbers : public HostileInputs {};
+class OutputNames : public HostileInputs {};
+class RecordNames : public HostileInputs {};
+class NotRegularFiles : public HostileInputs {};
+class CommandLines : public HostileInputs {};
 class Nesting : public HostileInputs {};
 class OptionValues : public HostileInputs {};
 class NamedImages : public HostileInputs {};
@@ -259,6 +282,21 @@ class MemoryBudgets : public HostileInputs {};
 class MisleadingPlaces : public HostileInputs {};
 
 TEST_P(JsonLibraryErrors, AreLocatedMessages) {
+    runCase();
+}
+TEST_P(ExtremeNumbers, AreRefusedBeforeTheyReachTheTracer) {
+    runCase();
+}
+TEST_P(OutputNames, AreRefusedForWhatIsWrongWithThem) {
+    runCase();
+}
+TEST_P(RecordNames, ThatTheRecordCannotHoldFaithfullyAreRefused) {
+    runCase();
+}
+TEST_P(NotRegularFiles, AreRefusedWithoutWaitingOrReadingThem) {
+    runCase();
+}
+TEST_P(CommandLines, AreBadInputWithTheToolsOwnLine) {
     runCase();
 }
 TEST_P(Nesting, IsRefusedBeforeItIsBuilt) {
@@ -293,6 +331,139 @@ INSTANTIATE_TEST_SUITE_P(
                     "input.json: line 1, column 24: invalid JSON (syntax error"},
         HostileCase{"preset number too large", Tool::Preset, R"({"settings": {"hue": 1e400}})", "",
                     "input.json: line 1, column 22: invalid JSON (number overflow"}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtremeNumbers,
+    testing::Values(
+        HostileCase{"object far away", Tool::Render,
+                    R"({"objects": [{"name": "A", "shape": "sphere", "position": [1e308, 0, 0]}]})",
+                    "",
+                    "input.json: /objects/0/position/0: expected a number in -1e+06..1e+06, "
+                    "got 1e+308"},
+        HostileCase{"scaling too small to invert", Tool::Render,
+                    R"({"objects": [{"name": "A", "shape": "box", "scaling": [1e-300, 1, 1]}]})",
+                    "",
+                    "input.json: /objects/0/scaling/0: expected a scaling of at least 1e-06 "
+                    "in size, got 1e-300"},
+        HostileCase{"scaling too large", Tool::Render,
+                    R"({"objects": [{"name": "A", "shape": "box", "scaling": [1, -1e7, 1]}]})", "",
+                    "/objects/0/scaling/1: expected a number in -1e+06..1e+06, got -1e+07"},
+        HostileCase{"scaling keys through zero", Tool::Render,
+                    R"({"objects": [{"name": "A", "shape": "box", "scaling":
+                        [{"frame": 1, "value": [1, 1, 1]}, {"frame": 9, "value": [1, -1, 1]}]}]})",
+                    "",
+                    "/objects/0/scaling/1/value/1: expected the sign of the previous key's "
+                    "scaling"},
+        HostileCase{"camera turned without end", Tool::Render,
+                    R"({"camera": {"rotation": [1e308, 0, 0]}})", "",
+                    "input.json: /camera/rotation/0: expected a number in -1e+09..1e+09, got "
+                    "1e+308"},
+        HostileCase{"camera key far away", Tool::Render,
+                    R"({"camera": {"position": [{"frame": 1, "value": [0, 0, -1e300]}]}})", "",
+                    "/camera/position/0/value/2: expected a number in -1e+06..1e+06"},
+        HostileCase{"camera target far away", Tool::Render,
+                    R"({"camera": {"target": [0, 1e7, 0]}})", "",
+                    "/camera/target/1: expected a number in -1e+06..1e+06"},
+        HostileCase{"box larger than the tracer takes", Tool::Render,
+                    R"({"objects": [{"name": "A", "shape": "box", "size": [1, 1e300, 1]}]})", "",
+                    "/objects/0/size/1: expected a number in 1e-09..1e+06"},
+        HostileCase{"sphere radius", Tool::Render,
+                    R"({"objects": [{"name": "A", "shape": "sphere", "radius": 1e300}]})", "",
+                    "/objects/0/radius: expected a number in 1e-09..1e+06"},
+        HostileCase{"point light far away", Tool::Render,
+                    R"({"lights": [{"type": "point", "position": [1e300, 0, 0]}]})", "",
+                    "/lights/0/position/0: expected a number in -1e+06..1e+06"},
+        HostileCase{"mesh vertex not a number", Tool::Render,
+                    R"({"objects": [{"name": "M", "shape": "mesh", "file": "nan.obj"}]})", "",
+                    "@/nan.obj: line 2: expected numbers in -1e+06..1e+06 after \"v\""},
+        HostileCase{"mesh vertex far away", Tool::Render,
+                    R"({"objects": [{"name": "M", "shape": "mesh", "file": "far.obj"}]})", "",
+                    "@/far.obj: line 2: expected numbers in -1e+06..1e+06 after \"v\""}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputNames,
+    testing::Values(
+        HostileCase{"empty", Tool::Render, "{}", "-o ''",
+                    "velluto-render: -o: expected an output file name, got an empty one"},
+        HostileCase{"only the extension", Tool::Render, "{}", "-o '@/.png'",
+                    "-o: expected a name before the extension, got \"@/.png\""},
+        HostileCase{"only the extension in capitals", Tool::Render, "{}", "-o '@/.EXR'",
+                    "-o: expected a name before the extension"},
+        HostileCase{"a folder's name", Tool::Render, "{}", "-o '@/'",
+                    "-o: expected an output file name, \"@/\" names a folder"},
+        HostileCase{"another format", Tool::Render, "{}", "-o '@/out.jpg'",
+                    "-o: expected an output name ending in .png or .exr, got \"@/out.jpg\""}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordNames,
+    testing::Values(
+        HostileCase{"object names differing after a NUL", Tool::Render,
+                    R"({"objects": [{"name": "Ball", "shape": "sphere"},
+                                    {"name": "Ball\u0000x", "shape": "sphere"}]})",
+                    "", "input.json: /objects/1/name: expected a text without NUL characters"},
+        HostileCase{
+            "object name of 80 bytes in 40 letters", Tool::Render,
+            R"({"objects": [{"name": ")" + repeated("\u00e9", 40) + R"(", "shape": "sphere"}]})",
+            "",
+            "/objects/0/name: expected 1 to 79 bytes (UTF-8, as the record stores "
+            "it), got 80"},
+        HostileCase{"reference object name with a NUL", Tool::Render,
+                    sphereWith(R"({"settings": {"channels": {"Color":
+                        {"referenceObjectName": "A\u0000B"}}}})"),
+                    "",
+                    "/objects/0/velluto/0/settings/channels/Color/referenceObjectName: "
+                    "expected a text without NUL characters"},
+        HostileCase{"scene image path with a NUL", Tool::Render,
+                    R"({"images": {"t": "tex.png\u0000.txt"}})", "",
+                    "input.json: /images/t: expected a file name without NUL characters"},
+        HostileCase{"image name with a NUL", Tool::Render,
+                    sphereWith(R"({"settings": {"channels": {"Color":
+                        {"textureImageName": "tex.png\u0000.txt"}}}})"),
+                    "", "/channels/Color/textureImageName: expected a text without NUL"},
+        HostileCase{"stream names an image in binary garbage", Tool::Render,
+                    sphereWith(R"({"stream": "garbage.vls"})"), "",
+                    "the Color channel's texture image \"\\x01bad\\x0aname\\x7f\\xff.png\" cannot "
+                    "be loaded"},
+        HostileCase{"preset names an image in binary garbage", Tool::Render,
+                    sphereWith(R"({"preset": "garbage.vlt"})"), "",
+                    "texture image \"\\x01bad\\x0aname\\x7f\\xff.png\" cannot be loaded"}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotRegularFiles,
+    testing::Values(
+        HostileCase{"stream is a pipe", Tool::Render, sphereWith(R"({"stream": "fifo.vls"})"), "",
+                    "expected an existing instance stream file, \"@/fifo.vls\" is not a regular "
+                    "file"},
+        HostileCase{"stream is an endless device", Tool::Render,
+                    sphereWith(R"({"stream": "zero.vls"})"), "",
+                    "\"@/zero.vls\" is not a regular file"},
+        HostileCase{"preset is an endless device", Tool::Render,
+                    sphereWith(R"({"preset": "zero.vlt"})"), "",
+                    "\"@/zero.vlt\" is not a regular file"},
+        HostileCase{"mesh is an endless device", Tool::Render,
+                    R"({"objects": [{"name": "M", "shape": "mesh", "file": "zero.obj"}]})", "",
+                    "\"@/zero.obj\" is not a regular file"},
+        HostileCase{"preset tool given a pipe", Tool::Preset, "{}", "dump '@/fifo.vls'",
+                    "velluto-preset: @/fifo.vls: is not a regular file"},
+        HostileCase{"preset tool given an endless device", Tool::Preset, "{}",
+                    "build '@/zero.json' -o '@/out.vlt'",
+                    "velluto-preset: @/zero.json: is not a regular file"}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLines,
+    testing::Values(
+        HostileCase{"render option unknown", Tool::Render, "{}", "--frobnicate",
+                    "velluto-render: The following argument was not expected: --frobnicate"},
+        HostileCase{"preset command unknown", Tool::Preset, "{}", "frobnicate",
+                    "velluto-preset: unknown command \"frobnicate\"; expected dump, build or info"},
+        HostileCase{"preset command missing", Tool::Preset, "{}", "--output x", "velluto-preset: "},
+        HostileCase{"preset file missing", Tool::Preset, "{}", "dump",
+                    "velluto-preset: FILE is required"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,6 +581,69 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"preset tool given a folder", Tool::Preset, "{}", "dump '@/folder.vlt'",
                     "velluto-preset: @/folder.vlt: is a folder, not a file"}),
     caseName);
+
+TEST_F(HostileRun, ASceneThatIsAPipeOrADeviceIsRefusedWithoutWaiting) {
+    for (const char *name : {"fifo.json", "zero.json"}) {
+        const fs::path scene = folder_ / name;
+        expectRefused(
+            run(Tool::Render, "'" + scene.string() + "'"),
+            "velluto-render: " + scene.string() + ": the scene file is not a regular file");
+    }
+}
+
+// The plug-in's image name field holds 255 bytes: a scene deep in folders still gets its
+// texture, because the name handed on is the one the scene writes.
+TEST_F(HostileRun, ATextureIsFoundInAFolderWithAPathLongerThanTheRecordsField) {
+    fs::path deep = folder_;
+    for (int level = 0; level < 3; ++level)
+        deep /= std::string(100, static_cast<char>('d' + level));
+    fs::create_directories(deep / "textures");
+    ASSERT_GT((deep / "textures/tex.png").string().size(), 300u);
+    writePng(deep / "textures/tex.png", 0.0f, 1.0f, 0.0f);
+    const std::string scene = R"js({
+      "image": {"width": 8, "height": 8, "samples": 1},
+      "camera": {"position": [0, 0, -3], "fov": 30},
+      "environment": {"zenith": [0, 0, 0], "horizon": [0, 0, 0], "nadir": [0, 0, 0],
+                      "ambient": [0, 0, 0]},
+      "images": {"tex": "textures/tex.png"},
+      "objects": [{"name": "A", "shape": "sphere", "surface": {"luminosity": 1, "diffuse": 0},
+                   "velluto": [{"settings": {"channels": {"Color": {"textureImageName": "tex",
+                                "textureType": "Spherical Image Map"}}}},
+                               {"settings": {"channels": {"Color": {"textureImageName":
+                                "textures/tex.png", "textureType": "Spherical Image Map"}}}}]}]})js";
+    std::ofstream(deep / "scene.json") << scene;
+    const fs::path out = folder_ / "deep.exr";
+    const RunResult r =
+        run(Tool::Render, "'" + (deep / "scene.json").string() + "' -o '" + out.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    auto in = OIIO::ImageInput::open(out.string());
+    ASSERT_TRUE(in);
+    std::vector<float> pixels(8 * 8 * 4);
+    ASSERT_TRUE(in->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, pixels.data()));
+    const float *centre = &pixels[(4 * 8 + 4) * 4];
+    EXPECT_NEAR(centre[0], 0.0f, 0.02f);  // the texture's green, not the base surface's grey
+    EXPECT_NEAR(centre[1], 1.0f, 0.02f);
+    EXPECT_NEAR(centre[2], 0.0f, 0.02f);
+}
+
+// One convention for the tools: 0 done, 1 the user's Cancel, 2 bad input, 3 what was asked
+// could not be done.
+TEST_F(HostileRun, FailuresThatAreNotTheInputsExitThreeInEveryTool) {
+    const fs::path scene = write("plain.json", R"({"image": {"width": 4, "height": 4}})");
+    const std::string missingModule = (folder_ / "absent.p").string();
+    const std::string command = std::string("timeout ") + std::to_string(kTimeLimitSeconds) + " '" +
+                                VELLUTO_RENDER_EXECUTABLE + "' --module '" + missingModule + "' '" +
+                                scene.string() + "' -o '" + (folder_ / "x.png").string() +
+                                "' > /dev/null 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 3);
+    const fs::path settings = write("empty.json", "{}");
+    const RunResult preset = run(Tool::Preset, "build '" + settings.string() + "' -o '" +
+                                                   (folder_ / "no/such/x.vlt").string() + "'");
+    EXPECT_EQ(preset.status, 3) << preset.errors;
+    EXPECT_EQ(preset.errors.rfind("velluto-preset: ", 0), 0u) << preset.errors;
+    for (const fs::path &file : leftBehind()) ADD_FAILURE() << "left behind: " << file;
+}
 
 TEST_F(HostileRun, ASceneThatIsAFolderIsNamedAsOne) {
     const fs::path folder = folder_ / "folder.json";

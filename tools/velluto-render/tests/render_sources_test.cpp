@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "persistence/preset_file.h"
+#include "handler/stored_settings.h"
 #include "host/module_descriptor.h"
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "hostsim/io_streams.h"
-#include "persistence/object_stream.h"
-#include "record/instance_lifecycle.h"
 #include "module/server_entries.h"
-#include "services/module_state.h"
+#include "persistence/object_stream.h"
+#include "persistence/preset_file.h"
 #include "plugin_host.h"
+#include "record/instance_lifecycle.h"
+#include "services/module_state.h"
 #include "temp_folder.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include <cmath>
 
@@ -131,6 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{
             "chromavale values", R"({"chromavale": [{"frame": 1, "values": [1, 2, 3]}]})",
             "bad.json: /chromavale/0/values: expected an array of 6 numbers, got an array of 3"}));
+
+// Reference objects are found by name and instance streams keep 80 bytes for it, terminator
+// included: 1..79 characters are accepted, and the message points at the name otherwise.
+TEST(SceneFile, ObjectNamesOfOneTo79Characters) {
+    const struct {
+        std::size_t length;
+        bool accepted;
+    } cases[] = {{0, false}, {1, true}, {79, true}, {80, false}, {200, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string text =
+            R"({"objects": [{"name": ")" + std::string(c.length, 'n') + R"(", "shape": "box"}]})";
+        Scene scene;
+        std::string error;
+        EXPECT_EQ(parseScene(text, "names.json", scene, error), c.accepted) << error;
+        if (c.accepted) {
+            ASSERT_EQ(scene.objects.size(), 1u);
+            EXPECT_EQ(scene.objects[0].name.size(), c.length);
+        } else {
+            EXPECT_NE(error.find("/objects/0/name"), std::string::npos) << error;
+        }
+    }
+}
 
 // Relative paths in the table above resolve against the scene's folder.
 class SceneFolder : public testing::Environment {

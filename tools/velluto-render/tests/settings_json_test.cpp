@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{
             R"js({"channels": {"Color": {"referenceObjectName": "12345678901234567890123456789012345678901234567890123456789012345678901234567890"}}})js",
             "/settings/channels/Color/referenceObjectName: expected at most 79 "
-            "characters, got 80"},
+            "bytes (UTF-8, as the record stores it), got 80"},
         BadSettings{R"js({"channels": {"Color": {"velocityEnv": [{"frame": 1, "value": 0.1}]}}})js",
                     "/settings/channels/Color/velocityEnv/0/value: expected \"values\" with 3 "
                     "numbers: this envelope has 3 values"},

@@ -1,41 +1,39 @@
 // The main panel's life: build on a working copy, run modally, commit on OK, release.
-#include "module/settings_panel.h"
+#include "panel/settings_panel.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "services/module_state.h"
-#include "services/panel_state.h"
-#include "services/record_parts.h"
 #include "panel/control_table.h"
 #include "panel/control_values.h"
+#include "panel/main_panel_layout.h"
 #include "panel/page_rules.h"
 #include "panel/page_sync.h"
 #include "panel/panel_session.h"
 #include "panel/working_copy.h"
+#include "record/record_parts.h"
+#include "services/module_state.h"
+#include "services/panel_state.h"
 
 namespace velluto {
 
 namespace {
 
 constexpr const char *kPanelTitle = "Velluto";
-constexpr int kPanelWidth = 640;
-constexpr int kPanelHeight = 520;
-constexpr int kSeparatorRows[] = {30, 130, 310, 420};
 
 void drawMainPanel(host::PanelHandle panel) {
     const host::PanelServices *services = hostServices().panels;
     if (services == nullptr) return;
     int width = 0;
     services->get(panel, host::kPanelWidth, &width);
-    for (int y : kSeparatorRows) services->drawing->border(panel, 0, 0, y, width, 0);
+    for (int y : layout::kSeparatorRows) services->drawing->border(panel, 0, 0, y, width, 0);
     refreshControl(mainControl(kTabRow));
 }
 
 void setPanelSize(host::PanelServices &services, host::PanelHandle panel) {
-    int width = kPanelWidth;
-    int height = kPanelHeight;
+    int width = layout::kPanelWidth;
+    int height = layout::kPanelHeight;
     services.set(panel, host::kPanelWidth, &width);
     services.set(panel, host::kPanelHeight, &height);
     services.set(panel, host::kPanelDrawCallback, reinterpret_cast<void *>(&drawMainPanel));
@@ -94,7 +92,7 @@ void runMainPanel(host::GlobalLookup lookup, MapperInstance &instance) {
     session = PanelSession{};
     // Each part is released unless a registered record (the instance, the host's copies of
     // it) still holds it.
-    if (held != nullptr) held->drop();
+    if (held != nullptr) held->drop(hostServices().envelopes);
 }
 
 }  // namespace velluto

@@ -1,6 +1,6 @@
-#include "module/shader_callbacks.h"
+#include "handler/shader_callbacks.h"
 
-#include "persistence/object_stream.h"
+#include "handler/stored_settings.h"
 #include "preparation/frame_preparation.h"
 #include "record/channel_activity.h"
 #include "record/instance_lifecycle.h"

@@ -1,5 +1,5 @@
 // Releasing dropped envelopes and blocks.
-#include "services/record_parts.h"
+#include "record/record_parts.h"
 
 #include <algorithm>
 #include <new>
@@ -7,12 +7,11 @@
 
 #include "record/field_table.h"
 #include "record/record_ownership.h"
-#include "services/module_state.h"
 
 namespace velluto {
 
-void releaseDroppedEnvelopes(const host::EnvelopeHandle *envelopes, std::size_t count) {
-    const host::EnvelopeService *service = hostServices().envelopes;
+void releaseDroppedEnvelopes(const host::EnvelopeService *service,
+                             const host::EnvelopeHandle *envelopes, std::size_t count) {
     if (service == nullptr) return;
     try {
         std::vector<host::EnvelopeHandle> candidates;
@@ -40,9 +39,9 @@ HeldParts::HeldParts(const MapperInstance &record) : blockCount(heldBlockCount(r
         envelopes[e] = storedEnvelopeSlot(record, e).envelope;
 }
 
-void HeldParts::drop() const {
+void HeldParts::drop(const host::EnvelopeService *service) const {
     releaseDroppedBlocks(blocks, static_cast<std::size_t>(blockCount));
-    releaseDroppedEnvelopes(envelopes, kEnvelopeSlotCount);
+    releaseDroppedEnvelopes(service, envelopes, kEnvelopeSlotCount);
 }
 
 }  // namespace velluto

@@ -1,5 +1,5 @@
 // What the "ShaderInterface" entry opens once the host's services are found: the settings
-// panel, defined with the panel's own code (which nothing below it includes).
+// panel (which only the module's entries, above it, include).
 #pragma once
 
 #include "host/global_lookup.h"

@@ -1,5 +1,6 @@
 // Releasing the envelopes and blocks that records drop, by the rule of
-// record/record_ownership.h.
+// record/record_ownership.h. The envelope service is passed in: the module passes the host's,
+// a tool its own.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,10 @@
 
 namespace velluto {
 
-// Destroys, through the host's envelope service, each of `envelopes` (nulls skipped) that no
-// registered record holds in any slot. Without the service nothing is destroyed.
-void releaseDroppedEnvelopes(const host::EnvelopeHandle *envelopes, std::size_t count);
+// Destroys, through `service`, each of `envelopes` (nulls skipped) that no registered record
+// holds in any slot. Without a service nothing is destroyed.
+void releaseDroppedEnvelopes(const host::EnvelopeService *service,
+                             const host::EnvelopeHandle *envelopes, std::size_t count);
 
 // The blocks and envelopes one record holds, noted before the record's are replaced (a load)
 // so that drop() can hand back those the record no longer holds.
@@ -21,7 +23,7 @@ struct HeldParts {
     host::EnvelopeHandle envelopes[kEnvelopeSlotCount] = {};
 
     explicit HeldParts(const MapperInstance &record);
-    void drop() const;
+    void drop(const host::EnvelopeService *service) const;
 };
 
 }  // namespace velluto
