@@ -20,6 +20,16 @@ bool EditedInstance::create(const std::vector<char> &stream) {
     return true;
 }
 
+bool EditedInstance::replace(const std::vector<char> &stream) {
+    const host::InstanceHandle old = instance_;
+    if (!create(stream)) {
+        instance_ = old;
+        return false;
+    }
+    if (old != nullptr) plugin_.handler().destroy(old);
+    return true;
+}
+
 std::vector<char> EditedInstance::save() const {
     hostsim::MemoryWriter writer;
     const host::SaveState state = writer.saveState();

@@ -19,6 +19,9 @@ class EditedInstance {
     // Creates the instance and, unless `stream` is empty (a new file), loads it.
     bool create(const std::vector<char> &stream);
     host::InstanceHandle handle() const { return instance_; }
+    // A new instance loaded from `stream` takes this one's place; false (and this one kept)
+    // when the module cannot make it.
+    bool replace(const std::vector<char> &stream);
     // The instance's stream as the module's save callback writes it.
     std::vector<char> save() const;
 

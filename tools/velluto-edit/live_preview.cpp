@@ -23,13 +23,17 @@ using nlohmann::json;
 constexpr int kReplyFd = 3;  // the preview process answers here; its standard output is free
 constexpr const char *kTimingVariable = "VELLUTO_EDIT_PREVIEW_LOG";
 
-// Several requests become one: their steps in order.
-std::string joined(const std::vector<std::string> &arrays) {
-    json steps = json::array();
-    for (const std::string &array : arrays) {
-        for (const json &step : json::parse(array)) steps.push_back(step);
+std::vector<char> readBytes(const std::string &path) {
+    std::vector<char> bytes;
+    if (FILE *file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        }
+        std::fclose(file);
     }
-    return steps.dump();
+    return bytes;
 }
 
 bool writeAll(int fd, const std::string &text) {
@@ -77,7 +81,10 @@ LivePreview::~LivePreview() {
     }
     if (shown_) {
         std::lock_guard<std::mutex> lock(shown_->mutex);
-        for (GtkWidget *view : shown_->views) g_object_unref(view);
+        for (GtkWidget *view : shown_->views) {
+            g_signal_handlers_disconnect_by_data(view, shown_.get());
+            g_object_unref(view);
+        }
         shown_->views.clear();
         if (shown_->latest != nullptr) g_object_unref(shown_->latest);
         shown_->latest = nullptr;
@@ -86,7 +93,9 @@ LivePreview::~LivePreview() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string LivePreview::start(const std::vector<std::string> &arguments) {
+std::string LivePreview::start(const std::vector<std::string> &arguments, int width, int height) {
+    width_ = width;
+    height_ = height;
     char pattern[] = "/tmp/velluto-edit-preview-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return "cannot make a folder for the preview";
     folder_ = pattern;
@@ -134,23 +143,51 @@ std::string LivePreview::discardedSaves() const {
     return (folder_ / "discarded-save.vlt").string();
 }
 
-void LivePreview::submit(const std::string &steps) {
+void LivePreview::submit(const std::string &steps, bool change) {
     if (requests_ < 0) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (pending_.empty()) oldestPending_ = Clock::now();
-        pending_.push_back(steps);
+        pending_.push_back({steps, change, {}});
     }
     wake_.notify_all();
+}
+
+std::optional<std::vector<char>> LivePreview::undo(bool &unchanged) {
+    if (requests_ < 0) return std::nullopt;
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The present state is known once every change sent has its saved state.
+    wake_.wait(lock, [this] { return stopping_ || gone_ || (pending_.empty() && !busy_); });
+    if (stopping_ || gone_ || history_.size() < 2) return std::nullopt;
+    history_.pop_back();
+    const std::string back = history_.back();
+    unchanged = history_.size() == 1;
+    std::vector<char> stream = readBytes(back);
+    if (stream.empty()) return std::nullopt;
+    oldestPending_ = Clock::now();
+    pending_.push_back({{}, false, back});
+    lock.unlock();
+    wake_.notify_all();
+    return stream;
 }
 
 GtkWidget *LivePreview::newView() {
     GtkWidget *view = gtk_image_new();
     g_object_ref_sink(view);
+    // The window has its size before the first picture comes.
+    gtk_widget_set_size_request(view, width_, height_);
     if (shown_) {
         std::lock_guard<std::mutex> lock(shown_->mutex);
         if (shown_->latest != nullptr) gtk_image_set_from_pixbuf(GTK_IMAGE(view), shown_->latest);
         shown_->views.push_back(view);
+        // A window that goes takes its picture along; later pictures skip it.
+        g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget *gone, gpointer data) {
+                             auto *shown = static_cast<Shown *>(data);
+                             std::lock_guard<std::mutex> held(shown->mutex);
+                             std::erase(shown->views, gone);
+                             g_object_unref(gone);
+                         }),
+                         shown_.get());
     }
     return view;
 }
@@ -167,67 +204,107 @@ bool LivePreview::exchange(const std::string &request, std::string &reply) {
 
 void LivePreview::work() {
     for (;;) {
-        std::vector<std::string> batch;
+        std::vector<Request> batch;
         Clock::time_point changed;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
             if (stopping_) return;
-            batch.swap(pending_);
+            // A going back is sent alone; changes that came together go together.
+            std::size_t taken = 1;
+            if (pending_.front().reset.empty()) {
+                while (taken < pending_.size() && pending_[taken].reset.empty()) ++taken;
+            }
+            batch.assign(pending_.begin(), pending_.begin() + static_cast<long>(taken));
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(taken));
             changed = oldestPending_;
+            oldestPending_ = Clock::now();
+            busy_ = true;
+        }
+        json request;
+        if (!batch.front().reset.empty()) {
+            request = {{"reset", batch.front().reset}};
+        } else {
+            json groups = json::array();
+            for (const Request &each : batch) groups.push_back(json::parse(each.steps));
+            request = {{"groups", groups}};
         }
         std::string reply;
-        if (!exchange(joined(batch), reply)) return;  // the process is gone
-        const json answer = json::parse(reply, nullptr, false);
-        auto *delivery = new Delivery;
-        delivery->keep = shown_;
-        delivery->changed = changed;
-        if (answer.is_object() && answer.contains("picture")) {
-            GError *failure = nullptr;
-            const std::string path = answer["picture"].get<std::string>();
-            delivery->picture = gdk_pixbuf_new_from_file(path.c_str(), &failure);
-            if (failure != nullptr) {
-                delivery->problem = failure->message;
-                g_error_free(failure);
+        const bool answered = exchange(request.dump(), reply);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const json answer = json::parse(reply, nullptr, false);
+            if (answered && answer.is_object() && answer.contains("streams")) {
+                const json &streams = answer["streams"];
+                for (std::size_t i = 0; i < streams.size() && i < batch.size(); ++i) {
+                    // The opening state, then each change; a look at another page is none.
+                    if (history_.empty() || batch[i].change) {
+                        history_.push_back(streams[i].get<std::string>());
+                    }
+                }
             }
-        } else {
-            delivery->problem = answer.is_object() && answer.contains("error")
-                                    ? answer["error"].get<std::string>()
-                                    : "the preview process answered \"" + reply + "\"";
+            busy_ = false;
+            gone_ = !answered;
         }
-        g_idle_add(
-            [](gpointer data) {
-                auto *delivered = static_cast<Delivery *>(data);
-                auto shown = std::static_pointer_cast<Shown>(delivered->keep);
-                {
-                    std::lock_guard<std::mutex> lock(shown->mutex);
-                    shown->problem = delivered->problem;
-                    if (delivered->picture != nullptr) {
-                        if (shown->latest != nullptr) g_object_unref(shown->latest);
-                        shown->latest = delivered->picture;
-                    }
-                    for (GtkWidget *view : shown->views) {
-                        if (delivered->picture != nullptr) {
-                            gtk_image_set_from_pixbuf(GTK_IMAGE(view), delivered->picture);
-                        }
-                        gtk_widget_set_tooltip_text(
-                            view, shown->problem.empty() ? nullptr : shown->problem.c_str());
-                    }
-                }
-                if (!delivered->problem.empty()) {
-                    std::fprintf(stderr, "velluto-edit: preview: %s\n", delivered->problem.c_str());
-                }
-                if (std::getenv(kTimingVariable) != nullptr) {
-                    const auto elapsed = std::chrono::duration<double, std::milli>(
-                        std::chrono::steady_clock::now() - delivered->changed);
-                    std::fprintf(stderr, "velluto-edit: preview shown %.1f ms after the change\n",
-                                 elapsed.count());
-                }
-                delete delivered;
-                return G_SOURCE_REMOVE;
-            },
-            delivery);
+        wake_.notify_all();
+        if (!answered) {
+            std::fprintf(stderr, "velluto-edit: the live preview has stopped\n");
+            return;
+        }
+        deliver(reply, changed);
     }
+}
+
+void LivePreview::deliver(const std::string &reply, Clock::time_point changed) {
+    const json answer = json::parse(reply, nullptr, false);
+    auto *delivery = new Delivery;
+    delivery->keep = shown_;
+    delivery->changed = changed;
+    if (answer.is_object() && answer.contains("picture")) {
+        GError *failure = nullptr;
+        const std::string path = answer["picture"].get<std::string>();
+        delivery->picture = gdk_pixbuf_new_from_file(path.c_str(), &failure);
+        if (failure != nullptr) {
+            delivery->problem = failure->message;
+            g_error_free(failure);
+        }
+    } else {
+        delivery->problem = answer.is_object() && answer.contains("error")
+                                ? answer["error"].get<std::string>()
+                                : "the preview process answered \"" + reply + "\"";
+    }
+    g_idle_add(
+        [](gpointer data) {
+            auto *delivered = static_cast<Delivery *>(data);
+            auto shown = std::static_pointer_cast<Shown>(delivered->keep);
+            {
+                std::lock_guard<std::mutex> lock(shown->mutex);
+                shown->problem = delivered->problem;
+                if (delivered->picture != nullptr) {
+                    if (shown->latest != nullptr) g_object_unref(shown->latest);
+                    shown->latest = delivered->picture;
+                }
+                for (GtkWidget *view : shown->views) {
+                    if (delivered->picture != nullptr) {
+                        gtk_image_set_from_pixbuf(GTK_IMAGE(view), delivered->picture);
+                    }
+                    gtk_widget_set_tooltip_text(
+                        view, shown->problem.empty() ? nullptr : shown->problem.c_str());
+                }
+            }
+            if (!delivered->problem.empty()) {
+                std::fprintf(stderr, "velluto-edit: preview: %s\n", delivered->problem.c_str());
+            }
+            if (std::getenv(kTimingVariable) != nullptr) {
+                const auto elapsed = std::chrono::duration<double, std::milli>(
+                    std::chrono::steady_clock::now() - delivered->changed);
+                std::fprintf(stderr, "velluto-edit: preview shown %.1f ms after the change\n",
+                             elapsed.count());
+            }
+            delete delivered;
+            return G_SOURCE_REMOVE;
+        },
+        delivery);
 }
 
 }  // namespace edit

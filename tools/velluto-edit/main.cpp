@@ -60,6 +60,11 @@ struct CommandLine {
     std::string previewServer;  // the live preview's own process: its folder
 };
 
+int fail(int status, const std::string &message) {
+    tools::printError("velluto-edit", message);
+    return status;
+}
+
 // What the window's title names: the file, and for a scene the object (and which instance).
 std::string subjectOf(const edit::EditTarget &target) {
     std::string subject = target.file.filename().string();
@@ -79,11 +84,6 @@ std::vector<std::string> previewArguments(const CommandLine &options) {
     }
     words.insert(words.end(), {"--module", options.module});
     return words;
-}
-
-int fail(int status, const std::string &message) {
-    tools::printError("velluto-edit", message);
-    return status;
 }
 
 // Answers "" or what is wrong with the combination of options.
@@ -166,10 +166,10 @@ int run(const CommandLine &options) {
         !options.render.empty() && !problem.empty()) {
         return fail(kExitBadInput, "--render: " + problem);
     }
-    const bool serving = !options.previewServer.empty();
     if (options.script.empty() != options.snapshots.empty()) {
         return fail(kExitBadInput, "--script and --snapshots go together");
     }
+    const bool serving = !options.previewServer.empty();
     edit::FrontEndChoice choice;
     choice.script = options.script;
     choice.snapshots = options.snapshots;
@@ -207,17 +207,19 @@ int run(const CommandLine &options) {
     if (!instance.create(loaded.stream)) {
         return fail(kExitFailure, "the module could not create an instance");
     }
-    render::setMissingImages(render::MissingImages::refuse);
-
     if (serving) {
+        // Pictures of a file without its images show the placeholders the panel shows.
         return edit::servePreviews(plugin, instance, loaded, options.previewServer,
                                    kPreviewReplyFd);
     }
+    render::setMissingImages(render::MissingImages::refuse);
 
     std::unique_ptr<edit::LivePreview> preview;
     if (choice.script.empty()) {
         preview = std::make_unique<edit::LivePreview>();
-        if (const std::string problem = preview->start(previewArguments(options));
+        const edit::PreviewSize size = edit::previewSize(loaded);
+        if (const std::string problem =
+                preview->start(previewArguments(options), size.width, size.height);
             !problem.empty()) {
             std::fprintf(stderr, "velluto-edit: no live preview: %s\n", problem.c_str());
             preview.reset();
@@ -239,6 +241,13 @@ int run(const CommandLine &options) {
     for (;;) {
         const edit::PanelOutcome outcome = front->runPanels(plugin, instance.handle());
         if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
+        if (outcome.reopenWith) {
+            // Undo: the panel opens again on the settings before the last change.
+            if (!instance.replace(*outcome.reopenWith)) {
+                return fail(kExitFailure, "the module could not create an instance");
+            }
+            continue;
+        }
         if (!outcome.ok) {
             std::printf("Cancelled: nothing written\n");
             return kExitCancelled;
@@ -246,8 +255,7 @@ int run(const CommandLine &options) {
         const std::vector<char> stream = instance.save();
         const std::optional<int> status = saveEdited(loaded, stream, output, *front, changes);
         if (!status) continue;  // back to the panel, which opens on the edited instance
-        preview.reset();
-        if (*status != kExitWritten || options.render.empty()) return *status;
+        if (*status != 0 || options.render.empty()) return *status;
         const std::string problem = edit::renderPreview(loaded, stream, plugin, options.render);
         if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
         std::printf("Rendered %s\n", options.render.c_str());

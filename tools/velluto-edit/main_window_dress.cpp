@@ -1,6 +1,5 @@
 // The title follows the desktop's habit: the file first, the program last, and a leading star
-// while the window holds changes no file has. Looking at another channel's page changes
-// nothing, so it does not count as a change.
+// while the window holds changes no file has.
 #include "main_window_dress.h"
 
 #include "live_preview.h"
@@ -41,9 +40,18 @@ void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
     window_ = window;
     view_ = &view;
     showTitle();
-    g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
+    // A window opened again (after an undo, a failed write) is realized already.
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+        offerNoMaximise(GTK_WIDGET(window), nullptr);
+    } else if (!noMaximiseAsked_) {
+        g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
+        noMaximiseAsked_ = true;
+    }
     GtkWidget *panel = gtk_bin_get_child(GTK_BIN(window));
-    if (panel != nullptr) attachSettingTooltips(panel, view);
+    if (panel != nullptr) {
+        panel_ = panel;
+        tooltips_ = attachSettingTooltips(panel, view);
+    }
     if (preview_ == nullptr || panel == nullptr) return;
     // The panel keeps its place at the left; the preview goes beside it, at the top.
     g_object_ref(panel);
@@ -61,12 +69,58 @@ void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
     gtk_container_add(GTK_CONTAINER(window), row);
 }
 
+void MainWindowDress::undress() {
+    if (panel_ != nullptr && tooltips_ != 0) g_signal_handler_disconnect(panel_, tooltips_);
+    if (panel_ != nullptr) gtk_widget_set_has_tooltip(panel_, FALSE);
+    panel_ = nullptr;
+    tooltips_ = 0;
+    view_ = nullptr;
+}
+
+namespace {
+
+int tabRow(const hostsim::PanelView &view) {
+    const std::vector<int> tabs = view.findAll(hostsim::ControlType::tabChoice);
+    return tabs.empty() ? -1 : tabs.front();
+}
+
+}  // namespace
+
 void MainWindowDress::afterAction(const hostsim::UserAction &action, const std::string &steps) {
-    if (preview_ != nullptr) preview_->submit(steps);
+    if (preview_ == nullptr) return;
+    // Looking at another page changes nothing, so there is nothing to undo there.
     const bool lookingAround = action.kind == hostsim::UserAction::Kind::pick && view_ != nullptr &&
-                               view_->isOpen() &&
-                               view_->type(action.control) == hostsim::ControlType::tabChoice;
-    if (!lookingAround) changes_.mark();
+                               action.control == tabRow(*view_);
+    preview_->submit(steps, !lookingAround);
+}
+
+bool MainWindowDress::prepareUndo() {
+    if (preview_ == nullptr || view_ == nullptr) return false;
+    bool unchanged = false;
+    std::optional<std::vector<char>> before = preview_->undo(unchanged);
+    if (!before) return false;
+    const int tabs = tabRow(*view_);
+    page_ = tabs < 0 ? -1 : view_->integer(tabs);
+    reopen_ = std::move(before);
+    if (unchanged) {
+        changes_.clear();
+    } else {
+        changes_.mark();
+    }
+    return true;
+}
+
+std::optional<std::vector<char>> MainWindowDress::takeReopen() {
+    std::optional<std::vector<char>> taken = std::move(reopen_);
+    reopen_.reset();
+    return taken;
+}
+
+void MainWindowDress::restorePage(hostsim::PanelView &view) {
+    view_ = &view;
+    const int tabs = tabRow(view);
+    if (page_ >= 0 && tabs >= 0 && view.integer(tabs) != page_) view.pick(tabs, page_);
+    page_ = -1;
 }
 
 void MainWindowDress::showTitle() {

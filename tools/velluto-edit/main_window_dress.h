@@ -5,7 +5,9 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hostsim/panels/panel_view.h"
 #include "hostsim/user_actions.h"
@@ -18,14 +20,23 @@ class LivePreview;
 class MainWindowDress {
   public:
     // `subject` names what is edited: "look.vlt", "basic.json: Ball". `preview` may be null.
-    // The title's mark follows `changes`, which the user's actions set.
+    // The title follows `changes`.
     MainWindowDress(std::string subject, LivePreview *preview, UnsavedChanges &changes);
 
     // Dresses the main panel's window before it is shown.
     void dress(GtkWindow *window, hostsim::PanelView &view);
+    // The panel has closed: the window may stay on the screen without it.
+    void undress();
     // A finished action on the main panel, with the steps that repeat it.
     void afterAction(const hostsim::UserAction &action, const std::string &steps);
-    bool unsaved() const { return changes_.any(); }
+
+    // Ctrl+Z on the main panel: when there is a change to undo, the state before it is kept
+    // for the panel to open again on (takeReopen), and the answer is true: the panel is then
+    // closed and opened again on that state, on the page it showed.
+    bool prepareUndo();
+    std::optional<std::vector<char>> takeReopen();
+    // Before the main panel shows: back to the page it showed before an undo.
+    void restorePage(hostsim::PanelView &view);
     std::string title() const;
 
   private:
@@ -33,9 +44,14 @@ class MainWindowDress {
 
     std::string subject_;
     LivePreview *preview_ = nullptr;
-    GtkWindow *window_ = nullptr;
-    hostsim::PanelView *view_ = nullptr;
     UnsavedChanges &changes_;
+    GtkWindow *window_ = nullptr;
+    GtkWidget *panel_ = nullptr;  // what shows the panel, while it is open
+    gulong tooltips_ = 0;
+    hostsim::PanelView *view_ = nullptr;  // the main panel, while it is open
+    std::optional<std::vector<char>> reopen_;
+    int page_ = -1;
+    bool noMaximiseAsked_ = false;
 };
 
 // The window's title for `subject`, with or without the unsaved mark.

@@ -77,26 +77,27 @@ class ScriptFront final : public PanelFront {
 class WindowFront final : public PanelFront {
   public:
     WindowFront(hostsim::Host &host, UnsavedChanges &changes, const std::filesystem::path &folder,
-                MainWindowDress *dress, std::string discardedSaves)
-        : user_(makeWindowUser(host, changes, folder, dress)),
-          dress_(dress),
-          discardedSaves_(std::move(discardedSaves)) {}
+                const FrontEndChoice &choice)
+        : user_(makeWindowUser(host, changes, folder, choice.dress)), dress_(choice.dress) {
+        if (choice.dress == nullptr) return;
+        // Each action on the main panel is told to the window's dress (the live preview).
+        steps_.emplace(choice.discardedSaves,
+                       [dress = choice.dress](const hostsim::UserAction &action, std::string list) {
+                           dress->afterAction(action, list);
+                       });
+    }
 
     PanelOutcome runPanels(render::PluginHost &plugin, host::InstanceHandle instance) override {
         hostsim::Host &host = plugin.host();
-        // Each action on the main panel is told to the window's dress (title, live preview).
-        std::optional<SessionSteps> steps;
-        if (dress_ != nullptr) {
-            steps.emplace(discardedSaves_,
-                          [dress = dress_](const hostsim::UserAction &action, std::string list) {
-                              dress->afterAction(action, list);
-                          });
-            host.setActionObserver([&steps](const hostsim::UserAction &action, bool finished) {
-                steps->note(action, finished);
+        if (steps_) {
+            host.setActionObserver([this](const hostsim::UserAction &action, bool finished) {
+                steps_->note(action, finished);
             });
         }
         PanelOutcome outcome = openWith(*user_, plugin, instance);
         host.setActionObserver(nullptr);
+        if (dress_ != nullptr) outcome.reopenWith = dress_->takeReopen();
+        if (outcome.reopenWith) outcome.ok = false;
         return outcome;
     }
     SaveAnswer afterFailedWrite(const FailedWrite &failed) override {
@@ -109,7 +110,7 @@ class WindowFront final : public PanelFront {
   private:
     std::unique_ptr<WindowUser> user_;
     MainWindowDress *dress_ = nullptr;
-    std::string discardedSaves_;
+    std::optional<SessionSteps> steps_;
 };
 
 }  // namespace
@@ -118,10 +119,7 @@ std::unique_ptr<PanelFront> makePanelFront(const FrontEndChoice &choice, hostsim
                                            UnsavedChanges &changes,
                                            const std::filesystem::path &folder,
                                            std::string &error) {
-    if (choice.script.empty()) {
-        return std::make_unique<WindowFront>(host, changes, folder, choice.dress,
-                                             choice.discardedSaves);
-    }
+    if (choice.script.empty()) return std::make_unique<WindowFront>(host, changes, folder, choice);
     std::optional<hostsim::ScriptUser> read = hostsim::ScriptUser::readFile(choice.script, error);
     if (!read) return nullptr;
     read->setSnapshotDirectory(choice.snapshots);

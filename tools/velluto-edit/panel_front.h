@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct FrontEndChoice {
 struct PanelOutcome {
     bool ok = false;    // the main panel was closed with OK
     std::string error;  // the panel could not be shown or the script failed
+    // An undo closed the panel: open it again on an instance of these settings.
+    std::optional<std::vector<char>> reopenWith;
 };
 
 // What OK's write could not do, and what a file chooser for saving elsewhere offers.

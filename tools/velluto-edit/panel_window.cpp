@@ -2,8 +2,11 @@
 // actions, so a window and a script change a panel in exactly the same ways.
 #include "panel_window.h"
 
+#include "accessible_panel.h"
 #include "file_dialogs.h"
 #include "hostsim/panels/panel_look.h"
+#include "panel_accessibles.h"
+#include "window_keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +65,12 @@ bool isSaveKey(const GdkEventKey *event) {
            (event->keyval == GDK_KEY_s || event->keyval == GDK_KEY_S);
 }
 
+// Ctrl+Z undoes the last change.
+bool isUndoKey(const GdkEventKey *event) {
+    return (event->state & GDK_CONTROL_MASK) != 0 &&
+           (event->keyval == GDK_KEY_z || event->keyval == GDK_KEY_Z);
+}
+
 int rasterWidth(hostsim::PanelView &view) {
     return cairo_image_surface_get_width(view.surface());
 }
@@ -105,7 +114,12 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
     }
     fixed_ = gtk_fixed_new();
-    area_ = gtk_drawing_area_new();
+    area_ = newPanelArea();
+    setPanelAreaView(area_, &view_);
+    setPanelAreaPress(area_, [this](int control) {
+        pressFromKeyboard(view_, control);
+        afterAction();
+    });
     gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                      GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
@@ -127,6 +141,8 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
 }
 
 PanelWindow::~PanelWindow() {
+    setPanelAreaView(area_, nullptr);  // the panel goes; a kept window shows only its picture
+    setPanelAreaPress(area_, nullptr);
     if (reused_) {
         freeze();
     } else {
@@ -172,6 +188,7 @@ void PanelWindow::freeze() {
 }
 
 void PanelWindow::run() {
+    describeFocus(area_, view_, std::nullopt);
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(area_);
     // A sub-panel opens from inside an event of the window below; its first exposure can come
@@ -189,6 +206,10 @@ gboolean PanelWindow::onDraw(GtkWidget *, cairo_t *cr, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
     cairo_set_source_surface(cr, window->view_.surface(), 0, 0);
     cairo_paint(cr);
+    const std::optional<int> focused = window->focused_;
+    if (focused && window->view_.isOpen() && window->view_.state(*focused) == ControlState::shown) {
+        drawFocus(cr, window->view_, *focused);
+    }
     return FALSE;
 }
 
@@ -228,13 +249,26 @@ gboolean PanelWindow::onScroll(GtkWidget *, GdkEventScroll *event, gpointer self
 gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
     auto *window = static_cast<PanelWindow *>(self);
     if (window->editing_) return FALSE;  // the entry takes its own keys
+    const bool meantForField = window->pressedInert_;
+    window->pressedInert_ = false;
     if (isSaveKey(event)) {
         window->view_.ok();
         window->afterAction();
         return TRUE;
     }
-    const bool meantForField = window->pressedInert_;
-    window->pressedInert_ = false;
+    if (isUndoKey(event)) {
+        if (window->undo_ && window->undo_()) {
+            window->view_.cancel();
+        } else {
+            gtk_widget_error_bell(window->area_);  // nothing to undo
+        }
+        window->afterAction();
+        return TRUE;
+    }
+    if (window->keyOnFocused(event)) {
+        window->afterAction();
+        return TRUE;
+    }
     switch (event->keyval) {
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
@@ -292,6 +326,19 @@ gboolean PanelWindow::onEntryKey(GtkWidget *, GdkEventKey *event, gpointer self)
         case GDK_KEY_Escape:
             window->endEditing();
             break;
+        case GDK_KEY_Up:
+        case GDK_KEY_Down: {
+            // On a slider's field the arrows move the slider, as they would its knob.
+            const int control = window->editing_->control;
+            if (window->view_.type(control) != ControlType::miniSlider) return FALSE;
+            const int step = event->keyval == GDK_KEY_Up ? 1 : -1;
+            window->view_.drag(control, window->view_.integer(control) + step);
+            if (window->view_.isOpen() && window->entry_ != nullptr) {
+                gtk_entry_set_text(GTK_ENTRY(window->entry_),
+                                   window->fieldText(*window->editing_).c_str());
+            }
+            break;
+        }
         default:
             return FALSE;
     }
@@ -344,6 +391,7 @@ void PanelWindow::press(int x, int y, const GdkEvent *event) {
         endEditing();
         if (!view_.isOpen()) return;
     }
+    focused_.reset();  // the pointer takes over from the keyboard
     const hostsim::Hit hit = view_.hitTest(x, y);
     pressedInert_ = hit.kind == HitKind::control &&
                     view_.state(hit.control) != ControlState::shown &&
@@ -515,15 +563,6 @@ void PanelWindow::chooseColour(int control) {
     gtk_widget_destroy(dialog);
 }
 
-std::vector<PanelWindow::Field> PanelWindow::fields() const {
-    std::vector<Field> list;
-    for (int c = 0; c < view_.controlCount(); ++c) {
-        if (view_.state(c) != ControlState::shown) continue;
-        for (int i = 0; i < fieldCount(view_.type(c)); ++i) list.push_back({c, i});
-    }
-    return list;
-}
-
 PixelRect PanelWindow::fieldRect(const Field &field) const {
     const std::vector<PixelRect> parts = view_.parts(field.control);
     PixelRect rect = view_.valueRect(field.control);
@@ -560,6 +599,7 @@ void PanelWindow::beginEditing(const Field &field) {
     gtk_widget_set_size_request(entry_, rect.width, rect.height);
     gtk_entry_set_text(GTK_ENTRY(entry_), fieldText(field).c_str());
     g_signal_connect(entry_, "key-press-event", G_CALLBACK(onEntryKey), this);
+    describeEntry(entry_, view_, field.control, field.component);
     gtk_fixed_put(GTK_FIXED(fixed_), entry_, rect.x, rect.y);
     gtk_widget_show(entry_);
     gtk_widget_grab_focus(entry_);
@@ -580,7 +620,9 @@ void PanelWindow::endEditing() {
 }
 
 void PanelWindow::editNext(int direction) {
-    std::optional<Field> from = editing_;
+    std::optional<FocusStop> from;
+    if (editing_) from = FocusStop{editing_->control, editing_->component, true};
+    if (!editing_ && focused_) from = FocusStop{*focused_, 0, false};
     if (editing_) {
         if (!commitEditing()) {
             gtk_widget_error_bell(entry_);
@@ -588,18 +630,41 @@ void PanelWindow::editNext(int direction) {
         }
         endEditing();
     }
+    focused_.reset();
     if (!view_.isOpen()) return;
-    // Committing can show or hide fields, so the order is taken afterwards.
-    const std::vector<Field> list = fields();
-    if (list.empty()) return;
-    const int count = static_cast<int>(list.size());
-    int next = direction > 0 ? 0 : count - 1;
-    if (from) {
-        const auto at = std::find(list.begin(), list.end(), *from);
-        if (at != list.end())
-            next = (static_cast<int>(at - list.begin()) + direction + count) % count;
+    // Committing can show or hide controls, so the order is taken afterwards.
+    const std::optional<FocusStop> next = nextStop(focusStops(view_), from, direction);
+    if (!next) return;
+    if (next->typed) {
+        beginEditing({next->control, next->component});
+    } else {
+        focused_ = next->control;
+        gtk_widget_queue_draw(area_);
     }
-    beginEditing(list[static_cast<std::size_t>(next)]);
+    describeFocus(area_, view_, focused_);
+}
+
+bool PanelWindow::keyOnFocused(const GdkEventKey *event) {
+    if (!focused_ || view_.state(*focused_) != ControlState::shown) return false;
+    const int control = *focused_;
+    switch (event->keyval) {
+        case GDK_KEY_space:
+        case GDK_KEY_KP_Space:
+            if (pressFromKeyboard(view_, control)) return true;
+            if (opensMenu(view_, control)) {
+                popupMenu(control, reinterpret_cast<const GdkEvent *>(event));
+                return true;
+            }
+            return false;
+        case GDK_KEY_Up:
+        case GDK_KEY_Left:
+            return stepEntry(view_, control, -1);
+        case GDK_KEY_Down:
+        case GDK_KEY_Right:
+            return stepEntry(view_, control, 1);
+        default:
+            return false;
+    }
 }
 
 void PanelWindow::showNewMessages() {
@@ -631,6 +696,7 @@ void PanelWindow::noteChanges() {
 
 void PanelWindow::afterAction() {
     showNewMessages();
+    if (view_.isOpen()) describeFocus(area_, view_, focused_);
     noteChanges();
     if (!view_.isOpen()) {
         if (editing_) endEditing();

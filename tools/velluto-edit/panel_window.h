@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,9 @@ class PanelWindow {
 
     // Shows the window and runs its events until the panel is closed.
     void run();
+    // Ctrl+Z outside a field asks `undo`; when it answers true the panel is cancelled (to be
+    // opened again on the state before the change).
+    void setUndo(std::function<bool()> undo) { undo_ = std::move(undo); }
     GtkWindow *window() const { return GTK_WINDOW(window_); }
 
   private:
@@ -54,14 +58,16 @@ class PanelWindow {
     void popupMenu(int control, const GdkEvent *event);
     void chooseColour(int control);
 
-    std::vector<Field> fields() const;
     hostsim::PixelRect fieldRect(const Field &field) const;
     std::string fieldText(const Field &field) const;
     void beginEditing(const Field &field);
     // Hands the typed text to the panel; false when it was refused (editing goes on).
     bool commitEditing();
     void endEditing();
+    // Tab and Shift+Tab: to the next control (typed fields get their entry).
     void editNext(int direction);
+    // Space and the arrows on the focused control; false when the key means nothing there.
+    bool keyOnFocused(const GdkEventKey *event);
 
     // After every action: messages the plug-in gave are shown, the raster is shown again, and
     // a closed panel ends the loop.
@@ -79,7 +85,9 @@ class PanelWindow {
     GtkWidget *area_ = nullptr;
     GtkWidget *entry_ = nullptr;
     std::optional<Field> editing_;
-    int sliding_ = -1;  // the slider being dragged
+    std::optional<int> focused_;
+    std::function<bool()> undo_;  // a control with the keyboard's focus, not typed into
+    int sliding_ = -1;            // the slider being dragged
     GMainLoop *loop_ = nullptr;
     std::size_t &messagesShown_;
     bool reused_ = false;

@@ -20,6 +20,7 @@ namespace edit {
 namespace {
 
 constexpr int kPreviewWidth = 320;
+constexpr int kPreviewSceneHeight = 240;  // the preview scene's, below
 constexpr int kPreviewSamples = 4;
 constexpr const char *kStreamFileName = "edited.stream";
 
@@ -53,10 +54,9 @@ bool previewOfScene(const LoadedTarget &loaded, const std::filesystem::path &str
     source.kind = render::InstanceSource::Kind::Stream;
     source.file = streamFile;
     scene.frames.last = scene.frames.first;
-    if (scene.image.width > kPreviewWidth) {
-        scene.image.height = std::max(1, scene.image.height * kPreviewWidth / scene.image.width);
-        scene.image.width = kPreviewWidth;
-    }
+    const PreviewSize size = previewSize(loaded);
+    scene.image.width = size.width;
+    scene.image.height = size.height;
     scene.image.samples = std::min(scene.image.samples, kPreviewSamples);
     return true;
 }
@@ -126,6 +126,15 @@ std::string PreviewRenderer::render(const std::vector<char> &stream,
     render::RenderSummary summary;
     if (!render::renderScene(scene_, shapes, surfaces, options, summary, error)) return error;
     return {};
+}
+
+PreviewSize previewSize(const LoadedTarget &loaded) {
+    if (loaded.target.kind != EditTarget::Kind::SceneInstance) {
+        return {kPreviewWidth, kPreviewSceneHeight};
+    }
+    const render::Scene &scene = loaded.scene;
+    if (scene.image.width <= kPreviewWidth) return {scene.image.width, scene.image.height};
+    return {kPreviewWidth, std::max(1, scene.image.height * kPreviewWidth / scene.image.width)};
 }
 
 const char *previewSceneText() {

@@ -35,6 +35,13 @@ class PreviewRenderer {
     render::Scene scene_;
 };
 
+struct PreviewSize {
+    int width = 0;
+    int height = 0;
+};
+// The size of the preview's pictures of this target.
+PreviewSize previewSize(const LoadedTarget &loaded);
+
 // The scene a preset or stream is shown in; its sphere's entry names "edited.stream" beside
 // the scene file.
 const char *previewSceneText();

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -57,11 +58,10 @@ class ShadowUser final : public hostsim::PanelUser {
 };
 
 // The steps, then OK on the main panel: the instance then holds the panel's settings.
-std::string performSteps(render::PluginHost &plugin, EditedInstance &instance,
-                         const std::string &request, int &page) {
-    const json parsed = json::parse(request, nullptr, false);
-    if (!parsed.is_array()) return "a request is a JSON array of steps";
-    json steps = parsed;
+std::string performSteps(render::PluginHost &plugin, EditedInstance &instance, const json &group,
+                         int &page) {
+    if (!group.is_array()) return "a group of steps is a JSON array";
+    json steps = group;
     steps.push_back("ok");
     std::string error;
     std::optional<hostsim::ScriptUser> read =
@@ -84,6 +84,11 @@ bool writeStream(const std::filesystem::path &path, const std::vector<char> &str
     return static_cast<bool>(file);
 }
 
+std::vector<char> readStream(const std::filesystem::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 int servePreviews(render::PluginHost &plugin, EditedInstance &instance, const LoadedTarget &loaded,
@@ -91,24 +96,49 @@ int servePreviews(render::PluginHost &plugin, EditedInstance &instance, const Lo
     PreviewRenderer renderer(plugin);
     std::string error;
     const bool prepared = renderer.prepare(loaded, error);
-    const std::filesystem::path streamFile = folder / "settings.stream";
     int pictures = 0;
+    int saved = 0;
     int page = -1;  // the page the window shows; at first the one the panel opens on
-    std::string request;
-    while (std::getline(std::cin, request)) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const json request = json::parse(line, nullptr, false);
+        std::string problem = prepared ? std::string() : error;
+        json streams = json::array();
+        if (problem.empty() && request.is_object() && request.contains("reset")) {
+            // Back to a state this process saved before (the window's undo).
+            const std::vector<char> stream = readStream(request["reset"].get<std::string>());
+            if (stream.empty() || !instance.replace(stream)) problem = "cannot go back";
+        } else if (problem.empty()) {
+            const json groups = request.is_array() ? json::array({request})
+                                                   : request.value("groups", json::array());
+            for (const json &group : groups) {
+                problem = performSteps(plugin, instance, group, page);
+                if (!problem.empty()) break;
+                const std::filesystem::path file =
+                    folder / ("settings-" + std::to_string(saved++) + ".stream");
+                if (!writeStream(file, instance.save())) {
+                    problem = file.string() + ": cannot be written";
+                    break;
+                }
+                streams.push_back(file.string());
+            }
+        }
         json answer;
-        std::string problem = prepared ? performSteps(plugin, instance, request, page) : error;
         if (problem.empty()) {
             const std::vector<char> stream = instance.save();
+            const std::filesystem::path latest = folder / "settings.stream";
             const std::filesystem::path picture =
                 folder / ("preview-" + std::to_string(pictures++ % kPictureNames) + ".png");
-            if (!writeStream(streamFile, stream)) {
-                problem = streamFile.string() + ": cannot be written";
+            if (!writeStream(latest, stream)) {
+                problem = latest.string() + ": cannot be written";
             } else {
                 problem = renderer.render(stream, picture);
             }
-            if (problem.empty())
-                answer = {{"picture", picture.string()}, {"stream", streamFile.string()}};
+            if (problem.empty()) {
+                answer = {{"picture", picture.string()},
+                          {"stream", latest.string()},
+                          {"streams", streams}};
+            }
         }
         if (!problem.empty()) answer = {{"error", problem}};
         if (!writeLine(replyFd, answer.dump())) return 1;

@@ -115,9 +115,9 @@ std::string settingTooltip(const std::string &label) {
     return {};
 }
 
-void attachSettingTooltips(GtkWidget *panel, hostsim::PanelView &view) {
+gulong attachSettingTooltips(GtkWidget *panel, hostsim::PanelView &view) {
     gtk_widget_set_has_tooltip(panel, TRUE);
-    g_signal_connect(panel, "query-tooltip", G_CALLBACK(onQueryTooltip), &view);
+    return g_signal_connect(panel, "query-tooltip", G_CALLBACK(onQueryTooltip), &view);
 }
 
 }  // namespace edit

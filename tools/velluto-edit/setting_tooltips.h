@@ -14,7 +14,8 @@ namespace edit {
 std::string settingTooltip(const std::string &label);
 
 // Shows settingTooltip() for the control under the pointer, anywhere in `panel` (the widget
-// holding the panel's raster, raster pixels from its top left).
-void attachSettingTooltips(GtkWidget *panel, hostsim::PanelView &view);
+// holding the panel's raster, raster pixels from its top left). Answers the handler, to be
+// disconnected before the view goes.
+gulong attachSettingTooltips(GtkWidget *panel, hostsim::PanelView &view);
 
 }  // namespace edit

@@ -44,9 +44,13 @@ class GtkWindowUser final : public WindowUser {
     void run(hostsim::PanelView &view) override {
         const bool main = view.depth() == 0;
         if (main && mainWindow_ == nullptr) mainWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        if (main && dress_ != nullptr) dress_->restorePage(view);
         PanelWindow window(view, top(), messagesShown_, main ? mainWindow_ : nullptr,
                            main ? &changes_ : nullptr);
-        if (main && dress_ != nullptr) dress_->dress(window.window(), view);
+        if (main && dress_ != nullptr) {
+            dress_->dress(window.window(), view);
+            window.setUndo([this] { return dress_->prepareUndo(); });
+        }
         windows_.push_back(window.window());
         // Told over the window once it is on the screen, so the user sees what it is about.
         if (main && !pendingMissing_.empty()) {
@@ -59,6 +63,7 @@ class GtkWindowUser final : public WindowUser {
                 this);
         }
         window.run();
+        if (main && dress_ != nullptr) dress_->undress();
         windows_.pop_back();
         // A sub-panel's OK hands its changes to the panel below.
         if (!main && view.closedWithOk().value_or(false)) changes_.mark();

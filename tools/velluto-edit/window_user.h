@@ -29,10 +29,9 @@ class WindowUser : public hostsim::PanelUser {
 // Also gives the host GTK's file chooser for "File Request" and file buttons (starting in
 // `folder` when the plug-in names none), and a small window for the envelope editor. The main
 // panel's window outlives each opening of the panel, so that a panel opened again after a
-// failed write appears in the same window. `dress` (may be null) dresses the main panel's
-// window: its title, the live preview, tooltips.
+// failed write appears in the same window. `dress` (may be null) dresses that window.
 std::unique_ptr<WindowUser> makeWindowUser(hostsim::Host &host, UnsavedChanges &changes,
                                            const std::filesystem::path &folder,
-                                           MainWindowDress *dress);
+                                           MainWindowDress *dress = nullptr);
 
 }  // namespace edit

@@ -22,7 +22,7 @@ namespace {
 using namespace edit_test;
 using nlohmann::json;
 
-constexpr int kExitFailure = 3;  // a file that cannot be written
+constexpr int kExitFailure = 3;  // the file could not be written
 
 std::vector<std::string> linesOf(const std::string &text) {
     std::vector<std::string> lines;

@@ -14,8 +14,10 @@
 #include "edited_instance.h"
 #include "hostsim/panels/panel_view.h"
 #include "main_window_dress.h"
+#include "panel_accessibles.h"
 #include "plugin_host.h"
 #include "preview_render.h"
+#include "window_keyboard.h"
 #include "x_display.h"
 
 namespace {
@@ -49,7 +51,9 @@ struct MainPanelLayout {
     Point disable, diffuseTab, negativeImage, opacityField, sizeField, edgeKnob, edgeTrackMiddle,
         okButton;
     Point alphaSize, opacityEnvelope, velocityEnvelope, textureTypePopup, ignoreImage,
-        fixedValueField;
+        fixedValueField, pixelBlending;
+    // Tab's stops from no focus, on the Color page: where these three are.
+    int compositeStop = -1, opacityStop = -1, negativeStop = -1;
     // The "Alpha Size" sub-panel.
     Point enableAlphaSize, subPanelOk;
 };
@@ -105,6 +109,16 @@ bool learnLayout(MainPanelLayout &layout, std::string &error) {
             layout.velocityEnvelope = centre(view, view.valueRect(*velocity));
             layout.textureTypePopup = centre(view, view.valueRect(*textureType));
             layout.ignoreImage = centre(view, view.valueRect(*ignoreImage));
+            if (const auto blending = view.find("Pixel Blending  ")) {
+                layout.pixelBlending = centre(view, view.valueRect(*blending));
+            }
+            const std::vector<edit::FocusStop> stops = edit::focusStops(view);
+            for (int i = 0; i < static_cast<int>(stops.size()); ++i) {
+                const int c = stops[static_cast<std::size_t>(i)].control;
+                if (c == *negative) layout.negativeStop = i;
+                if (c == *opacity) layout.opacityStop = i;
+                if (view.label(c) == "Composite Mode  ") layout.compositeStop = i;
+            }
             layout.fixedValueField = centre(view, view.parts(*fixedValue)[0]);
             view.click(*alphaSize);
         }
@@ -132,15 +146,17 @@ class WindowEdit : public EditToolTest {
     }
 
     // The main window is titled by the file, until a change marks it.
-    std::unique_ptr<BackgroundRun> startTool(const fs::path &file) {
-        title_ = edit::windowTitle(file.filename().string(), false);
-        return std::make_unique<BackgroundRun>(
-            display_->name(), std::vector<std::string>{VELLUTO_EDIT_EXECUTABLE, file.string()},
-            path("tool").string());
+    std::unique_ptr<BackgroundRun> startTool(const fs::path &file,
+                                             const std::vector<std::string> &more = {}) {
+        subject_ = file.filename().string();
+        title_ = edit::windowTitle(subject_, false);
+        std::vector<std::string> arguments{VELLUTO_EDIT_EXECUTABLE, file.string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return std::make_unique<BackgroundRun>(display_->name(), arguments, path("tool").string());
     }
     // With other arguments; `title` is the main window's.
-    std::unique_ptr<BackgroundRun> startTool(const std::vector<std::string> &arguments,
-                                             const std::string &title) {
+    std::unique_ptr<BackgroundRun> startToolWith(const std::vector<std::string> &arguments,
+                                                 const std::string &title) {
         title_ = title;
         std::vector<std::string> words{VELLUTO_EDIT_EXECUTABLE};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -174,6 +190,10 @@ class WindowEdit : public EditToolTest {
         return json::parse(readText(out), nullptr, false);
     }
 
+    // The main window's title once a change marks it.
+    std::string markedTitle() const { return edit::windowTitle(subject_, true); }
+
+    std::string subject_;
     std::string title_;
     static std::unique_ptr<XDisplay> display_;
     static std::string problem_;      // no X server: the tests are skipped
@@ -347,8 +367,8 @@ TEST_F(WindowEdit, OkButtonWritesTheNewPreset) {
 // elsewhere, and the chooser's file gets the edit.
 TEST_F(WindowEdit, FailedWriteOffersToSaveElsewhere) {
     const fs::path unwritable = path("no-such-folder") / "look.vlt";
-    auto tool = startTool({path("look.vlt").string(), "-o", unwritable.string()},
-                          edit::windowTitle("look.vlt", false));
+    auto tool = startToolWith({path("look.vlt").string(), "-o", unwritable.string()},
+                              edit::windowTitle("look.vlt", false));
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
@@ -463,8 +483,8 @@ TEST_F(WindowEdit, TitleNamesTheFileAndMarksUnsavedChanges) {
 
 TEST_F(WindowEdit, SceneInstanceTitleNamesTheSceneAndTheObject) {
     const fs::path scene = fs::path(VELLUTO_EXAMPLES_DIR) / "scenes/basic.json";
-    auto tool = startTool({scene.string(), "--object", "Ball", "-o", path("out.json").string()},
-                          "basic.json: Ball \u2014 Velluto");
+    auto tool = startToolWith({scene.string(), "--object", "Ball", "-o", path("out.json").string()},
+                              "basic.json: Ball \u2014 Velluto");
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(x("key Escape"), 0);
@@ -527,8 +547,8 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     const int width = cairo_image_surface_get_width(expected.get());
     const int height = cairo_image_surface_get_height(expected.get());
 
-    auto tool = startTool(std::vector<std::string>{"--stream", path("live.stream").string()},
-                          "live.stream \u2014 Velluto");
+    auto tool =
+        startToolWith({"--stream", path("live.stream").string()}, "live.stream \u2014 Velluto");
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
@@ -555,6 +575,143 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
+}
+
+// Tab and Shift+Tab go through the controls in reading order; the arrows step a popup, Space
+// ticks a check box, typed fields take their text when Tab leaves them.
+TEST_F(WindowEdit, KeyboardReachesEveryKindOfControl) {
+    ASSERT_GE(layout_.compositeStop, 0);
+    ASSERT_LT(layout_.compositeStop, layout_.opacityStop);
+    ASSERT_LT(layout_.opacityStop, layout_.negativeStop);
+    const auto tabs = [](int count) {
+        std::string keys = "key --delay 40";
+        for (int i = 0; i < count; ++i) keys += " Tab";
+        return keys;
+    };
+    auto tool = startTool(path("keys.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(x(moveTo(window, {2, 2})), 0);  // keys go to the window under the pointer
+    EXPECT_EQ(x(tabs(layout_.compositeStop + 1)), 0);
+    EXPECT_EQ(x("key Down"), 0);  // "Normal" to "Multiply"
+    EXPECT_EQ(x(tabs(layout_.opacityStop - layout_.compositeStop)), 0);
+    EXPECT_EQ(x("type --delay 30 55"), 0);
+    EXPECT_EQ(x(tabs(layout_.negativeStop - layout_.opacityStop)), 0);
+    EXPECT_EQ(x("key space"), 0);
+    // Back once and forth once: Shift+Tab leaves the check box as it was.
+    EXPECT_EQ(x("key --delay 40 shift+Tab Tab"), 0);
+    EXPECT_EQ(x("key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json color = presetJson(path("keys.vlt"))["channels"]["Color"];
+    EXPECT_EQ(color.value("compositeMode", ""), "Multiply");
+    EXPECT_EQ(color.value("textureOpacity", -1), 55);
+    EXPECT_EQ(color.value("negativeImage", false), true);
+}
+
+// Ctrl+Z undoes the last change, and only it, on the page the panel showed; undoing every
+// change takes the title's mark away.
+TEST_F(WindowEdit, CtrlZUndoesTheLastChange) {
+    auto tool = startTool(path("undone.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Color
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 40"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Diffuse
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);  // Diffuse's Negative Image
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x("key ctrl+z"), 0);  // Diffuse's opacity
+    own(display_->captureSettled(window));
+    // Still on the Diffuse page: a click there is Diffuse's.
+    EXPECT_EQ(clickAt(window, layout_.pixelBlending), 0);
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json channels = presetJson(path("undone.vlt"))["channels"];
+    EXPECT_EQ(channels["Color"].value("negativeImage", false), true);
+    EXPECT_EQ(channels["Diffuse"].value("negativeImage", false), false);
+    EXPECT_EQ(channels["Diffuse"].value("textureOpacity", -1), 100);
+    EXPECT_EQ(channels["Diffuse"].value("pixelBlending", true), false);
+}
+
+TEST_F(WindowEdit, UndoingEveryChangeTakesTheMarkAway) {
+    auto tool = startTool(path("back.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(display_->findWindow(markedTitle(), kStartSeconds), window);
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);
+    EXPECT_EQ(display_->findWindow(title_, kStartSeconds), window);
+    EXPECT_EQ(x("key Escape"), 0);
+    EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
+}
+
+// Assistive tools see every control of the panel: named, with a role, and whether it can be
+// used now (the raster's accessible in this process, on the tests' display).
+TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
+    render::PluginHost plugin;
+    std::string error;
+    ASSERT_TRUE(plugin.start(VELLUTO_MODULE_PATH, error)) << error;
+    edit::EditedInstance instance(plugin);
+    ASSERT_TRUE(instance.create({}));
+    const auto hasState = [](AtkObject *object, AtkStateType state) {
+        AtkStateSet *states = atk_object_ref_state_set(object);
+        const bool has = atk_state_set_contains_state(states, state);
+        g_object_unref(states);
+        return has;
+    };
+    plugin.host().panels().setUser([&](hostsim::PanelView &view) {
+        GtkWidget *area = edit::newPanelArea();
+        g_object_ref_sink(area);
+        edit::setPanelAreaView(area, &view);
+        AtkObject *raster = gtk_widget_get_accessible(area);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_EQ(atk_object_get_n_accessible_children(raster), view.controlCount());
+        const auto child = [&](const char *label) {
+            return atk_object_ref_accessible_child(raster, *view.find(label));
+        };
+        AtkObject *negative = child("Negative Image");
+        EXPECT_STREQ(atk_object_get_name(negative), "Negative Image, check box, not ticked");
+        EXPECT_EQ(atk_object_get_role(negative), ATK_ROLE_CHECK_BOX);
+        EXPECT_TRUE(hasState(negative, ATK_STATE_SHOWING));
+        EXPECT_TRUE(hasState(negative, ATK_STATE_ENABLED));
+        EXPECT_FALSE(hasState(negative, ATK_STATE_CHECKED));
+        // Pressed by an assistive tool: done from the main loop, by the window's own press.
+        int pressed = -1;
+        edit::setPanelAreaPress(area, [&](int control) {
+            pressed = control;
+            view.click(control);
+        });
+        ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(negative)), 1);
+        EXPECT_STREQ(atk_action_get_name(ATK_ACTION(negative), 0), "press");
+        EXPECT_TRUE(atk_action_do_action(ATK_ACTION(negative), 0));
+        EXPECT_EQ(pressed, -1) << "not inside the tool's call";
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        EXPECT_EQ(pressed, *view.find("Negative Image"));
+        EXPECT_TRUE(hasState(negative, ATK_STATE_CHECKED));
+        AtkObject *invert = child("Invert  ");  // ghosted while Edge Opacity is 100
+        EXPECT_TRUE(hasState(invert, ATK_STATE_SHOWING));
+        EXPECT_FALSE(hasState(invert, ATK_STATE_ENABLED));
+        AtkObject *fixed = child("Fixed Value (%) ");  // hidden on the Color page
+        EXPECT_FALSE(hasState(fixed, ATK_STATE_SHOWING));
+        AtkObject *opacity = child("Texture Opacity (%)  ");
+        EXPECT_EQ(atk_object_get_role(opacity), ATK_ROLE_SLIDER);
+        EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(opacity)), 0);  // typed into, not pressed
+        EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(invert)), 0);   // ghosted
+        EXPECT_EQ(atk_object_get_parent(opacity), raster);
+        for (AtkObject *each : {negative, invert, fixed, opacity}) g_object_unref(each);
+        // A closed panel has no controls to show.
+        edit::setPanelAreaView(area, nullptr);
+        EXPECT_EQ(atk_object_get_n_accessible_children(raster), 0);
+        gtk_widget_destroy(area);
+        g_object_unref(area);
+        view.cancel();
+    });
+    plugin.openInterface(instance.handle());
 }
 
 }  // namespace

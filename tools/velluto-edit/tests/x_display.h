@@ -25,10 +25,10 @@ class XDisplay {
     unsigned long findWindow(const std::string &title, double seconds) const;
     // Whether no window with this title is on the screen any more, within `seconds`.
     bool waitUntilGone(const std::string &title, double seconds) const;
-    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
-    void requestClose(unsigned long window) const;
     // A window property of 32-bit items (such as _MOTIF_WM_HINTS); empty when it has none.
     std::vector<unsigned long> property(unsigned long window, const std::string &name) const;
+    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    void requestClose(unsigned long window) const;
     // The window's pixels as an ARGB32 surface (to be destroyed by the caller); null on failure.
     cairo_surface_t *capture(unsigned long window) const;
     // Captures until two captures in a row agree: the program has caught up with its input.
