@@ -100,7 +100,11 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
         // The picture the last opening left, and its handler, give way to this panel.
         g_signal_handlers_disconnect_matched(window_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                              reinterpret_cast<gpointer>(&frozenDelete), nullptr);
-        if (GtkWidget *old = gtk_bin_get_child(GTK_BIN(window_))) gtk_widget_destroy(old);
+        // Removed, not destroyed: widgets others keep in it (the live preview's picture) stay
+        // usable to them.
+        if (GtkWidget *old = gtk_bin_get_child(GTK_BIN(window_))) {
+            gtk_container_remove(GTK_CONTAINER(window_), old);
+        }
     }
     gtk_window_set_title(GTK_WINDOW(window_), trimmed(view.title()).c_str());
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
@@ -156,6 +160,10 @@ gboolean PanelWindow::frozenDelete(GtkWidget *, GdkEvent *, gpointer) {
 void PanelWindow::freeze() {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(area_, this);
+    // Whatever was attached with this panel's view (the settings' tooltips) goes with it: the
+    // view ends with the panel, the picture stays.
+    g_signal_handlers_disconnect_by_data(fixed_, &view_);
+    gtk_widget_set_has_tooltip(fixed_, FALSE);
     if (entry_ != nullptr) gtk_widget_destroy(entry_);
     entry_ = nullptr;
     // The panel's raster goes with the panel: the window keeps a copy of its last state.

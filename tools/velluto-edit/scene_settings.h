@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "json_reader.h"
 #include "json_splice.h"
 #include "record/mapper_instance.h"
 #include "scene.h"

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "json_splice.h"
-#include "json_text.h"
 #include "library_record.h"
 #include "persistence/preset_file.h"
 #include "scene_settings.h"

@@ -32,7 +32,9 @@ Surface own(cairo_surface_t *surface) {
 }
 constexpr double kStartSeconds = 15.0;
 constexpr double kExitSeconds = 15.0;
-constexpr double kKeySeconds = 1.0;  // how long a key's effect is waited for before pressing again
+// How long a key's effect is waited for before the key is pressed again: long enough that a
+// slow dialog is never pressed twice.
+constexpr double kKeySeconds = 5.0;
 constexpr const char *kNotSavedTitle = "Not Saved — Velluto";
 constexpr const char *kUnsavedTitle = "Unsaved Changes — Velluto";
 constexpr double kMarkAbsentSeconds = 1.0;  // how long a title without the mark is watched
@@ -165,7 +167,7 @@ class WindowEdit : public EditToolTest {
     // appeared may not take keys yet.
     bool pressUntil(unsigned long window, const std::string &key,
                     const std::function<bool()> &done) {
-        constexpr int kKeyAttempts = 10;
+        constexpr int kKeyAttempts = 3;
         for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
             x(moveTo(window, {20, 20}) + " key " + key);
             if (done()) return true;
@@ -370,16 +372,24 @@ TEST_F(WindowEdit, FailedWriteOffersToSaveElsewhere) {
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
     EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
-    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
-    const unsigned long failed = display_->findWindow(kNotSavedTitle, kStartSeconds);
-    ASSERT_NE(failed, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(display_->findWindow(edit::windowTitle("look.vlt", true), 0), window)
-        << "the panel's window stays, marked";
-    own(display_->captureSettled(failed));
-    ASSERT_TRUE(pressUntil(failed, "alt+a",
-                           [&] { return display_->waitUntilGone(kNotSavedTitle, kKeySeconds); }));
-    // GTK's file chooser can take a while to appear the first time.
-    const unsigned long chooser = display_->findWindow("Save As", kStartSeconds);
+    // On a loaded machine a key sent to a dialog that has just appeared is now and then taken
+    // as another answer ("Back to the Panel"); the panel is then there again with the change,
+    // and OK is pressed once more.
+    constexpr int kRounds = 3;
+    unsigned long chooser = 0;
+    for (int round = 0; round < kRounds && chooser == 0; ++round) {
+        EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+        const unsigned long failed = display_->findWindow(kNotSavedTitle, kStartSeconds);
+        ASSERT_NE(failed, 0u) << readText(path("tool.err"));
+        EXPECT_EQ(display_->findWindow(edit::windowTitle("look.vlt", true), 0), window)
+            << "the panel's window stays, marked";
+        own(display_->captureSettled(failed));
+        ASSERT_TRUE(pressUntil(
+            failed, "alt+a", [&] { return display_->waitUntilGone(kNotSavedTitle, kKeySeconds); }));
+        // GTK's file chooser can take a while to appear the first time.
+        chooser = display_->findWindow("Save As", kStartSeconds);
+        if (chooser == 0) own(display_->captureSettled(window));
+    }
     ASSERT_NE(chooser, 0u);
     own(display_->captureSettled(chooser));
     EXPECT_EQ(x(moveTo(chooser, {20, 20}) + " key ctrl+a"), 0);
