@@ -63,7 +63,7 @@ void previewRedraw(benchmark::State &state, int channel, bool adjust) {
 void BM_PreviewRedrawLuminance(benchmark::State &state) {
     previewRedraw(state, velluto::kDiffuse, false);
 }
-void BM_PreviewRedrawColourAdjusted(benchmark::State &state) {
+void BM_PreviewRedrawColorAdjusted(benchmark::State &state) {
     previewRedraw(state, velluto::kColor, true);
 }
 
@@ -79,7 +79,7 @@ void BM_TabSwitch(benchmark::State &state) {
 }
 
 BENCHMARK(BM_PreviewRedrawLuminance)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewRedrawColourAdjusted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewRedrawColorAdjusted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,7 +82,7 @@ HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 posit
 // The bilinear filters of one level, colour and luminance, as types that trilinear lookups
 // apply to two levels, inlined: `at` filters one level, `blend` two.
 template <class T>
-struct ColourFilter {
+struct ColorFilter {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         return sampleBilinear<T>(level, position);
     }
@@ -95,7 +95,7 @@ struct ColourFilter {
 
 // Half images keep their coarser levels as floats.
 template <>
-struct ColourFilter<TexelHalf> {
+struct ColorFilter<TexelHalf> {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
         if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
         return sampleBilinear<TexelFloat3>(level, position);
@@ -241,13 +241,13 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
 
 [[gnu::noinline]] void anyTrilinearRgb(const ImageEntry &entry, Double2 position, double width,
                                        double rgb[3]) {
-    storeRgb(wrappedTrilinear<ColourFilter>(entry, position, width), rgb);
+    storeRgb(wrappedTrilinear<ColorFilter>(entry, position, width), rgb);
 }
 
 // Half images keep their coarser levels as floats: only level 0 is halves.
 template <class T>
-HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const LevelView &coarse,
-                                                 const CellPair &cells, float t) {
+HOSTSIM_HOT_INLINE Lanes interiorTrilinearColor(const LevelView &fine, const LevelView &coarse,
+                                                const CellPair &cells, float t) {
     if constexpr (std::is_same_v<T, TexelHalf>) {
         if (fine.format == TexelFormat::Half) {
             return interiorTrilinear<TexelHalf, TexelFloat3>(fine, coarse, cells, t);
@@ -261,16 +261,16 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColour(const LevelView &fine, const Le
 [[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
                                     double rgb[3]) {
     const LevelOfDetail lod = levelOfDetail(width);
-    Lanes colour;
+    Lanes color;
     const bool plain = plainTrilinear(
         entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
-            colour = forFormat(entry, [&]<class T>() {
-                return interiorTrilinearColour<T>(fine, coarse, cells, t);
+            color = forFormat(entry, [&]<class T>() {
+                return interiorTrilinearColor<T>(fine, coarse, cells, t);
             });
         });
     if (plain) [[likely]]
-        return storeRgb(colour, rgb);
+        return storeRgb(color, rgb);
     anyTrilinearRgb(entry, position, width, rgb);
 }
 
@@ -301,9 +301,9 @@ void spotRgbSlot(host::ImageHandle image, double x, double y, double width, int 
         return;
     }
     const Double2 position{x, y};
-    Lanes colour;
-    if (isOneTexelBlend(width, blend) && plainBilinear(*entry, position, colour)) [[likely]]
-        return storeRgb(colour, rgb);
+    Lanes color;
+    if (isOneTexelBlend(width, blend) && plainBilinear(*entry, position, color)) [[likely]]
+        return storeRgb(color, rgb);
     if (isTrilinear(*entry, width, blend)) return trilinearRgb(*entry, position, width, rgb);
     anySpotRgb(*entry, position, width, blend, rgb);
 }

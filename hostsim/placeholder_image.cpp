@@ -21,9 +21,9 @@ host::ImageHandle addPlaceholderImage(ImageList &list, const std::string &fileNa
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t *colour = ((x / kSquare + y / kSquare) % 2 == 0) ? kMagenta : kGrey;
+            const std::uint8_t *color = ((x / kSquare + y / kSquare) % 2 == 0) ? kMagenta : kGrey;
             std::uint8_t *pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-            for (int i = 0; i < 3; ++i) pixel[i] = colour[i];
+            for (int i = 0; i < 3; ++i) pixel[i] = color[i];
         }
     }
     return list.addBytes(std::filesystem::path(fileName).filename().string(), fileName, width,

@@ -33,11 +33,11 @@ void paintButton(PanelCanvas &canvas, const PixelRect &rect, std::string_view te
     canvas.textCentred(text, rect, on && !ink.ghosted ? kOnText : ink.text);
 }
 
-void paintDownArrow(PanelCanvas &canvas, const PixelRect &rect, Rgb colour) {
+void paintDownArrow(PanelCanvas &canvas, const PixelRect &rect, Rgb color) {
     const int centreX = rect.right() - 9;
     const int top = rect.y + rect.height / 2 - 2;
     for (int row = 0; row < 4; ++row) {
-        canvas.fill({centreX - 3 + row, top + row, 7 - 2 * row, 1}, colour);
+        canvas.fill({centreX - 3 + row, top + row, 7 - 2 * row, 1}, color);
     }
 }
 

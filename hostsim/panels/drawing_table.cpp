@@ -21,17 +21,17 @@ std::optional<PanelCanvas> canvasOf(host::PanelHandle handle, const char *caller
     return PanelCanvas(*panel);
 }
 
-Rgb codeColour(int colour) {
-    switch (colour) {
-        case host::kColourBackground:
+Rgb codeColor(int color) {
+    switch (color) {
+        case host::kColorBackground:
             return look::kBackground;
-        case host::kColourText:
+        case host::kColorText:
             return look::kText;
-        case host::kColourHighlight:
+        case host::kColorHighlight:
             return look::kHighlight;
         default:
             if (PanelServices *services = PanelServices::active()) {
-                services->problem("drawing: unknown colour code " + std::to_string(colour));
+                services->problem("drawing: unknown colour code " + std::to_string(color));
             }
             return look::kText;
     }
@@ -41,12 +41,12 @@ void rgbPixel(host::PanelHandle panel, int r, int g, int b, int x, int y) {
     if (auto canvas = canvasOf(panel, "rgbPixel")) canvas->pixel(x, y, {r, g, b});
 }
 
-void line(host::PanelHandle panel, int colour, int x1, int y1, int x2, int y2) {
-    if (auto canvas = canvasOf(panel, "line")) canvas->line(x1, y1, x2, y2, codeColour(colour));
+void line(host::PanelHandle panel, int color, int x1, int y1, int x2, int y2) {
+    if (auto canvas = canvasOf(panel, "line")) canvas->line(x1, y1, x2, y2, codeColor(color));
 }
 
-void box(host::PanelHandle panel, int colour, int x, int y, int w, int h) {
-    if (auto canvas = canvasOf(panel, "box")) canvas->fill({x, y, w, h}, codeColour(colour));
+void box(host::PanelHandle panel, int color, int x, int y, int w, int h) {
+    if (auto canvas = canvasOf(panel, "box")) canvas->fill({x, y, w, h}, codeColor(color));
 }
 
 void rgbBox(host::PanelHandle panel, int r, int g, int b, int x, int y, int w, int h) {
@@ -71,9 +71,9 @@ int textWidthEntry(host::PanelHandle /*panel*/, const char *text) {
     return text == nullptr ? 0 : textWidth(text);
 }
 
-void text(host::PanelHandle panel, const char *text, int colour, int x, int y) {
+void text(host::PanelHandle panel, const char *text, int color, int x, int y) {
     if (text == nullptr) return;
-    if (auto canvas = canvasOf(panel, "text")) canvas->text(text, x, y, codeColour(colour));
+    if (auto canvas = canvasOf(panel, "text")) canvas->text(text, x, y, codeColor(color));
 }
 
 host::DrawingTable table = [] {

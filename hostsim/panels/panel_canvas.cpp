@@ -17,15 +17,15 @@ PixelRect PanelCanvas::toRaster(const PixelRect &rect) const {
     return {rect.x + area_.x, rect.y + area_.y, rect.width, rect.height};
 }
 
-void PanelCanvas::pixel(int x, int y, Rgb colour) {
-    raster_.setPixel(x + area_.x, y + area_.y, colour, area_);
+void PanelCanvas::pixel(int x, int y, Rgb color) {
+    raster_.setPixel(x + area_.x, y + area_.y, color, area_);
 }
 
-void PanelCanvas::fill(const PixelRect &rect, Rgb colour) {
-    raster_.fill(toRaster(rect), colour, area_);
+void PanelCanvas::fill(const PixelRect &rect, Rgb color) {
+    raster_.fill(toRaster(rect), color, area_);
 }
 
-void PanelCanvas::line(int x1, int y1, int x2, int y2, Rgb colour) {
+void PanelCanvas::line(int x1, int y1, int x2, int y2, Rgb color) {
     // Bresenham: exact pixels, no smoothing, as a panel's lines are.
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
@@ -33,7 +33,7 @@ void PanelCanvas::line(int x1, int y1, int x2, int y2, Rgb colour) {
     const int stepY = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        pixel(x1, y1, colour);
+        pixel(x1, y1, color);
         if (x1 == x2 && y1 == y2) return;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -67,17 +67,17 @@ void PanelCanvas::separator(int x, int y, int width) {
     fill({x, y + 1, width, 1}, look::kHighlight);
 }
 
-void PanelCanvas::text(std::string_view text, int x, int y, Rgb colour) {
+void PanelCanvas::text(std::string_view text, int x, int y, Rgb color) {
     cairo_t *cairo = raster_.cairo();
     if (cairo == nullptr) return;
     cairo_save(cairo);
     cairo_rectangle(cairo, area_.x, area_.y, area_.width, area_.height);
     cairo_clip(cairo);
-    drawText(cairo, text, x + area_.x, y + area_.y, colour);
+    drawText(cairo, text, x + area_.x, y + area_.y, color);
     cairo_restore(cairo);
 }
 
-void PanelCanvas::textIn(std::string_view text, const PixelRect &rect, int inset, Rgb colour) {
+void PanelCanvas::textIn(std::string_view text, const PixelRect &rect, int inset, Rgb color) {
     cairo_t *cairo = raster_.cairo();
     if (cairo == nullptr) return;
     const PixelRect target = toRaster(rect);
@@ -86,12 +86,12 @@ void PanelCanvas::textIn(std::string_view text, const PixelRect &rect, int inset
     cairo_clip(cairo);
     cairo_rectangle(cairo, target.x, target.y, target.width, target.height);
     cairo_clip(cairo);
-    drawText(cairo, text, target.x + inset, target.y + (target.height - textHeight()) / 2, colour);
+    drawText(cairo, text, target.x + inset, target.y + (target.height - textHeight()) / 2, color);
     cairo_restore(cairo);
 }
 
-void PanelCanvas::textCentred(std::string_view text, const PixelRect &rect, Rgb colour) {
-    textIn(text, rect, (rect.width - textWidth(text)) / 2, colour);
+void PanelCanvas::textCentred(std::string_view text, const PixelRect &rect, Rgb color) {
+    textIn(text, rect, (rect.width - textWidth(text)) / 2, color);
 }
 
 }  // namespace hostsim

@@ -66,11 +66,11 @@ int textHeight() {
     return logical.height;
 }
 
-void drawText(cairo_t *cairo, std::string_view text, double x, double y, Rgb colour) {
+void drawText(cairo_t *cairo, std::string_view text, double x, double y, Rgb color) {
     if (cairo == nullptr || text.empty()) return;
     PangoLayout *layout = fontContext().withText(text);
     cairo_save(cairo);
-    cairo_set_source_rgb(cairo, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+    cairo_set_source_rgb(cairo, color.r / 255.0, color.g / 255.0, color.b / 255.0);
     cairo_move_to(cairo, x, y);
     pango_cairo_show_layout(cairo, layout);
     cairo_restore(cairo);

@@ -18,6 +18,6 @@ int textWidth(std::string_view text);
 // Height of one line of text.
 int textHeight();
 // Draws `text` with the top left of its line at (x, y).
-void drawText(cairo_t *cairo, std::string_view text, double x, double y, Rgb colour);
+void drawText(cairo_t *cairo, std::string_view text, double x, double y, Rgb color);
 
 }  // namespace hostsim

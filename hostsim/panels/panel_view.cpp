@@ -20,7 +20,7 @@ namespace hostsim {
 
 namespace {
 
-constexpr int kColourMaximum = 255;
+constexpr int kColorMaximum = 255;
 
 std::string trimmed(const std::string &text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -378,7 +378,7 @@ bool PanelView::enter(int control, const std::string &text, int component) {
             // its value (a drag stops at the ends instead).
             const bool slider = target->type == ControlType::miniSlider;
             const int minimum = slider ? target->minimum : 0;
-            const int maximum = slider ? target->maximum : kColourMaximum;
+            const int maximum = slider ? target->maximum : kColorMaximum;
             if (*value < minimum || *value > maximum) {
                 return refuse("enter: " + std::to_string(*value) + " is outside " +
                               std::to_string(minimum) + ".." + std::to_string(maximum) + " for \"" +

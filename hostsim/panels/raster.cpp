@@ -9,11 +9,11 @@ namespace hostsim {
 
 namespace {
 
-std::uint32_t packed(Rgb colour) {
+std::uint32_t packed(Rgb color) {
     const auto channel = [](int value) {
         return static_cast<std::uint32_t>(std::clamp(value, 0, 255));
     };
-    return 0xff000000u | channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+    return 0xff000000u | channel(color.r) << 16 | channel(color.g) << 8 | channel(color.b);
 }
 
 PixelRect intersection(const PixelRect &a, const PixelRect &b) {
@@ -70,20 +70,20 @@ void Raster::beginDirect() {
     directPending_ = true;
 }
 
-void Raster::setPixel(int x, int y, Rgb colour, const PixelRect &clip) {
+void Raster::setPixel(int x, int y, Rgb color, const PixelRect &clip) {
     if (data_ == nullptr || !clip.contains(x, y) || x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
     beginDirect();
-    reinterpret_cast<std::uint32_t *>(data_ + y * stride_)[x] = packed(colour);
+    reinterpret_cast<std::uint32_t *>(data_ + y * stride_)[x] = packed(color);
 }
 
-void Raster::fill(PixelRect rect, Rgb colour, const PixelRect &clip) {
+void Raster::fill(PixelRect rect, Rgb color, const PixelRect &clip) {
     if (data_ == nullptr) return;
     rect = intersection(intersection(rect, clip), {0, 0, width_, height_});
     if (rect.width <= 0) return;
     beginDirect();
-    const std::uint32_t value = packed(colour);
+    const std::uint32_t value = packed(color);
     for (int y = rect.y; y < rect.bottom(); ++y) {
         auto *row = reinterpret_cast<std::uint32_t *>(data_ + y * stride_);
         std::fill(row + rect.x, row + rect.right(), value);

@@ -44,8 +44,8 @@ class Raster {
     // Cairo drawing on the raster; direct writes made before are handed over first.
     cairo_t *cairo();
     // Pixels, opaque, clipped to `clip`.
-    void setPixel(int x, int y, Rgb colour, const PixelRect &clip);
-    void fill(PixelRect rect, Rgb colour, const PixelRect &clip);
+    void setPixel(int x, int y, Rgb color, const PixelRect &clip);
+    void fill(PixelRect rect, Rgb color, const PixelRect &clip);
     Rgb pixel(int x, int y);
 
     // The surface with every drawing flushed into it, for reading or writing PNGs.

@@ -1,6 +1,6 @@
 #include "handler/loaded_record.h"
 
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "record/constants.h"
 #include "services/image_table.h"
 #include "services/panel_state.h"
@@ -10,7 +10,7 @@ namespace velluto {
 void settleLoadedRecord(MapperInstance &record) {
     record.version = kRecordVersion;
     resolveImageNames(record);
-    rebuildColourTables(record);
+    rebuildColorTables(record);
     resetCurrentChannel();
 }
 

@@ -43,9 +43,9 @@ inline constexpr int kDrawGhost = 2;
 inline constexpr int kDrawRefresh = 3;
 
 // Colour codes of the drawing table.
-inline constexpr int kColourBackground = 4098;
-inline constexpr int kColourText = 4099;
-inline constexpr int kColourHighlight = 4100;
+inline constexpr int kColorBackground = 4098;
+inline constexpr int kColorText = 4099;
+inline constexpr int kColorHighlight = 4100;
 
 // Value records: the kind comes first. Get fills the record the caller passes, set reads it.
 enum ValueKind : int {
@@ -176,12 +176,12 @@ HOST_ASSERT_SLOT(ControlRecord, set, 2);
 struct DrawingTable {
     ReservedSlot reserved0;                                                              // 0
     void (*rgbPixel)(PanelHandle panel, int r, int g, int b, int x, int y);              // 1
-    void (*line)(PanelHandle panel, int colour, int x1, int y1, int x2, int y2);         // 2
-    void (*box)(PanelHandle panel, int colour, int x, int y, int w, int h);              // 3
+    void (*line)(PanelHandle panel, int color, int x1, int y1, int x2, int y2);          // 2
+    void (*box)(PanelHandle panel, int color, int x, int y, int w, int h);               // 3
     void (*rgbBox)(PanelHandle panel, int r, int g, int b, int x, int y, int w, int h);  // 4
     void (*border)(PanelHandle panel, int indent, int x, int y, int w, int h);           // 5
     int (*textWidth)(PanelHandle panel, const char *text);                               // 6
-    void (*text)(PanelHandle panel, const char *text, int colour, int x, int y);         // 7
+    void (*text)(PanelHandle panel, const char *text, int color, int x, int y);          // 7
 };
 
 HOST_ASSERT_SLOT(DrawingTable, rgbPixel, 1);

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/color_adjust/color_adjust_panel.h"
 #include "panel/control_values.h"
 #include "panel/copy_paste.h"
 #include "panel/envelope_buttons.h"
@@ -35,11 +35,11 @@ using namespace layout;
 
 constexpr bool kStar = true;
 
-void editImageColour(host::ControlHandle, void *) {
-    openColourAdjustPanel(kTargetImage);
+void editImageColor(host::ControlHandle, void *) {
+    openColorAdjustPanel(kTargetImage);
 }
-void editAlphaColour(host::ControlHandle, void *) {
-    openColourAdjustPanel(kTargetAlpha);
+void editAlphaColor(host::ControlHandle, void *) {
+    openColorAdjustPanel(kTargetAlpha);
 }
 void editSpectrum(host::ControlHandle, void *) {
     openSpectrumEditor();
@@ -82,14 +82,14 @@ constexpr ControlRow kRows[] = {
      .width = kPreviewWidth, .height = kPreviewHeight, .x = 380, .starred = kStar, .y = 179,
      .draw = &drawPreview, .refreshed = true},
     {.id = kEditColorImageButton, .typeName = "ButtonControl", .label = "Edit Color",
-     .shape = S::Area, .width = kSideButtonWidth, .x = 142, .y = 260, .event = &editImageColour,
+     .shape = S::Area, .width = kSideButtonWidth, .x = 142, .y = 260, .event = &editImageColor,
      .refreshed = true},
     {.id = kEditColorAlphaButton, .typeName = "ButtonControl", .label = "Edit Color",
-     .shape = S::Area, .width = kSideButtonWidth, .x = 382, .y = 260, .event = &editAlphaColour,
+     .shape = S::Area, .width = kSideButtonWidth, .x = 382, .y = 260, .event = &editAlphaColor,
      .refreshed = true},
     {.id = kEditKeyColorButton, .typeName = "ButtonControl", .label = "Edit Key Color",
      .shape = S::Area, .width = kSideButtonWidth, .x = 142, .y = 280,
-     .event = &openKeyColourPanel},
+     .event = &openKeyColorPanel},
     {.id = kAdjustColorImageBox, .typeName = "BoolControl", .label = "Adjust Color",
      .shape = S::Plain, .kind = kDescribeBoolean, .x = 250, .y = 260,
      .event = &previewSwitchChanged, .field = fieldOf<"adjustColor">(), .pair = kTargetImage,
@@ -199,7 +199,7 @@ constexpr ControlRow kRows[] = {
      .event = &channelEnvelopeButton, .envelope = envelopeOf<"warpEnv">(), .createdLast = true},
     {.id = kColorAdjustEnvelopeButton, .typeName = "BoolButtonControl", .label = "E",
      .shape = S::Plain, .kind = kDescribeBoolean, .x = 120, .starred = kStar, .y = 260,
-     .event = &colourAdjustEnvelopeButton, .envelope = envelopeOf<"colorAdjustEnv">(),
+     .event = &colorAdjustEnvelopeButton, .envelope = envelopeOf<"colorAdjustEnv">(),
      .createdLast = true},
     {.id = kMorphEnvelopeButton, .typeName = "BoolButtonControl", .label = "Morph Envelope",
      .shape = S::Plain, .kind = kDescribeBoolean, .x = 34, .y = 280,

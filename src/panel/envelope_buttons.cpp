@@ -55,7 +55,7 @@ void channelEnvelopeButton(host::ControlHandle control, void *slots) {
                              static_cast<EnvelopeSlot *>(slots) + panelState().currentChannel);
 }
 
-void colourAdjustEnvelopeButton(host::ControlHandle control, void *slot) {
+void colorAdjustEnvelopeButton(host::ControlHandle control, void *slot) {
     singleSlotEnvelopeButton(control, slot);
     MapperInstance *m = panelSession().workingCopy;
     const auto *target = static_cast<const EnvelopeSlot *>(slot);

@@ -14,6 +14,6 @@ void channelEnvelopeButton(host::ControlHandle control, void *slots);
 
 // The "E" of Color Adjustment: edits `slot` (the colorAdjustEnv slot) and turns the Color
 // channel's image-side colour adjustment on while the slot holds an envelope.
-void colourAdjustEnvelopeButton(host::ControlHandle control, void *slot);
+void colorAdjustEnvelopeButton(host::ControlHandle control, void *slot);
 
 }  // namespace velluto

@@ -9,7 +9,7 @@
 #include "panel/panel_session.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 namespace velluto {
 
@@ -32,9 +32,9 @@ struct Canvas {
     void pixel(int r, int g, int b, int x, int y) const {
         services.drawing->rgbPixel(panel, r, g, b, x0 + x, y0 + y);
     }
-    void caption(const char *text, int colour) const {
+    void caption(const char *text, int color) const {
         const int width = services.drawing->textWidth(panel, text);
-        services.drawing->text(panel, text, colour, x0 + kCaptionCentreX - width / 2,
+        services.drawing->text(panel, text, color, x0 + kCaptionCentreX - width / 2,
                                y0 + kCaptionY);
     }
 };
@@ -101,10 +101,10 @@ void drawImagePreview(const MapperInstance &m, int c, const Canvas &canvas) {
         canvas.services.drawing->rgbBox(canvas.panel, kIgnoredRed, kIgnoredGreen, kIgnoredBlue,
                                         canvas.x0, canvas.y0, kPreviewWidth, kPreviewHeight);
         canvas.caption(m.channelEnv[c].envelope != nullptr ? kEnvelopeCaption : kFixedValueCaption,
-                       host::kColourHighlight);
+                       host::kColorHighlight);
     } else if (m.textureImage[c] == nullptr) {
         canvas.caption(kNoImageCaption,
-                       m.negativeImage[c] != 0 ? host::kColourText : host::kColourHighlight);
+                       m.negativeImage[c] != 0 ? host::kColorText : host::kColorHighlight);
     }
 }
 
@@ -126,7 +126,7 @@ void drawAlphaPreview(const MapperInstance &m, int c, const Canvas &canvas) {
     }
     if (m.alphaImage[c] == nullptr) {
         canvas.caption(kNoImageCaption,
-                       m.negativeAlpha[c] != 0 ? host::kColourText : host::kColourHighlight);
+                       m.negativeAlpha[c] != 0 ? host::kColorText : host::kColorHighlight);
     }
 }
 

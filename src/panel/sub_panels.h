@@ -8,6 +8,6 @@ namespace velluto {
 // Event callback of "Alpha Size": the current channel's separate alpha image size and centre.
 void openAlphaSizePanel(host::ControlHandle control, void *userData);
 // Event callback of "Edit Key Color": the instance's ten key colours.
-void openKeyColourPanel(host::ControlHandle control, void *userData);
+void openKeyColorPanel(host::ControlHandle control, void *userData);
 
 }  // namespace velluto

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "preparation/channel_plan.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "preparation/envelope_values.h"
 #include "preparation/projection_plan.h"
 #include "preparation/spectrum_tables.h"
@@ -115,7 +115,7 @@ double wrapHueDegrees(double hue) {
 
 // The colour adjustment envelope drives the Color channel's image tables and the hue,
 // lightness and saturation tables; the stored settings stay as they are.
-void prepareColourAdjustment(MapperInstance &m, double time) {
+void prepareColorAdjustment(MapperInstance &m, double time) {
     enum { kBrightness, kContrast, kHue, kSaturation, kLightness };
     const EnvelopeValues adjust = evaluateEnvelope(m.colorAdjustEnv, time);
     resetCurrentChannel();
@@ -166,9 +166,9 @@ void cleanupRender(MapperInstance & /*instance*/) {}
 void prepareFrame(MapperInstance &m, int /*frame*/, double time) {
     for (int c = 0; c < kChannelCount; ++c) prepareReferenceTransform(m, c, time);
     for (int c = 0; c < kChannelCount; ++c) prepareChannelValues(m, c, time);
-    if (animated(m.colorAdjustEnv)) prepareColourAdjustment(m, time);
+    if (animated(m.colorAdjustEnv)) prepareColorAdjustment(m, time);
     buildSpectrumTables(m, time);
-    morphKeyColour(m, time);
+    morphKeyColor(m, time);
     prepareFixedValues(m, time);
     prepareChannelPlans(m);
 }

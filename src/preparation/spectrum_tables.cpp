@@ -164,7 +164,7 @@ void buildSpectrumTables(MapperInstance &instance, double time) {
     }
 }
 
-void morphKeyColour(MapperInstance &instance, double time) {
+void morphKeyColor(MapperInstance &instance, double time) {
     const double m = std::clamp(envelopeValue(instance.channelEnv[kColor], time), 0.0,
                                 static_cast<double>(kLastKeyColor));
     const MorphStep step = morphStep(m, kKeyColorCount);

@@ -16,6 +16,6 @@ void buildKeyTable(const std::uint8_t position[6], const std::uint8_t alpha[6],
 void buildSpectrumTables(MapperInstance &instance, double time);
 
 // Sets curKeyColor from the key colours and the "Color Morph" envelope at `time`.
-void morphKeyColour(MapperInstance &instance, double time);
+void morphKeyColor(MapperInstance &instance, double time);
 
 }  // namespace velluto

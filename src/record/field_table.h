@@ -41,7 +41,7 @@ enum class FieldKind : std::uint8_t {
     KeyBytes,     // uint8[6], one per spectrum key
     FlagPair,     // uint8[2], texture image then alpha image
     IntegerPair,  // int32[2], texture image then alpha image
-    KeyColours,   // uint8[10][3], red green blue
+    KeyColors,    // uint8[10][3], red green blue
 };
 
 // Where the object stream and the preset file carry a field.
@@ -135,7 +135,7 @@ constexpr auto kindShape() {
             return Shape{3, kTargetCount};
         case FieldKind::IntegerPair:
             return Shape{0, 4 * kTargetCount};
-        case FieldKind::KeyColours:
+        case FieldKind::KeyColors:
             return Shape{3, 3 * kKeyColorCount};
     }
     return Shape{-1, 0};
@@ -376,7 +376,7 @@ inline constexpr RecordField kRecordFields[] = {
     field_table_detail::instanceField<&field_table_detail::M::dynamicMorph, FieldKind::Flag>(
         "dynamicMorph", {.storedFrom = kVersionBlocksAndEnvelopes, .envelope = kSpectrumMorphEnvField,
                          .defaultValue = 1}),
-    field_table_detail::instanceField<&field_table_detail::M::keyColors, FieldKind::KeyColours>(
+    field_table_detail::instanceField<&field_table_detail::M::keyColors, FieldKind::KeyColors>(
         "keyColors", {.part = StreamPart::Trailing, .storedFrom = kVersionBlocksAndEnvelopes,
                       .minimum = 0, .maximum = 255}),
     field_table_detail::channelField<&field_table_detail::M::alphaSizeEnable, FieldKind::Flag>(

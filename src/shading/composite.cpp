@@ -3,7 +3,7 @@
 #include "shading/composite.h"
 
 #include "shading/byte_scale.h"
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 namespace velluto {
 
@@ -13,9 +13,9 @@ struct Hsv {
     int h, s, v;
 };
 
-Hsv toHsv(const Rgb &colour) {
-    Hsv hsv{truncateToInt(colour[0] * kByteScale), truncateToInt(colour[1] * kByteScale),
-            truncateToInt(colour[2] * kByteScale)};
+Hsv toHsv(const Rgb &color) {
+    Hsv hsv{truncateToInt(color[0] * kByteScale), truncateToInt(color[1] * kByteScale),
+            truncateToInt(color[2] * kByteScale)};
     rgbToHsv(hsv.h, hsv.s, hsv.v);
     return hsv;
 }

@@ -43,7 +43,7 @@ void compositeHsv(CompositeMode mode, const Rgb &old, Rgb &value);
 // The composite of `old` (the channel's value) and `value`, as a new triple. Modes outside
 // 0..12 give `value` as it is (as Normal does). Only the HSV modes hand a copy to a function,
 // so the shading pass keeps the common modes' triples in registers.
-[[gnu::always_inline]] inline Rgb compositeColour(int mode, const Rgb &old, const Rgb &value) {
+[[gnu::always_inline]] inline Rgb compositeColor(int mode, const Rgb &old, const Rgb &value) {
     if (mode < 0 || mode >= kCompositeModeCount) return value;
     const auto named = static_cast<CompositeMode>(mode);
     if (named >= CompositeMode::Hue) [[unlikely]] {
@@ -58,7 +58,7 @@ void compositeHsv(CompositeMode mode, const Rgb &old, Rgb &value);
 
 // Overwrites `value` with the composite of `old` and `value`.
 inline void composite(int mode, const Rgb &old, Rgb &value) {
-    value = compositeColour(mode, old, value);
+    value = compositeColor(mode, old, value);
 }
 
 }  // namespace velluto

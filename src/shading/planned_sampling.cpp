@@ -1,7 +1,7 @@
 // The hue, lightness and saturation step of the Color channel's texture value.
 #include "shading/planned_sampling.h"
 
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 namespace velluto {
 

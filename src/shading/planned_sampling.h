@@ -105,7 +105,7 @@ inline double finishLevel(const MapperInstance &m, int c, const ChannelPlan &pla
 // Negative, tone tables and the hue, lightness and saturation step on the Color channel's
 // texture value.
 template <bool kPlain = false>
-inline void finishColour(const MapperInstance &m, const ChannelPlan &plan, Rgb &t) {
+inline void finishColor(const MapperInstance &m, const ChannelPlan &plan, Rgb &t) {
     if constexpr (kPlain) return;
     if (plan.negativeImage) {
         for (double &x : t) x = 1.0 - x;
@@ -122,15 +122,15 @@ inline void finishColour(const MapperInstance &m, const ChannelPlan &plan, Rgb &
 
 // The Color channel's texture value from its image; black without an image list.
 template <bool kPlain = false>
-inline Rgb plannedColour(const MapperInstance &m, const ChannelPlan &plan,
-                         const host::ImageListService *images, TexturePoint at, double spotSize,
-                         bool cornerSample) {
+inline Rgb plannedColor(const MapperInstance &m, const ChannelPlan &plan,
+                        const host::ImageListService *images, TexturePoint at, double spotSize,
+                        bool cornerSample) {
     Rgb t{0.0, 0.0, 0.0};
     if (images != nullptr) [[likely]] {
         const LookupSpot spot = textureSpot<kPlain>(plan, at, spotSize, cornerSample);
         t = lookUpRgb(*images, m.textureImage[kColor], spot, m.pixelBlending[kColor]);
     }
-    finishColour<kPlain>(m, plan, t);
+    finishColor<kPlain>(m, plan, t);
     return t;
 }
 
@@ -152,7 +152,7 @@ inline double plannedLevel(const MapperInstance &m, int c, const ChannelPlan &pl
 inline Rgb fixedTextureValue(const MapperInstance &m, int c, const ChannelPlan &plan) {
     if (c == kColor) {
         Rgb t{m.curKeyColor[0], m.curKeyColor[1], m.curKeyColor[2]};
-        finishColour(m, plan, t);
+        finishColor(m, plan, t);
         return t;
     }
     const double level = finishLevel(m, c, plan, m.curFixedValue[c]);

@@ -199,7 +199,7 @@ template <bool kPlain, int kPlainAxis = -1>
 
 // Step two of a channel: its lookups, alpha then texture, at the spots step one found. Without
 // an image list they answer 0.
-template <bool kColourChannel>
+template <bool kColorChannel>
 [[gnu::always_inline]] inline void lookUpChannel(const MapperInstance &m, int c, Sample &s) {
     const ChannelPlan &plan = m.channelPlan[c];
     ChannelLookups &lookups = s.lookups[c];
@@ -213,7 +213,7 @@ template <bool kColourChannel>
         lookups.alpha = lookUpLuma(images, m.alphaImage[c], lookups.alphaSpot, m.pixelBlending[c]);
     }
     if (plan.ignoreImage) return;
-    if constexpr (kColourChannel) {
+    if constexpr (kColorChannel) {
         lookups.texture = lookUpRgb(images, m.textureImage[kColor],
                                     s.lookups[lookups.spotOf].textureSpot, m.pixelBlending[kColor]);
     } else {
@@ -224,7 +224,7 @@ template <bool kColourChannel>
 
 // Step three of a channel: the lookups' values finished (negatives and tables), the blend
 // amount, the composite with the channel's value and the write-back.
-template <bool kColourChannel, bool kPlain>
+template <bool kColorChannel, bool kPlain>
 [[gnu::always_inline]] inline void shadeActiveChannel(const MapperInstance &m, int c,
                                                       const ChannelPlan &plan, Sample &s,
                                                       host::ShadingRecord &record) {
@@ -233,16 +233,16 @@ template <bool kColourChannel, bool kPlain>
     if (!kPlain && plan.hasAlpha) {
         alpha = s.images == nullptr ? 0.0 : finishAlpha(m, c, plan, lookups.alpha);
     }
-    if constexpr (kColourChannel) {
+    if constexpr (kColorChannel) {
         Rgb value{plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]};
         if (kPlain || !plan.ignoreImage) {
             value = lookups.texture;
-            finishColour<kPlain>(m, plan, value);
+            finishColor<kPlain>(m, plan, value);
         }
         const double amount = channelAmount<kPlain>(m, c, plan, s, record.viewCosine, alpha);
         // Old value, composite, and the write-back old + (new - old) x amount, unclamped.
         const Rgb old{record.color[0], record.color[1], record.color[2]};
-        const Rgb mixed = compositeColour(plan.compositeMode, old, value);
+        const Rgb mixed = compositeColor(plan.compositeMode, old, value);
         for (int i = 0; i < 3; ++i) record.color[i] = (mixed[i] - old[i]) * amount + old[i];
     } else {
         const double value = !kPlain && plan.ignoreImage
@@ -255,17 +255,17 @@ template <bool kColourChannel, bool kPlain>
     }
 }
 
-template <bool kColourChannel>
+template <bool kColorChannel>
 [[gnu::always_inline]] inline void shadeChannel(const MapperInstance &m, int c, Sample &s,
                                                 host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
-    if (plan.plainImage) return shadeActiveChannel<kColourChannel, true>(m, c, plan, s, record);
-    shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
+    if (plan.plainImage) return shadeActiveChannel<kColorChannel, true>(m, c, plan, s, record);
+    shadeActiveChannel<kColorChannel, false>(m, c, plan, s, record);
 }
 
 // Step one of a channel. A channel that makes no lookup has nothing to wait for: it is shaded
 // as soon as it is reached (it writes only its own value, which no other channel reads).
-template <bool kColourChannel>
+template <bool kColorChannel>
 [[gnu::always_inline]] inline bool locateChannel(const MapperInstance &m, int c, Sample &s,
                                                  host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
@@ -286,7 +286,7 @@ template <bool kColourChannel>
     if (plan.looksUp) {
         s.lookupChannels |= 1u << c;
     } else {
-        shadeActiveChannel<kColourChannel, false>(m, c, plan, s, record);
+        shadeActiveChannel<kColorChannel, false>(m, c, plan, s, record);
     }
     return true;
 }

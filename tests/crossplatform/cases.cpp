@@ -237,7 +237,7 @@ void projectionCases(std::vector<Case> &cases) {
     }
 }
 
-void colourEnvelopeCases(std::vector<Case> &cases) {
+void colorEnvelopeCases(std::vector<Case> &cases) {
     const double hues[] = {270.0, -90.0, -200.0, 160.0, 180.0, -180.0, 400.0, -730.5, 30.5};
     int n = 0;
     for (double hue : hues) {
@@ -265,8 +265,8 @@ void fixedValueCases(std::vector<Case> &cases) {
     for (int n = 0; n < 24; ++n) {
         Case k{"fixed" + std::to_string(n), {}};
         InstanceSettings &s = k.settings;
-        for (auto &colour : s.keyColors) {
-            for (auto &b : colour) b = static_cast<std::uint8_t>(random.range(0, 255));
+        for (auto &color : s.keyColors) {
+            for (auto &b : color) b = static_cast<std::uint8_t>(random.range(0, 255));
         }
         for (int c = 0; c < kChannels; ++c) {
             ChannelSettings &ch = s.channels[c];
@@ -299,8 +299,8 @@ void randomCases(std::vector<Case> &cases) {
         for (int b = 0; b < blocks; ++b) s.spectra.push_back(randomBlock(random));
         if (random.chance(40)) s.spectrumMorphEnv = randomEnvelope(random, 1, 0.0, blocks - 1.0);
         if (random.chance(20)) s.colorAdjustEnv = randomEnvelope(random, 5, -100.0, 100.0);
-        for (auto &colour : s.keyColors) {
-            for (auto &b : colour) b = static_cast<std::uint8_t>(random.range(0, 255));
+        for (auto &color : s.keyColors) {
+            for (auto &b : color) b = static_cast<std::uint8_t>(random.range(0, 255));
         }
         for (int c = 0; c < kChannels; ++c) {
             ChannelSettings &ch = s.channels[c];
@@ -398,7 +398,7 @@ std::vector<Case> allCases() {
     hlsCases(cases);
     spectrumCases(cases);
     projectionCases(cases);
-    colourEnvelopeCases(cases);
+    colorEnvelopeCases(cases);
     fixedValueCases(cases);
     randomCases(cases);
     return cases;

@@ -132,8 +132,8 @@ std::vector<char> instanceStream(const InstanceSettings &s) {
     writeEnvelope(out, s.colorAdjustEnv);
     writeEnvelope(out, s.spectrumMorphEnv);
     out.each(s, [&](C c, int) { writeEnvelope(out, c.channelEnv); });
-    for (const auto &colour : s.keyColors) {
-        for (std::uint8_t b : colour) out.byte(b);
+    for (const auto &color : s.keyColors) {
+        for (std::uint8_t b : color) out.byte(b);
     }
     out.each(s, [&](C c, int) { out.int32(c.alphaSizeEnable); });
     out.each(s, [&](C c, int) {

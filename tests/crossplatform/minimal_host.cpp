@@ -63,8 +63,8 @@ int wrapByte(double n) {
 
 // The colour at pixel position (x, y), filtered over `width`; `blend` off samples the pixel's
 // centre, as a nearest-pixel lookup would.
-void colourAt(const SyntheticImage &image, double x, double y, double width, int blend,
-              double rgb[3]) {
+void colorAt(const SyntheticImage &image, double x, double y, double width, int blend,
+             double rgb[3]) {
     rgb[0] = rgb[1] = rgb[2] = 0.0;
     x = tame(x);
     y = tame(y);
@@ -145,25 +145,25 @@ void imageSize(host::ImageHandle image, int *width, int *height) {
 
 void imagePixelRgb(host::ImageHandle image, int column, int row, unsigned char rgb[3]) {
     double c[3];
-    colourAt(*imageOf(image), column, row, 1.0, 0, c);
+    colorAt(*imageOf(image), column, row, 1.0, 0, c);
     for (int k = 0; k < 3; ++k) rgb[k] = static_cast<unsigned char>(c[k] * 255.0);
 }
 
 int imagePixelLuma(host::ImageHandle image, int column, int row) {
     double c[3];
-    colourAt(*imageOf(image), column, row, 1.0, 0, c);
+    colorAt(*imageOf(image), column, row, 1.0, 0, c);
     return static_cast<int>(lumaOf(c) * 255.0);
 }
 
 double imageSpotLuma(host::ImageHandle image, double x, double y, double width, int blend) {
     double c[3];
-    colourAt(*imageOf(image), x, y, width, blend, c);
+    colorAt(*imageOf(image), x, y, width, blend, c);
     return lumaOf(c);
 }
 
 void imageSpotRgb(host::ImageHandle image, double x, double y, double width, int blend,
                   double rgb[3]) {
-    colourAt(*imageOf(image), x, y, width, blend, rgb);
+    colorAt(*imageOf(image), x, y, width, blend, rgb);
 }
 
 const host::ImageListService imageList = {

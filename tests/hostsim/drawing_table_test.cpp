@@ -39,8 +39,8 @@ TEST(DrawingTable, PixelsAndBoxesLandExactlyWhereAsked) {
         [](host::DrawingTable &d, host::PanelHandle p) {
             d.rgbPixel(p, 10, 20, 30, 5, 6);
             d.rgbBox(p, 200, 100, 50, 20, 10, 4, 3);
-            d.box(p, host::kColourText, 40, 10, 2, 2);
-            d.box(p, host::kColourHighlight, 50, 10, 1, 1);
+            d.box(p, host::kColorText, 40, 10, 2, 2);
+            d.box(p, host::kColorHighlight, 50, 10, 1, 1);
             d.rgbPixel(p, 300, -4, 128, 60, 10);  // components brought into 0..255
             d.rgbPixel(p, 1, 2, 3, -1, 500);      // outside: nothing
         },
@@ -65,9 +65,9 @@ TEST(DrawingTable, LinesIncludeBothEnds) {
     drawOnEmptyPanel(
         host,
         [](host::DrawingTable &d, host::PanelHandle p) {
-            d.line(p, host::kColourText, 10, 5, 10, 9);    // vertical, as the ramp markers are
-            d.line(p, host::kColourText, 20, 30, 24, 30);  // horizontal
-            d.line(p, host::kColourText, 30, 40, 33, 43);  // diagonal
+            d.line(p, host::kColorText, 10, 5, 10, 9);    // vertical, as the ramp markers are
+            d.line(p, host::kColorText, 20, 30, 24, 30);  // horizontal
+            d.line(p, host::kColorText, 30, 40, 33, 43);  // diagonal
         },
         [](PanelView &view) {
             for (int y = 5; y <= 9; ++y) EXPECT_EQ(view.pixel(10, y), hostsim::look::kText);
@@ -107,7 +107,7 @@ TEST(DrawingTable, BordersAndSeparators) {
         });
 }
 
-TEST(DrawingTable, TextLandsInItsColourWithinItsMeasuredWidth) {
+TEST(DrawingTable, TextLandsInItsColorWithinItsMeasuredWidth) {
     hostsim::Host host;
     int width = 0;
     drawOnEmptyPanel(
@@ -115,7 +115,7 @@ TEST(DrawingTable, TextLandsInItsColourWithinItsMeasuredWidth) {
         [&](host::DrawingTable &d, host::PanelHandle p) {
             d.rgbBox(p, 0, 63, 127, 0, 0, 120, 40);
             width = d.textWidth(p, "(none)");
-            d.text(p, "(none)", host::kColourHighlight, 10, 10);
+            d.text(p, "(none)", host::kColorHighlight, 10, 10);
         },
         [&](PanelView &view) {
             EXPECT_GT(width, 20);

@@ -131,7 +131,7 @@ TEST_F(ImageListTest, SpotNearestAndBilinearOnTinyImage) {
 TEST_F(ImageListTest, RepeatedTilesAnswerWhatTheImageAnswers) {
     // A tile of a repeated texture is the image itself: a lookup one or more periods away, or
     // within half a texel of an edge, where the four texels wrap, answers bit for bit what the
-    // same place in the image answers. Colourful texels, so that the luminance of the blended
+    // same place in the image answers. Colorful texels, so that the luminance of the blended
     // colour and the blend of the luminances round differently.
     constexpr int kWidth = 5;
     constexpr int kHeight = 3;

@@ -188,10 +188,10 @@ TEST_F(ImageStorageTest, FloatsThatAreAllHalvesAreKeptAsHalves) {
         const std::uint64_t perTexel = c.isHalf ? 6 : 12;
         expectedInUse += perTexel * 2 + 12 * (pyramidTexels(2, 1) - 2);
         EXPECT_EQ(images_.memoryInUse(), expectedInUse) << c.what;
-        double colour[3];
-        service_->spotRgb(image, 1.5, 0.5, 1.0, kNearest, colour);
+        double color[3];
+        service_->spotRgb(image, 1.5, 0.5, 1.0, kNearest, color);
         const double clamped = c.value > 0.0f ? std::min(c.value, 1.0f) : 0.0f;
-        EXPECT_EQ(colour[1], clamped) << c.what;
+        EXPECT_EQ(color[1], clamped) << c.what;
     }
 }
 

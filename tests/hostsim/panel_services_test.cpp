@@ -101,7 +101,7 @@ TEST_F(PanelServicesTest, ValuesRoundTripThroughEveryValueKind) {
         {kSlider, integerValue(37)},
         {kFloat, doubleValue(0.125)},
         {kVector, doubleTriple(1.5, -2.0, 1e-3)},
-        {kColour, integerTriple(12, 345, -1)},  // kept as set: the plug-in keeps the low byte
+        {kColor, integerTriple(12, 345, -1)},  // kept as set: the plug-in keeps the low byte
     };
     for (const RoundTrip &c : cases) {
         host::ControlHandle control = panel.controls[c.control];
@@ -263,7 +263,7 @@ TEST_F(PanelServicesTest, LabelWidthsArePangoWidthsAndStarsLineUpFields) {
         // Starred placement: the value fields begin at the x the plug-in meant.
         EXPECT_EQ(view.valueRect(kSlider).x, 110);
         EXPECT_EQ(view.valueRect(kVector).x, 110);
-        EXPECT_EQ(view.valueRect(kColour).x, 110);
+        EXPECT_EQ(view.valueRect(kColor).x, 110);
         EXPECT_EQ(view.valueRect(kPopup).x, 290);
         EXPECT_EQ(view.valueRect(kFloat).x, 290);
         EXPECT_EQ(view.rect(kCheckBox).x, 10);

@@ -36,9 +36,9 @@ TEST(PanelSnapshot, TestPanelMatchesTheCommittedPicture) {
         view.enter(kVector, "1", 0);
         view.enter(kVector, "2.5", 1);
         view.enter(kVector, "-0.25", 2);
-        view.enter(kColour, "200", 0);
-        view.enter(kColour, "120", 1);
-        view.enter(kColour, "40", 2);
+        view.enter(kColor, "200", 0);
+        view.enter(kColor, "120", 1);
+        view.enter(kColor, "40", 2);
         view.pick(kObject, "Cube");
         char keyNumber[] = "1 / 3";
         host::ControlValue text{};

@@ -119,13 +119,13 @@ TEST_F(PanelUserTest, TypedValuesThatAreNotFiniteOrOutOfRangeAreRefused) {
         {kVector, "NAN", 1, "is not a finite number"},
         {kSlider, "101", 0, "enter: 101 is outside 0..100 for \"Opacity (%)  \""},
         {kSlider, "-1", 0, "enter: -1 is outside 0..100"},
-        {kColour, "256", 2, "enter: 256 is outside 0..255"},
+        {kColor, "256", 2, "enter: 256 is outside 0..255"},
     };
     host.panels().setUser([&](PanelView &view) {
         ASSERT_TRUE(view.enter(kFloat, "0.5"));
         ASSERT_TRUE(view.enter(kVector, "2", 1));
         ASSERT_TRUE(view.enter(kSlider, "40"));
-        ASSERT_TRUE(view.enter(kColour, "7", 2));
+        ASSERT_TRUE(view.enter(kColor, "7", 2));
         callLog().events.clear();
         for (const Typed &t : cases) {
             EXPECT_FALSE(view.enter(t.control, t.text, t.component)) << t.text;
@@ -134,7 +134,7 @@ TEST_F(PanelUserTest, TypedValuesThatAreNotFiniteOrOutOfRangeAreRefused) {
         EXPECT_EQ(view.number(kFloat), 0.5);
         EXPECT_EQ(view.numbers(kVector)[1], 2.0);
         EXPECT_EQ(view.integer(kSlider), 40);
-        EXPECT_EQ(view.integers(kColour)[2], 7);
+        EXPECT_EQ(view.integers(kColor)[2], 7);
         EXPECT_TRUE(callLog().events.empty());
         // At the ends of the range, and very large but finite, still taken.
         EXPECT_TRUE(view.enter(kSlider, "100"));

@@ -38,7 +38,7 @@ void drawCanvas(host::ControlHandle control) {
         }
     }
     const int width = drawing->textWidth(currentTestPanel, "(none)");
-    drawing->text(currentTestPanel, "(none)", host::kColourHighlight, x0 + 48 - width / 2, y0 + 12);
+    drawing->text(currentTestPanel, "(none)", host::kColorHighlight, x0 + 48 - width / 2, y0 + 12);
 }
 
 void drawPanel(host::PanelHandle panel) {
@@ -141,7 +141,7 @@ TestPanel::TestPanel(const char *title) {
     controls[kSlider] = add(panel, "MiniSliderControl", d, "Opacity (%)  ");
     controls[kFloat] = add(panel, "FloatControl", kind(host::kDescribeFloat), "Threshold  ");
     controls[kVector] = add(panel, "FVecControl", kind(host::kDescribeDistanceTriple), "Size (m)");
-    controls[kColour] = add(panel, "MiniRGBControl", kind(host::kDescribeIntegerTriple), "Key  ");
+    controls[kColor] = add(panel, "MiniRGBControl", kind(host::kDescribeIntegerTriple), "Key  ");
     d.item = {host::kDescribeItem, hostsim::Host::globalLookup(), 0, nullptr, 0, 120};
     controls[kObject] = add(panel, "LWListControl", d, "Object  ");
     controls[kCanvas] = add(panel, "CanvasControl", area(kCanvasWidth, kCanvasHeight), "");
@@ -158,7 +158,7 @@ TestPanel::TestPanel(const char *title) {
     placeStarred(controls[kSlider], 110, 86);
     placeStarred(controls[kFloat], 290, 86);
     placeStarred(controls[kVector], 110, 108);
-    placeStarred(controls[kColour], 110, 130);
+    placeStarred(controls[kColor], 110, 130);
     placeStarred(controls[kObject], 290, 130);
     place(controls[kCanvas], 10, 152);
     place(controls[kPress], 150, 152);

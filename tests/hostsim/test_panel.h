@@ -38,7 +38,7 @@ enum Control {
     kSlider,
     kFloat,
     kVector,
-    kColour,
+    kColor,
     kObject,
     kCanvas,
     kPress,

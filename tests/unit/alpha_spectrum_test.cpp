@@ -283,7 +283,7 @@ TEST_F(AlphaSpectrum, MasterModeReadsTheSourceChannelsSharedValue) {
     EXPECT_DOUBLE_EQ(spectrumLookup(m(), kColor, entry, shared), 1.0);
 }
 
-TEST_F(AlphaSpectrum, KeyColourMorph) {
+TEST_F(AlphaSpectrum, KeyColorMorph) {
     for (int k = 0; k < kKeyColorCount; ++k) {
         m().keyColors[k][0] = static_cast<std::uint8_t>(25 * k);
         m().keyColors[k][1] = static_cast<std::uint8_t>(255 - 25 * k);
@@ -304,19 +304,19 @@ TEST_F(AlphaSpectrum, KeyColourMorph) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.morph);
         FakeEnvelopes::value = c.morph;
-        morphKeyColour(m(), 0.0);
+        morphKeyColor(m(), 0.0);
         EXPECT_NEAR(m().curKeyColor[0], c.red / 255.0, 1e-12);
         EXPECT_NEAR(m().curKeyColor[1], c.green / 255.0, 1e-12);
         EXPECT_NEAR(m().curKeyColor[2], 0.2, 1e-12);
     }
 }
 
-TEST_F(AlphaSpectrum, WithoutColourMorphTheFirstKeyColourIsUsed) {
+TEST_F(AlphaSpectrum, WithoutColorMorphTheFirstKeyColorIsUsed) {
     m().keyColors[0][0] = 255;
     m().keyColors[0][1] = 102;
     m().keyColors[1][0] = 7;
     FakeEnvelopes::value = 1.0;  // not consulted
-    morphKeyColour(m(), 0.0);
+    morphKeyColor(m(), 0.0);
     EXPECT_DOUBLE_EQ(m().curKeyColor[0], 1.0);
     EXPECT_DOUBLE_EQ(m().curKeyColor[1], 0.4);
     EXPECT_DOUBLE_EQ(m().curKeyColor[2], 0.0);

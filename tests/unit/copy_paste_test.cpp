@@ -252,7 +252,7 @@ TEST_F(SubPanels, CancellingOrFailingTheAlphaImageSizeKeepsTheValuesAndResetsThe
     }
 }
 
-TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
+TEST_F(SubPanels, KeyColorsAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
     instance_->ignoreImage[kColor] = 1;  // "Edit Key Color" takes input only then
     instance_->keyColors[3][1] = 200;
     panels_.queueUser([](fake::Panel &p) {
@@ -290,7 +290,7 @@ TEST_F(SubPanels, KeyColoursAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
     EXPECT_EQ(instance_->keyColors[6][1], 0xff);
 }
 
-TEST_F(SubPanels, CancellingTheKeyColoursStoresNothing) {
+TEST_F(SubPanels, CancellingTheKeyColorsStoresNothing) {
     instance_->ignoreImage[kColor] = 1;
     instance_->keyColors[0][0] = 40;
     panels_.queueUser([](fake::Panel &p) {

@@ -161,7 +161,7 @@ TEST_F(EnvelopeButtons, AFailedBackupLetsCancelKeepTheEdit) {
     EXPECT_EQ(instance_->warpEnv[kColor].envelope->keyCount, 2);
 }
 
-TEST_F(EnvelopeButtons, TheColourAdjustmentEnvelopeSwitchesColourAdjustmentWithIt) {
+TEST_F(EnvelopeButtons, TheColorAdjustmentEnvelopeSwitchesColorAdjustmentWithIt) {
     editorAnswers(host::kEditAccepted);
     user([](fake::Panel &p) {
         p.controls[kColorAdjustEnvelopeButton]->act();

@@ -40,13 +40,13 @@ inline Rgb rgb(int r, int g, int b) {
 inline constexpr Rgb kUnpainted{1, 2, 3};
 
 // What the drawing table's colour codes paint.
-inline Rgb colourOf(int code) {
+inline Rgb colorOf(int code) {
     switch (code) {
-        case host::kColourBackground:
+        case host::kColorBackground:
             return {170, 170, 170};
-        case host::kColourText:
+        case host::kColorText:
             return {10, 10, 10};
-        case host::kColourHighlight:
+        case host::kColorHighlight:
             return {250, 250, 250};
         default:
             ADD_FAILURE() << "colour code " << code;
@@ -111,7 +111,7 @@ struct Control : host::ControlRecord {
 
 struct TextDrawn {
     std::string text;
-    int colour, x, y;
+    int color, x, y;
 };
 struct BorderDrawn {
     int indent, x, y, w, h;
@@ -386,13 +386,13 @@ class Panels {
             for (int px = x; px < x + w; ++px) of(h).paint(px, py, {r, g, b});
         }
     }
-    static void box(host::PanelHandle h, int colour, int x, int y, int w, int ht) {
-        const Rgb c = colourOf(colour);
+    static void box(host::PanelHandle h, int color, int x, int y, int w, int ht) {
+        const Rgb c = colorOf(color);
         rgbBox(h, c.r, c.g, c.b, x, y, w, ht);
     }
     // Vertical and horizontal lines are all the panels draw.
-    static void line(host::PanelHandle h, int colour, int x1, int y1, int x2, int y2) {
-        const Rgb c = colourOf(colour);
+    static void line(host::PanelHandle h, int color, int x1, int y1, int x2, int y2) {
+        const Rgb c = colorOf(color);
         if (x1 == x2) {
             for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) of(h).paint(x1, y, c);
             return;
@@ -406,8 +406,8 @@ class Panels {
     static int textWidth(host::PanelHandle, const char *t) {
         return kCharWidth * static_cast<int>(std::strlen(t));
     }
-    static void text(host::PanelHandle h, const char *t, int colour, int x, int y) {
-        of(h).texts.push_back({t, colour, x, y});
+    static void text(host::PanelHandle h, const char *t, int color, int x, int y) {
+        of(h).texts.push_back({t, color, x, y});
     }
 
     static inline Panels *active_ = nullptr;

@@ -9,7 +9,7 @@
 
 #include "hostsim/host.h"
 #include "instance_ptr.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
@@ -112,7 +112,7 @@ struct HueCase {
     int firstEntry;  // hue table entry 0 of the wrapped hue
 };
 
-TEST_F(FramePreparation, ColourAdjustmentEnvelopeWrapsTheHue) {
+TEST_F(FramePreparation, ColorAdjustmentEnvelopeWrapsTheHue) {
     // Entry 0 is trunc(hue x 255 / 360), wrapped by 255.
     const HueCase cases[] = {{270, 192}, {-200, 113}, {180, 127}, {-180, 128}, {90, 63}};
     for (const HueCase &c : cases) {
@@ -124,9 +124,9 @@ TEST_F(FramePreparation, ColourAdjustmentEnvelopeWrapsTheHue) {
     }
 }
 
-TEST_F(FramePreparation, ColourAdjustmentEnvelopeTouchesOnlyTheColorImageTables) {
+TEST_F(FramePreparation, ColorAdjustmentEnvelopeTouchesOnlyTheColorImageTables) {
     m().brightness[kLuminosity][kTargetImage] = 50;
-    rebuildColourTables(m());
+    rebuildColorTables(m());
     const MapperInstance before = m();
     panelState().currentChannel = 3;
     panelState().currentTarget = 1;
@@ -168,7 +168,7 @@ TEST_F(FramePreparation, NonFiniteEnvelopeValuesCountAsZero) {
     EXPECT_EQ(m().spectrumTable[kColor][0], 255);
 }
 
-TEST_F(FramePreparation, WithoutColourAdjustmentEnvelopeThePanelPageStays) {
+TEST_F(FramePreparation, WithoutColorAdjustmentEnvelopeThePanelPageStays) {
     panelState().currentChannel = 3;
     panelState().currentTarget = 1;
     m().opacityEnv[2].envelope = envelope(1, {{0, {50}}});

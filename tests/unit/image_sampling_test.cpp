@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "shading/byte_scale.h"

@@ -37,8 +37,8 @@ TEST(CreateInstance, RecordWideDefaults) {
     EXPECT_TRUE(isIdentity(m->hueTable));
     EXPECT_TRUE(isIdentity(m->lightnessTable));
     EXPECT_TRUE(isIdentity(m->saturationTable));
-    for (const auto &colour : m->keyColors) {
-        EXPECT_EQ(colour[0] | colour[1] | colour[2], 0);
+    for (const auto &color : m->keyColors) {
+        EXPECT_EQ(color[0] | color[1] | color[2], 0);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "handler/stored_settings.h"
 #include "instance_ptr.h"
 #include "persistence/object_stream.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "record/instance_lifecycle.h"
 #include "record_helpers.h"
 #include "services/module_state.h"
@@ -172,7 +172,7 @@ TEST_F(ObjectStream, RoundTripReproducesEveryStoredField) {
     // The tables are what the builders make of the loaded settings, not the garbage saved.
     MapperInstance *rebuilt = new MapperInstance;
     copyInstance(*original, *rebuilt);
-    rebuildColourTables(*rebuilt);
+    rebuildColorTables(*rebuilt);
     EXPECT_EQ(std::memcmp(loaded->hueTable, rebuilt->hueTable, sizeof rebuilt->hueTable), 0);
     EXPECT_EQ(
         std::memcmp(loaded->contrastTable, rebuilt->contrastTable, sizeof rebuilt->contrastTable),

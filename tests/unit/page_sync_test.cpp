@@ -202,7 +202,7 @@ TEST_F(PanelTest, EveryPageKeepsTheImageSideEditColorButton) {
     open();
 }
 
-TEST_F(PanelTest, TheColorPageShowsKeyColourControlsGhostedUntilTheImageIsIgnored) {
+TEST_F(PanelTest, TheColorPageShowsKeyColorControlsGhostedUntilTheImageIsIgnored) {
     user([](fake::Panel &p) {
         EXPECT_EQ(p.controls[kFixedValueSlider]->state, host::kDrawHide);
         EXPECT_EQ(p.controls[kChannelEnvelopeButton]->state, host::kDrawHide);

@@ -28,7 +28,7 @@ inline Rgb sampleTexture(MapperInstance &m, int channel, TexturePoint at, double
                          bool cornerSample) {
     const ChannelPlan &plan = freshPlan(m, channel);
     if (plan.ignoreImage) return {plan.fixedTexture[0], plan.fixedTexture[1], plan.fixedTexture[2]};
-    if (channel == kColor) return plannedColour(m, plan, m.images, at, spotSize, cornerSample);
+    if (channel == kColor) return plannedColor(m, plan, m.images, at, spotSize, cornerSample);
     const double level = plannedLevel(m, channel, plan, m.images, at, spotSize, cornerSample);
     return {level, level, level};
 }

@@ -16,7 +16,7 @@
 #include "handler/stored_settings.h"
 #include "persistence/preset_data.h"
 #include "persistence/preset_file.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "record/instance_lifecycle.h"
 #include "record_helpers.h"
 #include "services/panel_state.h"
@@ -140,7 +140,7 @@ TEST_F(PresetFile, RoundTripReproducesEveryStoredField) {
     }
     MapperInstance *rebuilt = new MapperInstance;
     copyInstance(*original, *rebuilt);
-    rebuildColourTables(*rebuilt);
+    rebuildColorTables(*rebuilt);
     EXPECT_EQ(
         std::memcmp(loaded->contrastTable, rebuilt->contrastTable, sizeof rebuilt->contrastTable),
         0);

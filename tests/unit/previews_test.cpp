@@ -5,7 +5,7 @@
 #include "panel_fixture.h"
 #include "record/instance_lifecycle.h"
 #include "services/image_table.h"
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 namespace velluto {
 namespace {
@@ -37,11 +37,11 @@ class Previews : public PanelTest {
         }
         return found;
     }
-    static void expectCaption(fake::Panel &p, ControlId canvas, const char *text, int colour) {
+    static void expectCaption(fake::Panel &p, ControlId canvas, const char *text, int color) {
         const fake::TextDrawn *t = caption(p, canvas);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->text, text);
-        EXPECT_EQ(t->colour, colour);
+        EXPECT_EQ(t->color, color);
         const int width = fake::kCharWidth * static_cast<int>(std::strlen(text));
         EXPECT_EQ(t->x, originX(p, canvas) + 48 - width / 2);
     }
@@ -54,7 +54,7 @@ TEST_F(Previews, WithoutAnImageTheColorPageShowsRedAcrossAndBlueDown) {
                 EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(x * 255 / 96, 0, y * 255 / 72));
             }
         }
-        expectCaption(p, kImagePreview, "(none)", host::kColourHighlight);
+        expectCaption(p, kImagePreview, "(none)", host::kColorHighlight);
     });
 }
 
@@ -65,15 +65,15 @@ TEST_F(Previews, WithoutAnImageOtherPagesShowAGreyRamp) {
         EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(0, 0, 0));
         EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(248, 248, 248));
         EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(248, 248, 248));
-        expectCaption(p, kAlphaPreview, "(none)", host::kColourHighlight);
+        expectCaption(p, kAlphaPreview, "(none)", host::kColorHighlight);
     });
 }
 
-TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColour) {
+TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColor) {
     instance_->negativeAlpha[kDiffuse] = 1;
     look(kDiffuse, [](fake::Panel &p) {
         EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(7, 7, 7));
-        expectCaption(p, kAlphaPreview, "(none)", host::kColourText);
+        expectCaption(p, kAlphaPreview, "(none)", host::kColorText);
         p.controls[kFlipImageHBox]->choose(1);
         EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(248, 248, 248));
         EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(0, 0, 0));
@@ -81,7 +81,7 @@ TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColour) {
         EXPECT_EQ(at(p, kAlphaPreview, 95, 0), fake::rgb(7, 7, 7));
         p.controls[kNegativeImageBox]->choose(1);
         EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(255, 255, 255));
-        expectCaption(p, kImagePreview, "(none)", host::kColourText);
+        expectCaption(p, kImagePreview, "(none)", host::kColorText);
     });
 }
 
@@ -104,7 +104,7 @@ TEST_F(Previews, PreviewSwitchesStoreAtOnceAndRefreshTheirOwnSide) {
     });
 }
 
-TEST_F(Previews, TheColorPageSamplesTheImagesColoursThroughItsTables) {
+TEST_F(Previews, TheColorPageSamplesTheImagesColorsThroughItsTables) {
     const host::ImageHandle image = host_.images.load(kChecker);
     ASSERT_NE(image, nullptr);
     MapperInstance &m = *instance_;
@@ -169,7 +169,7 @@ TEST_F(Previews, AnIgnoredImageFillsTheCanvasWithItsCaption) {
         for (int y : {0, 71}) {
             for (int x : {0, 95}) EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(0, 63, 127));
         }
-        expectCaption(p, kImagePreview, "(fixed value)", host::kColourHighlight);
+        expectCaption(p, kImagePreview, "(fixed value)", host::kColorHighlight);
     });
 }
 

@@ -108,7 +108,7 @@ TEST_F(ShadingPass, FixedValueReplacesTheChannelAtFullOpacity) {
     EXPECT_DOUBLE_EQ(out.color[0], 0.2);
 }
 
-TEST_F(ShadingPass, KeyColourReplacesTheColour) {
+TEST_F(ShadingPass, KeyColorReplacesTheColor) {
     m().ignoreImage[kColor] = 1;
     m().keyColors[0][0] = 255;
     m().keyColors[0][1] = 0;

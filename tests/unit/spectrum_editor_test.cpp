@@ -27,8 +27,8 @@ constexpr int kRampY = 100 + fake::kCanvasInset;
 constexpr int kMarkChannel = kTransparency;  // blocks are told apart by this key's alpha
 constexpr int kMarkKey = 5;
 
-const Rgb kBackground = fake::colourOf(host::kColourBackground);
-const Rgb kTextColour = fake::colourOf(host::kColourText);
+const Rgb kBackground = fake::colorOf(host::kColorBackground);
+const Rgb kTextColor = fake::colorOf(host::kColorText);
 
 // Pixels of the w x h box at (x0, y0) that differ from want(x, y); the first few are reported.
 int mismatches(Panel &panel, int x0, int y0, int w, int h,
@@ -192,12 +192,12 @@ TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
         }
         EXPECT_EQ(panel.texts.size(), 3u);
         if (panel.texts.size() != 3u) return 0;
-        const fake::TextDrawn captions[3] = {{"Position", host::kColourText, 100, 115},
-                                             {"Alpha Value", host::kColourText, 216, 115},
-                                             {"Active", host::kColourText, 350, 115}};
+        const fake::TextDrawn captions[3] = {{"Position", host::kColorText, 100, 115},
+                                             {"Alpha Value", host::kColorText, 216, 115},
+                                             {"Active", host::kColorText, 350, 115}};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(panel.texts[i].text, captions[i].text);
-            EXPECT_EQ(panel.texts[i].colour, captions[i].colour);
+            EXPECT_EQ(panel.texts[i].color, captions[i].color);
             EXPECT_EQ(panel.texts[i].x, captions[i].x);
             EXPECT_EQ(panel.texts[i].y, captions[i].y);
         }
@@ -274,7 +274,7 @@ TEST_P(SpectrumRamp, RowsAndMarkers) {
             const int r = rowOf(key.position);
             for (int j = 0; j < 5; ++j) {
                 for (int y = r - j; y <= r + j; ++y) {
-                    EXPECT_EQ(panel.pixel(kRampX - 4 - j, kRampY + y), kTextColour);
+                    EXPECT_EQ(panel.pixel(kRampX - 4 - j, kRampY + y), kTextColor);
                     marked[y + 4] = true;
                 }
             }

@@ -88,11 +88,11 @@ class SubPanelTest : public FakeHostTest {
 
     // An image of the fake list whose pixel (x, y) is colour(x, y).
     template <typename Colour>
-    host::ImageHandle addImage(int width, int height, Colour colour) {
+    host::ImageHandle addImage(int width, int height, Colour color) {
         fakeimages::Image image{width, height, {}};
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const fake::Rgb c = colour(x, y);
+                const fake::Rgb c = color(x, y);
                 image.rgb.insert(image.rgb.end(),
                                  {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
                                   static_cast<unsigned char>(c.b)});

@@ -12,7 +12,7 @@
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "module/server_entries.h"
-#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/color_adjust/color_adjust_panel.h"
 #include "panel/panel_session.h"
 #include "panel/spectrum/spectrum_editor.h"
 #include "record/instance_lifecycle.h"
@@ -54,7 +54,7 @@ class SubPanelPictures : public testing::Test {
     }
 
     // Hues across, from dark at the top to light at the bottom.
-    host::ImageHandle addColourfulImage() {
+    host::ImageHandle addColorfulImage() {
         std::vector<float> rgb;
         for (int y = 0; y < kImageHeight; ++y) {
             for (int x = 0; x < kImageWidth; ++x) {
@@ -85,9 +85,9 @@ class SubPanelPictures : public testing::Test {
     int savedChannel_ = 0;
 };
 
-TEST_F(SubPanelPictures, ColourAdjustmentOnTheColorPage) {
+TEST_F(SubPanelPictures, ColorAdjustmentOnTheColorPage) {
     MapperInstance &m = *workingCopy_;
-    m.textureImage[kColor] = addColourfulImage();
+    m.textureImage[kColor] = addColorfulImage();
     m.textureImageWidth[kColor] = kImageWidth;
     m.textureImageHeight[kColor] = kImageHeight;
     panelState().currentChannel = kColor;
@@ -97,10 +97,10 @@ TEST_F(SubPanelPictures, ColourAdjustmentOnTheColorPage) {
         EXPECT_TRUE(view.drag(control(view, "Hue  "), 120));
         EXPECT_TRUE(view.drag(control(view, "Saturation  "), 40));
         EXPECT_TRUE(view.drag(control(view, "Lightness  "), -10));
-        expectMatchesGolden(view, "colour_adjustment.png");
+        expectMatchesGolden(view, "color_adjustment.png");
         view.ok();
     });
-    openColourAdjustPanel(kTargetImage);
+    openColorAdjustPanel(kTargetImage);
     EXPECT_EQ(m.hue, 120);
     EXPECT_EQ(m.adjustColor[kColor][kTargetImage], 1);
 }

@@ -9,7 +9,7 @@
 #include "hostsim/host.h"
 #include "instance_ptr.h"
 #include "module/server_entries.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "preparation/frame_preparation.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
@@ -70,7 +70,7 @@ struct MultiplyCase {
     double r, g, b;
 };
 
-TEST_F(SurfacePass, PlanarColourImageCompositedWithMultiply) {
+TEST_F(SurfacePass, PlanarColorImageCompositedWithMultiply) {
     useImage(kColor, quarters_);
     m().compositeMode[kColor] = static_cast<int>(CompositeMode::Multiply);
     // Old colour (0.5, 0.8, 1.0) times the quarter under the sample.
@@ -105,7 +105,7 @@ TEST_F(SurfacePass, AlphaImageWithNegativeAndAdjustment) {
     // Adjusted: trunc(0.25 x 255) = 63 through brightness +100 (63 + 192 x 127 / 255 = 158).
     m().adjustColor[kDiffuse][kTargetAlpha] = 1;
     m().brightness[kDiffuse][kTargetAlpha] = 100;
-    rebuildColourTables(m());
+    rebuildColorTables(m());
     EXPECT_DOUBLE_EQ(shadeAt(0.0, 0.0).diffuse, 158 / 255.0);
 }
 

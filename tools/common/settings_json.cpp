@@ -135,7 +135,7 @@ void readSetting(ObjectReader &r, const RecordField &f, int c, const SettingsCon
             readText(r, f.name, &at<char>(f, m, c), f.elementBytes,
                      namesAnImage(f) ? &context.resolveImage : nullptr);
             break;
-        case FieldKind::KeyColours:
+        case FieldKind::KeyColors:
             readKeyColors(r, m);
             break;
         case FieldKind::KeyBytes:
@@ -300,8 +300,8 @@ Json settingToJson(const RecordField &f, const MapperInstance &m, int c) {
             const char *text = &at<char>(f, m, c);
             return std::string(text, strnlen(text, f.elementBytes));
         }
-        case FieldKind::KeyColours:
-            return keyColoursToJson<Json>(m.keyColors);
+        case FieldKind::KeyColors:
+            return keyColorsToJson<Json>(m.keyColors);
         case FieldKind::KeyBytes:
             break;
     }

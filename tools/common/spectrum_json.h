@@ -40,7 +40,7 @@ J blockToJson(const velluto::SpectrumBlock &block) {
 }
 
 template <class J>
-J keyColoursToJson(const std::uint8_t (&keyColors)[velluto::kKeyColorCount][3]) {
+J keyColorsToJson(const std::uint8_t (&keyColors)[velluto::kKeyColorCount][3]) {
     J out = J::array();
     for (const auto &rgb : keyColors) out.push_back({rgb[0], rgb[1], rgb[2]});
     return out;

@@ -451,7 +451,7 @@ void PanelWindow::pressControl(int control, int part, int x, const GdkEvent *eve
             break;
         case ControlType::miniRgb:
             if (part == 3) {
-                chooseColour(control);
+                chooseColor(control);
             } else {
                 beginEditing({control, std::clamp(part, 0, 2)});
             }
@@ -545,7 +545,7 @@ void PanelWindow::popupMenu(int control, const GdkEvent *event) {
     if (currentItem != nullptr) gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), currentItem);
 }
 
-void PanelWindow::chooseColour(int control) {
+void PanelWindow::chooseColor(int control) {
     GtkWidget *dialog = gtk_color_chooser_dialog_new(view_.label(control).c_str(), window());
     gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
     const std::array<int, 3> rgb = view_.integers(control);

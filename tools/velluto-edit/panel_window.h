@@ -56,7 +56,7 @@ class PanelWindow {
     void slideTo(int control, int x);
     void scroll(int x, int y, int steps);
     void popupMenu(int control, const GdkEvent *event);
-    void chooseColour(int control);
+    void chooseColor(int control);
 
     hostsim::PixelRect fieldRect(const Field &field) const;
     std::string fieldText(const Field &field) const;

@@ -13,7 +13,7 @@ bool stored(const RecordField &f) {
 std::vector<const RecordField *> fieldsWhere(bool perChannel) {
     std::vector<const RecordField *> fields;
     for (const RecordField &f : velluto::kRecordFields) {
-        if (stored(f) && f.perChannel == perChannel && f.kind != FieldKind::KeyColours)
+        if (stored(f) && f.perChannel == perChannel && f.kind != FieldKind::KeyColors)
             fields.push_back(&f);
     }
     return fields;

@@ -64,7 +64,7 @@ void fieldToJson(const MapperInstance &m, const RecordField &field, int element,
         case FieldKind::IntegerPair:
             object[name] = int32s(at, 2);
             break;
-        case FieldKind::KeyColours:
+        case FieldKind::KeyColors:
             break;  // a form of its own
     }
 }
@@ -107,7 +107,7 @@ OrderedJson presetToJson(const PresetData &preset) {
         OrderedJson entry = envelopeEntryToJson(preset.envelopes[static_cast<std::size_t>(e)]);
         if (!entry.is_null()) out[place.name] = entry;
     }
-    out["keyColors"] = tools::keyColoursToJson<OrderedJson>(m.keyColors);
+    out["keyColors"] = tools::keyColorsToJson<OrderedJson>(m.keyColors);
     if (!preset.trailing.empty()) {
         out["trailingBytes"] = hexOf(preset.trailing.data(), preset.trailing.size());
     }

@@ -96,8 +96,8 @@ Vec3 planet(double u, double v) {
 Vec3 stripes(double u, double v) {
     const double phase = v * 6.0 + 0.15 * std::sin(u * 2.0 * kPi * 3.0);
     const int band = static_cast<int>(std::floor(phase)) % 3;
-    const Vec3 colours[3] = {{0.9, 0.25, 0.2}, {0.95, 0.8, 0.2}, {0.2, 0.5, 0.9}};
-    return colours[(band + 3) % 3];
+    const Vec3 colors[3] = {{0.9, 0.25, 0.2}, {0.95, 0.8, 0.2}, {0.2, 0.5, 0.9}};
+    return colors[(band + 3) % 3];
 }
 
 Vec3 bricks(double u, double v) {

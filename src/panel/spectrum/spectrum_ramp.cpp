@@ -35,7 +35,7 @@ int activeKeyCount(const SpectrumBlock &block, int c) {
 }
 
 void clearMarkerColumn(host::PanelHandle panel, DrawingOrigin o) {
-    drawing().box(panel, host::kColourBackground, o.x - kMarkerColumnOffset,
+    drawing().box(panel, host::kColorBackground, o.x - kMarkerColumnOffset,
                   o.y - kMarkerColumnMargin, kMarkerColumnWidth, kMarkerColumnHeight);
 }
 
@@ -73,7 +73,7 @@ void drawSpectrumRamp(host::ControlHandle canvas) {
         const int row = o.y + rampRow(block.position[keyIndex(c, k)]);
         for (int j = 0; j < kTriangleLines; ++j) {
             const int x = o.x - kTriangleTip - j;
-            draw.line(state.panel, host::kColourText, x, row - j, x, row + j);
+            draw.line(state.panel, host::kColorText, x, row - j, x, row + j);
         }
     }
 }
@@ -95,9 +95,9 @@ void drawSpectrumDecorations(host::PanelHandle panel) {
     draw.border(panel, 0, 0, kDividerTop, width, 0);
     draw.border(panel, 0, 0, kDividerMiddle, width, 0);
     draw.border(panel, 0, kDividerBottomX, kDividerBottom, width - kDividerBottomX, 0);
-    draw.text(panel, "Position", host::kColourText, 100, kCaptionY);
-    draw.text(panel, "Alpha Value", host::kColourText, 216, kCaptionY);
-    draw.text(panel, "Active", host::kColourText, 350, kCaptionY);
+    draw.text(panel, "Position", host::kColorText, 100, kCaptionY);
+    draw.text(panel, "Alpha Value", host::kColorText, 216, kCaptionY);
+    draw.text(panel, "Active", host::kColorText, 350, kCaptionY);
     drawControl(spectrumEditorState().tabRow, host::kDrawRefresh);
 }
 

@@ -128,7 +128,7 @@ constexpr const char *kMorphScene = R"js({
       "keyColors": [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255]]}}]}]
 })js";
 
-TEST_F(RenderRun, ColourMorphEnvelopeChangesTheKeyColourFromFrameToFrame) {
+TEST_F(RenderRun, ColorMorphEnvelopeChangesTheKeyColorFromFrameToFrame) {
     const fs::path scene = write("morph.json", kMorphScene);
     const RunResult r =
         run("'" + scene.string() + "' -o '" + (folder_ / "morph_#.exr").string() + "'");

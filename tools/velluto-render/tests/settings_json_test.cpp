@@ -85,7 +85,7 @@ void scrambleSettings(velluto::MapperInstance &m) {
                 case FieldKind::Text:
                     std::snprintf(static_cast<char *>(e), f.elementBytes, "%s %d", f.name, c);
                     break;
-                case FieldKind::KeyColours:
+                case FieldKind::KeyColors:
                     for (std::size_t i = 0; i < f.elementBytes; ++i)
                         static_cast<std::uint8_t *>(e)[i] = static_cast<std::uint8_t>(i * 7 + 1);
                     break;

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0.0,
                   0.5 * 2.0}));
 
-TEST(Lighting, EnvironmentGradientMeetsItsThreeColours) {
+TEST(Lighting, EnvironmentGradientMeetsItsThreeColors) {
     const Environment e{{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {}};
     EXPECT_NEAR(environmentColor(e, {0, 1, 0}).z, 1.0, 1e-12);
     EXPECT_NEAR(environmentColor(e, {1, 0, 0}).y, 1.0, 1e-12);

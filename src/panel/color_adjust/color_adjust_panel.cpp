@@ -1,13 +1,13 @@
 // Opening the colour adjustment panel: a scratch copy of the working copy, the controls of
 // its layout, the modal run, and on OK the scratch copy's settings and tables taken over.
-#include "panel/colour_adjust/colour_adjust_panel.h"
+#include "panel/color_adjust/color_adjust_panel.h"
 
 #include <cstdio>
 #include <new>
 
-#include "panel/colour_adjust/colour_adjust_handlers.h"
-#include "panel/colour_adjust/colour_adjust_preview.h"
-#include "panel/colour_adjust/colour_adjust_state.h"
+#include "panel/color_adjust/color_adjust_handlers.h"
+#include "panel/color_adjust/color_adjust_preview.h"
+#include "panel/color_adjust/color_adjust_state.h"
 #include "panel/page_sync.h"
 #include "panel/panel_calls.h"
 #include "panel/panel_session.h"
@@ -42,7 +42,7 @@ host::ControlHandle addSlider(host::PanelHandle panel, const char *label, int ra
     return slider;
 }
 
-void addControls(ColourAdjustState &state) {
+void addControls(ColorAdjustState &state) {
     const MapperInstance &m = *state.scratch;
     const int c = state.channel;
     const int t = state.target;
@@ -75,7 +75,7 @@ void addControls(ColourAdjustState &state) {
 }
 
 // Runs the panel on the scratch copy; true when the user closed it with OK.
-bool runPanel(ColourAdjustState &state) {
+bool runPanel(ColorAdjustState &state) {
     host::PanelServices *services = panelServices();
     char title[kTitleSize];
     std::snprintf(title, sizeof title, state.target == kTargetAlpha ? kAlphaTitle : kImageTitle,
@@ -99,20 +99,20 @@ bool runPanel(ColourAdjustState &state) {
 
 }  // namespace
 
-ColourAdjustState &colourAdjustState() {
-    static ColourAdjustState state;
+ColorAdjustState &colorAdjustState() {
+    static ColorAdjustState state;
     return state;
 }
 
-void openColourAdjustPanel(int target) {
+void openColorAdjustPanel(int target) {
     MapperInstance *workingCopy = panelSession().workingCopy;
     if (workingCopy == nullptr || panelServices() == nullptr) return;
     const int c = panelState().currentChannel;
     // The page's controls are read only while the settings panel shows them.
     if (panelSession().mainPanel != nullptr) readBackPage(c);
 
-    ColourAdjustState &state = colourAdjustState();
-    state = ColourAdjustState{};
+    ColorAdjustState &state = colorAdjustState();
+    state = ColorAdjustState{};
     state.channel = c;
     state.target = target == kTargetAlpha ? kTargetAlpha : kTargetImage;
     panelState().currentTarget = state.target;
@@ -130,7 +130,7 @@ void openColourAdjustPanel(int target) {
         }
         delete state.scratch;
     }
-    state = ColourAdjustState{};
+    state = ColorAdjustState{};
     refreshPreviews();
 }
 

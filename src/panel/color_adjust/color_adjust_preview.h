@@ -7,14 +7,14 @@
 
 namespace velluto {
 
-struct PreviewColour {
+struct PreviewColor {
     int r, g, b;
 };
 
 // The colour of preview pixel (x, y) for `channel` and `target` of `record`; `adjust` applies
 // the record's tables. Images are sampled through the host's image list.
-PreviewColour adjustPreviewColour(const MapperInstance &record, int channel, int target,
-                                  bool adjust, int x, int y);
+PreviewColor adjustPreviewColor(const MapperInstance &record, int channel, int target, bool adjust,
+                                int x, int y);
 
 // Draw callback of the preview canvas: every pixel through the host, then "(none)" when the
 // side has no image.

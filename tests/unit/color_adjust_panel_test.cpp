@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "panel/colour_adjust/colour_adjust_panel.h"
-#include "panel/colour_adjust/colour_adjust_state.h"
-#include "preparation/colour_tables.h"
+#include "panel/color_adjust/color_adjust_panel.h"
+#include "panel/color_adjust/color_adjust_state.h"
+#include "preparation/color_tables.h"
 #include "record/instance_lifecycle.h"
 #include "services/panel_state.h"
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 #include "sub_panel_fixture.h"
 
 using namespace velluto;
@@ -47,11 +47,11 @@ Rgb imagePattern(int x, int y) {
     return {x * 6, y * 8, (x + y) * 3};
 }
 
-class ColourAdjustPanel : public SubPanelTest {
+class ColorAdjustPanel : public SubPanelTest {
   protected:
     void openOn(int channel, int target) {
         panelState().currentChannel = channel;
-        openColourAdjustPanel(target);
+        openColorAdjustPanel(target);
     }
     // The raster of the preview canvas, from its drawing origin.
     static Rgb previewPixel(Panel &panel, int x, int y) {
@@ -68,10 +68,10 @@ struct LayoutCase {
     bool hueSliders;
 };
 
-class ColourAdjustLayout : public ColourAdjustPanel,
-                           public testing::WithParamInterface<LayoutCase> {};
+class ColorAdjustLayout : public ColorAdjustPanel,
+                          public testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(ColourAdjustLayout, TitleControlsPlacesAndInitialValues) {
+TEST_P(ColorAdjustLayout, TitleControlsPlacesAndInitialValues) {
     const LayoutCase &p = GetParam();
     MapperInstance &wc = workingCopy();
     wc.brightness[p.channel][p.target] = 12;
@@ -136,7 +136,7 @@ TEST_P(ColourAdjustLayout, TitleControlsPlacesAndInitialValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachSide, ColourAdjustLayout,
+    EachSide, ColorAdjustLayout,
     testing::Values(
         LayoutCase{kColor, kTargetImage, " Color Adjustment: [Color] -> Image", true},
         LayoutCase{kColor, kTargetAlpha, " Color Adjustment: [Color] -> Alpha Image", false},
@@ -191,10 +191,10 @@ Rgb expectedPreview(const PreviewCase &p, const MapperInstance &tables, const fa
     return c;
 }
 
-class ColourAdjustPreview : public ColourAdjustPanel,
-                            public testing::WithParamInterface<PreviewCase> {};
+class ColorAdjustPreview : public ColorAdjustPanel,
+                           public testing::WithParamInterface<PreviewCase> {};
 
-TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
+TEST_P(ColorAdjustPreview, EveryPixelAndTheCaption) {
     const PreviewCase &p = GetParam();
     MapperInstance &wc = workingCopy();
     const int c = p.channel;
@@ -248,7 +248,7 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
             if (panel.texts.empty()) return 0;
             const fake::TextDrawn &t = panel.texts[0];
             EXPECT_EQ(t.text, "(none)");
-            EXPECT_EQ(t.colour, p.negative ? host::kColourText : host::kColourHighlight);
+            EXPECT_EQ(t.color, p.negative ? host::kColorText : host::kColorHighlight);
             EXPECT_EQ(t.x, canvas.originX() + 80 - fake::kCharWidth * 6 / 2);
             EXPECT_EQ(t.y, canvas.originY() + 54);
         }
@@ -258,7 +258,7 @@ TEST_P(ColourAdjustPreview, EveryPixelAndTheCaption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ColourAdjustPreview,
+    Cases, ColorAdjustPreview,
     testing::Values(PreviewCase{"ColorRampUnadjusted", kColor, 0, false, false, false, false, true,
                                 0, 0, 0, 0, 0},
                     PreviewCase{"ColorRampHueMoved", kColor, 0, false, false, false, false, true,
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Values from the table definitions: brightness +100 maps 0, 128, 255 to 127, 191, 255;
 // contrast -100 maps 0..127 to 127 and 128..255 to 128.
-TEST_F(ColourAdjustPanel, PreviewFollowsTheDefinitionsNumbers) {
+TEST_F(ColorAdjustPanel, PreviewFollowsTheDefinitionsNumbers) {
     // Three columns of greys 0, 128 and 255 (their luminance is the grey itself).
     const host::ImageHandle image = addImage(3, 1, [](int x, int) {
         const int g = x == 0 ? 0 : (x == 1 ? 128 : 255);
@@ -310,7 +310,7 @@ TEST_F(ColourAdjustPanel, PreviewFollowsTheDefinitionsNumbers) {
 
 // ---- The scratch copy, OK and Cancel
 
-TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWorkingCopy) {
+TEST_F(ColorAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWorkingCopy) {
     MapperInstance &wc = workingCopy();
     std::vector<unsigned char> before(sizeof(MapperInstance));
     std::memcpy(before.data(), &wc, sizeof wc);
@@ -323,7 +323,7 @@ TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWork
         panel.find("Hue  ")->choose(180);
         panel.find("Saturation  ")->choose(100);
         panel.find("Lightness  ")->choose(-50);
-        const MapperInstance &scratch = *colourAdjustState().scratch;
+        const MapperInstance &scratch = *colorAdjustState().scratch;
         EXPECT_EQ(scratch.brightness[kColor][kTargetImage], 100);
         EXPECT_EQ(scratch.contrast[kColor][kTargetImage], 50);
         EXPECT_EQ(scratch.hue, 180);
@@ -343,10 +343,10 @@ TEST_F(ColourAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWork
     });
     openOn(kColor, kTargetImage);
     EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc)) << "Cancel changed the working copy";
-    EXPECT_EQ(colourAdjustState().scratch, nullptr);
+    EXPECT_EQ(colorAdjustState().scratch, nullptr);
 }
 
-TEST_F(ColourAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
+TEST_F(ColorAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
     const std::unique_ptr<MapperInstance> expected = identityTables();
     buildToneTables(*expected, kDiffuse, kTargetAlpha, -30, 70);
     script([&](Panel &panel) {
@@ -365,7 +365,7 @@ TEST_F(ColourAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
     EXPECT_EQ(wc.adjustColor[kDiffuse][kTargetImage], 0);
 }
 
-TEST_F(ColourAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn) {
+TEST_F(ColorAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn) {
     MapperInstance &wc = workingCopy();
     wc.brightness[kColor][kTargetImage] = 40;
     wc.contrast[kColor][kTargetImage] = -40;
@@ -398,46 +398,46 @@ TEST_F(ColourAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn)
     EXPECT_EQ(wc.adjustColor[kColor][kTargetImage], 1);
 }
 
-TEST_F(ColourAdjustPanel, OkWithoutChangesStillSwitchesTheAdjustmentOn) {
+TEST_F(ColorAdjustPanel, OkWithoutChangesStillSwitchesTheAdjustmentOn) {
     script([](Panel &) { return 1; });
     openOn(kSpecular, kTargetImage);
     EXPECT_EQ(workingCopy().adjustColor[kSpecular][kTargetImage], 1);
 }
 
-TEST_F(ColourAdjustPanel, PreviewOffStillRebuildsTheTables) {
+TEST_F(ColorAdjustPanel, PreviewOffStillRebuildsTheTables) {
     script([&](Panel &panel) {
         panel.find("Preview")->choose(0);
-        EXPECT_EQ(colourAdjustState().previewFlag, 0);
+        EXPECT_EQ(colorAdjustState().previewFlag, 0);
         panel.find("Brightness  ")->choose(100);
-        EXPECT_EQ(colourAdjustState().scratch->brightnessTable[kLuminosity][kTargetImage][0], 127);
+        EXPECT_EQ(colorAdjustState().scratch->brightnessTable[kLuminosity][kTargetImage][0], 127);
         EXPECT_EQ(previewPixel(panel, 0, 0), (Rgb{0, 0, 0})) << "the ramp's corner, unadjusted";
         return 0;
     });
     openOn(kLuminosity, kTargetImage);
 }
 
-TEST_F(ColourAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
+TEST_F(ColorAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
     script([](Panel &panel) {
         panel.find("Preview")->choose(0);
         return 0;
     });
     script([](Panel &panel) {
         EXPECT_EQ(panel.find("Preview")->integer, 1);
-        EXPECT_EQ(colourAdjustState().previewFlag, 1);
+        EXPECT_EQ(colorAdjustState().previewFlag, 1);
         return 0;
     });
     openOn(kColor, kTargetImage);
     openOn(kColor, kTargetImage);
 }
 
-TEST_F(ColourAdjustPanel, APanelTheHostCannotMakeChangesNothing) {
+TEST_F(ColorAdjustPanel, APanelTheHostCannotMakeChangesNothing) {
     panels_.failNextCreate();
     MapperInstance &wc = workingCopy();
     std::vector<unsigned char> before(sizeof(MapperInstance));
     std::memcpy(before.data(), &wc, sizeof wc);
     openOn(kColor, kTargetAlpha);
     EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc));
-    EXPECT_EQ(colourAdjustState().scratch, nullptr);
+    EXPECT_EQ(colorAdjustState().scratch, nullptr);
     EXPECT_EQ(panelSession().subPanel, nullptr);
 }
 

@@ -7,11 +7,11 @@
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
 #include "module/server_entries.h"
-#include "panel/colour_adjust/colour_adjust_panel.h"
-#include "panel/colour_adjust/colour_adjust_state.h"
+#include "panel/color_adjust/color_adjust_panel.h"
+#include "panel/color_adjust/color_adjust_state.h"
 #include "panel/panel_calls.h"
 #include "panel/panel_session.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "record/instance_lifecycle.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
@@ -47,7 +47,7 @@ void redrawPreview(benchmark::State &state, Case c) {
     velluto::panelState().currentChannel = c.channel;
 
     host.panels().setUser([&](hostsim::PanelView &view) {
-        velluto::ColourAdjustState &panel = velluto::colourAdjustState();
+        velluto::ColorAdjustState &panel = velluto::colorAdjustState();
         velluto::buildToneTables(*panel.scratch, c.channel, 0, 20, 30);
         velluto::buildHlsTables(*panel.scratch, 45, 10, -10);
         for (auto _ : state) velluto::drawControl(panel.preview, host::kDrawRefresh);
@@ -55,7 +55,7 @@ void redrawPreview(benchmark::State &state, Case c) {
                                 velluto::kAdjustPreviewHeight);
         view.cancel();
     });
-    velluto::openColourAdjustPanel(velluto::kTargetImage);
+    velluto::openColorAdjustPanel(velluto::kTargetImage);
 
     velluto::panelSession().workingCopy = nullptr;
     velluto::destroyInstance(workingCopy);

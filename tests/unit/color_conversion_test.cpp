@@ -1,5 +1,5 @@
 // RGB <-> HSV and RGB <-> HSL on 0..255 integers.
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ const ConversionCase kCases[] = {
     {"hslToRgb light, falling ramp", hslToRgb, {150, 160, 100}, {122, 157, 197}},
 };
 
-TEST(ColourConversion, KnownColours) {
+TEST(ColorConversion, KnownColors) {
     for (const ConversionCase &c : kCases) {
         SCOPED_TRACE(c.name);
         Triple t = c.in;
@@ -50,7 +50,7 @@ TEST(ColourConversion, KnownColours) {
     }
 }
 
-TEST(ColourConversion, PrimariesRoundTripThroughHsv) {
+TEST(ColorConversion, PrimariesRoundTripThroughHsv) {
     const Triple primaries[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (const Triple &p : primaries) {
         Triple t = p;
@@ -62,7 +62,7 @@ TEST(ColourConversion, PrimariesRoundTripThroughHsv) {
 
 // Inputs far outside 0..255 must neither divide by zero nor overflow; the HSL saturation of
 // a colour whose extremes sum to zero is taken as 0.
-TEST(ColourConversion, OutOfRangeInputsAreDefined) {
+TEST(ColorConversion, OutOfRangeInputsAreDefined) {
     Triple t{-5, 5, 0};
     rgbToHsl(t[0], t[1], t[2]);
     EXPECT_EQ(t[1], 0);

@@ -1,10 +1,10 @@
-#include "panel/colour_adjust/colour_adjust_preview.h"
+#include "panel/color_adjust/color_adjust_preview.h"
 
-#include "panel/colour_adjust/colour_adjust_state.h"
+#include "panel/color_adjust/color_adjust_state.h"
 #include "panel/panel_calls.h"
 #include "services/module_state.h"
 #include "shading/byte_scale.h"
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 namespace velluto {
 
@@ -21,7 +21,7 @@ int greyRamp(int u, int w) {
     return (u * kFull / kAdjustPreviewWidth) * w * kFull / kAdjustPreviewHeight / kFull;
 }
 
-PreviewColour textureColour(const MapperInstance &m, int c, int u, int w) {
+PreviewColor textureColor(const MapperInstance &m, int c, int u, int w) {
     const host::ImageHandle image = m.textureImage[c];
     if (image != nullptr) {
         const int column = u * m.textureImageWidth[c] / kAdjustPreviewWidth;
@@ -52,7 +52,7 @@ int tone(const MapperInstance &m, int c, int t, int k) {
     return m.contrastTable[c][t][m.brightnessTable[c][t][clampIndex(k)]];
 }
 
-void adjustHls(const MapperInstance &m, PreviewColour &p) {
+void adjustHls(const MapperInstance &m, PreviewColor &p) {
     int h = p.r, l = p.g, s = p.b;
     rgbToHsl(h, l, s);
     h = m.hueTable[clampIndex(h)];
@@ -64,8 +64,7 @@ void adjustHls(const MapperInstance &m, PreviewColour &p) {
 
 }  // namespace
 
-PreviewColour adjustPreviewColour(const MapperInstance &m, int c, int t, bool adjust, int x,
-                                  int y) {
+PreviewColor adjustPreviewColor(const MapperInstance &m, int c, int t, bool adjust, int x, int y) {
     if (t == kTargetAlpha) {
         const int u = m.flipAlphaH[c] ? kLastColumn - x : x;
         const int w = m.flipAlphaV[c] ? kLastRow - y : y;
@@ -76,7 +75,7 @@ PreviewColour adjustPreviewColour(const MapperInstance &m, int c, int t, bool ad
     }
     const int u = m.flipImageH[c] ? kLastColumn - x : x;
     const int w = m.flipImageV[c] ? kLastRow - y : y;
-    PreviewColour p = textureColour(m, c, u, w);
+    PreviewColor p = textureColor(m, c, u, w);
     if (m.negativeImage[c] == 1) p = {kFull - p.r, kFull - p.g, kFull - p.b};
     if (adjust) {
         p = {tone(m, c, t, p.r), tone(m, c, t, p.g), tone(m, c, t, p.b)};
@@ -86,7 +85,7 @@ PreviewColour adjustPreviewColour(const MapperInstance &m, int c, int t, bool ad
 }
 
 void drawAdjustPreview(host::ControlHandle canvas) {
-    const ColourAdjustState &state = colourAdjustState();
+    const ColorAdjustState &state = colorAdjustState();
     if (state.scratch == nullptr || state.panel == nullptr) return;
     const MapperInstance &m = *state.scratch;
     const int c = state.channel;
@@ -95,7 +94,7 @@ void drawAdjustPreview(host::ControlHandle canvas) {
     const host::DrawingTable &draw = drawing();
     for (int y = 0; y < kAdjustPreviewHeight; ++y) {
         for (int x = 0; x < kAdjustPreviewWidth; ++x) {
-            const PreviewColour p = adjustPreviewColour(m, c, t, state.previewFlag == 1, x, y);
+            const PreviewColor p = adjustPreviewColor(m, c, t, state.previewFlag == 1, x, y);
             draw.rgbPixel(state.panel, p.r, p.g, p.b, origin.x + x, origin.y + y);
         }
     }
@@ -103,9 +102,9 @@ void drawAdjustPreview(host::ControlHandle canvas) {
         t == kTargetAlpha ? m.alphaImage[c] != nullptr : m.textureImage[c] != nullptr;
     if (hasImage) return;
     const int negative = t == kTargetAlpha ? m.negativeAlpha[c] : m.negativeImage[c];
-    const int colour = negative != 0 ? host::kColourText : host::kColourHighlight;
+    const int color = negative != 0 ? host::kColorText : host::kColorHighlight;
     const int halfWidth = draw.textWidth(state.panel, kNoImageCaption) / 2;
-    draw.text(state.panel, kNoImageCaption, colour, origin.x + kAdjustPreviewWidth / 2 - halfWidth,
+    draw.text(state.panel, kNoImageCaption, color, origin.x + kAdjustPreviewWidth / 2 - halfWidth,
               origin.y + kCaptionY);
 }
 

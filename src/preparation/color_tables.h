@@ -14,6 +14,6 @@ void buildToneTables(MapperInstance &instance, int channel, int target, double b
 void buildHlsTables(MapperInstance &instance, double hue, double lightness, double saturation);
 
 // Rebuilds every table from the stored settings, channel by channel and target 0 then 1.
-void rebuildColourTables(MapperInstance &instance);
+void rebuildColorTables(MapperInstance &instance);
 
 }  // namespace velluto

@@ -10,7 +10,7 @@ namespace velluto {
 inline constexpr int kAdjustPreviewWidth = 160;
 inline constexpr int kAdjustPreviewHeight = 120;
 
-struct ColourAdjustState {
+struct ColorAdjustState {
     MapperInstance *scratch = nullptr;  // the only record the panel's handlers write
     int channel = 0;
     int target = 0;
@@ -25,7 +25,7 @@ struct ColourAdjustState {
     host::ControlHandle lightness = nullptr;
 };
 
-ColourAdjustState &colourAdjustState();
+ColorAdjustState &colorAdjustState();
 
 // The hue, saturation and lightness sliders act on the Color channel's texture image only.
 inline bool hasHueSliders(int channel, int target) {

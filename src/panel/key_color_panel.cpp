@@ -12,7 +12,7 @@ namespace velluto {
 
 namespace {
 
-constexpr const char *kKeyColourTitle = " Edit Key Color";
+constexpr const char *kKeyColorTitle = " Edit Key Color";
 constexpr int kLabelSize = 80;
 
 // The host may keep the label pointers while the sub-panel lives.
@@ -20,12 +20,12 @@ char keyLabels[kKeyColorCount][kLabelSize];
 
 }  // namespace
 
-void openKeyColourPanel(host::ControlHandle, void *) {
+void openKeyColorPanel(host::ControlHandle, void *) {
     MapperInstance *m = panelSession().workingCopy;
     host::PanelServices *services = hostServices().panels;
     if (m == nullptr || services == nullptr) return;
     host::PanelHandle &panel = panelSession().subPanel;
-    panel = services->create(kKeyColourTitle, services);
+    panel = services->create(kKeyColorTitle, services);
     if (panel == nullptr) return;
     beginSubPanelControls();
     host::ControlHandle keys[kKeyColorCount] = {};

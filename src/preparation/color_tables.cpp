@@ -1,5 +1,5 @@
 // Builders of the colour adjustment tables and the bulk rebuild after a load.
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 
 #include <cmath>
 #include <cstdint>
@@ -108,7 +108,7 @@ void buildHlsTables(MapperInstance &instance, double hue, double lightness, doub
     buildLevel(instance.saturationTable, saturation);
 }
 
-void rebuildColourTables(MapperInstance &instance) {
+void rebuildColorTables(MapperInstance &instance) {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int t = 0; t < kTargetCount; ++t) {
             buildToneTables(instance, c, t, instance.brightness[c][t], instance.contrast[c][t]);

@@ -4,6 +4,6 @@
 namespace velluto {
 
 // Opens the panel for the current channel's texture image (target 0) or alpha image (1).
-void openColourAdjustPanel(int target);
+void openColorAdjustPanel(int target);
 
 }  // namespace velluto

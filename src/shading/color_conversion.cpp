@@ -1,5 +1,5 @@
 // RGB <-> HSV and RGB <-> HSL on 0..255 integers, with single-precision intermediates.
-#include "shading/colour_conversion.h"
+#include "shading/color_conversion.h"
 
 #include <cstdint>
 

@@ -1,21 +1,21 @@
-#include "panel/colour_adjust/colour_adjust_handlers.h"
+#include "panel/color_adjust/color_adjust_handlers.h"
 
-#include "panel/colour_adjust/colour_adjust_state.h"
+#include "panel/color_adjust/color_adjust_state.h"
 #include "panel/panel_calls.h"
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 
 namespace velluto {
 
 namespace {
 
 void redrawPreview() {
-    drawControl(colourAdjustState().preview, host::kDrawRefresh);
+    drawControl(colorAdjustState().preview, host::kDrawRefresh);
 }
 
 }  // namespace
 
 void onToneSlider(host::ControlHandle, void *) {
-    ColourAdjustState &state = colourAdjustState();
+    ColorAdjustState &state = colorAdjustState();
     MapperInstance &m = *state.scratch;
     const int brightness = getInteger(state.brightness);
     const int contrast = getInteger(state.contrast);
@@ -26,7 +26,7 @@ void onToneSlider(host::ControlHandle, void *) {
 }
 
 void onHueSlider(host::ControlHandle, void *) {
-    ColourAdjustState &state = colourAdjustState();
+    ColorAdjustState &state = colorAdjustState();
     MapperInstance &m = *state.scratch;
     m.hue = getInteger(state.hue);
     m.saturation = getInteger(state.saturation);
@@ -36,7 +36,7 @@ void onHueSlider(host::ControlHandle, void *) {
 }
 
 void onClearAll(host::ControlHandle, void *) {
-    ColourAdjustState &state = colourAdjustState();
+    ColorAdjustState &state = colorAdjustState();
     setInteger(state.brightness, 0);
     setInteger(state.contrast, 0);
     onToneSlider(state.brightness, nullptr);
@@ -48,7 +48,7 @@ void onClearAll(host::ControlHandle, void *) {
 }
 
 void onPreviewSwitch(host::ControlHandle control, void *) {
-    colourAdjustState().previewFlag = getInteger(control);
+    colorAdjustState().previewFlag = getInteger(control);
     redrawPreview();
 }
 

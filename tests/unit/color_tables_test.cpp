@@ -1,5 +1,5 @@
 // Colour adjustment tables: tone, hue, lightness and saturation builders and the bulk rebuild.
-#include "preparation/colour_tables.h"
+#include "preparation/color_tables.h"
 #include "instance_ptr.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +208,7 @@ TEST(HlsTables, ZeroSettingsGiveTheIdentity) {
     EXPECT_TRUE(isIdentity(m->saturationTable));
 }
 
-TEST(RebuildColourTables, BuildsEveryTableFromTheStoredSettings) {
+TEST(RebuildColorTables, BuildsEveryTableFromTheStoredSettings) {
     const InstancePtr m = makeInstance();
     m->brightness[kSpecular][kTargetAlpha] = 100;
     m->contrast[kTransparency][kTargetImage] = -100;
@@ -218,7 +218,7 @@ TEST(RebuildColourTables, BuildsEveryTableFromTheStoredSettings) {
     panelState().currentChannel = kReflectivity;
     panelState().currentTarget = kTargetAlpha;
 
-    rebuildColourTables(*m);
+    rebuildColorTables(*m);
 
     EXPECT_EQ(m->brightnessTable[kSpecular][kTargetAlpha][0], 127);
     EXPECT_EQ(m->contrastTable[kTransparency][kTargetImage][0], 127);
@@ -233,13 +233,13 @@ TEST(RebuildColourTables, BuildsEveryTableFromTheStoredSettings) {
     resetCurrentChannel();
 }
 
-TEST(RebuildColourTables, ZeroSettingsGiveTheIdentity) {
+TEST(RebuildColorTables, ZeroSettingsGiveTheIdentity) {
     const InstancePtr m = makeInstance();
     for (int c = 0; c < kChannelCount; ++c) {
         for (int t = 0; t < kTargetCount; ++t) buildToneTables(*m, c, t, 40, 40);
     }
     buildHlsTables(*m, 40, 40, 40);
-    rebuildColourTables(*m);
+    rebuildColorTables(*m);
     for (int c = 0; c < kChannelCount; ++c) {
         for (int t = 0; t < kTargetCount; ++t) {
             EXPECT_TRUE(isIdentity(m->brightnessTable[c][t]));
