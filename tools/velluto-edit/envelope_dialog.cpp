@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostsim/envelope_keys.h"
+#include "hostsim/envelope_stream.h"
 
 namespace edit {
 
@@ -20,6 +21,16 @@ constexpr int kFrameColumn = 0;
 constexpr int kFirstValueColumn = 1;
 constexpr int kListWidth = 360;
 constexpr int kListHeight = 220;
+
+// An envelope with more keys could not be stored, so the editor refuses the key at once.
+void sayTheListIsFull(GtkWidget *dialog) {
+    GtkWidget *message = gtk_message_dialog_new(
+        GTK_WINDOW(dialog), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
+        "An envelope holds at most %d keys.", hostsim::kMaxStreamedKeys);
+    gtk_window_set_title(GTK_WINDOW(message), "Envelope Full — Velluto");
+    gtk_dialog_run(GTK_DIALOG(message));
+    gtk_widget_destroy(message);
+}
 
 struct KeyRow {
     int frame = 0;
@@ -198,6 +209,10 @@ int editEnvelopeInWindow(host::Envelope &envelope, const host::EnvelopeDescripto
             case kResponseAddKey: {
                 // After the last key, with its values, as a start for editing.
                 std::vector<KeyRow> rows = rowsOf(list);
+                if (rows.size() >= static_cast<std::size_t>(hostsim::kMaxStreamedKeys)) {
+                    sayTheListIsFull(dialog);
+                    break;
+                }
                 KeyRow row = rows.empty() ? KeyRow{} : rows.back();
                 if (!rows.empty()) row.frame += 1;
                 appendRow(list, row);

@@ -12,6 +12,7 @@
 
 #include "edit_tool.h"
 #include "edited_instance.h"
+#include "hostsim/envelope_stream.h"
 #include "hostsim/panels/panel_view.h"
 #include "main_window_dress.h"
 #include "panel_accessibles.h"
@@ -324,6 +325,40 @@ TEST_F(WindowEdit, EnvelopeEditorWindowAddsAKey) {
     const json keys = presetJson(path("animated.vlt"))["channels"]["Color"]["opacityEnv"]["keys"];
     ASSERT_EQ(keys.size(), 1u) << keys;
     EXPECT_EQ(keys[0]["frame"], 0);
+}
+
+// An envelope already at the most keys a file can hold: "Add Key" says so and adds none, and
+// the envelope is written back whole.
+TEST_F(WindowEdit, EnvelopeEditorRefusesAKeyPastTheLimit) {
+    json keys = json::array();
+    for (int frame = 0; frame < hostsim::kMaxStreamedKeys; ++frame) {
+        keys.push_back({{"frame", frame}, {"values", {0.5}}});
+    }
+    writeText(path("full.json"),
+              json({{"channels", {{"Color", {{"opacityEnv", {{"keys", keys}}}}}}}}).dump());
+    const std::string build = std::string("'") + VELLUTO_PRESET_EXECUTABLE + "' build " +
+                              quoted(path("full.json")) + " -o " + quoted(path("full.vlt"));
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    auto tool = startTool(path("full.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.opacityEnvelope), 0);
+    const unsigned long editor = display_->findWindow("Envelope: Texture Opacity", kStartSeconds);
+    ASSERT_NE(editor, 0u);
+    own(display_->captureSettled(editor));
+    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+a"), 0);
+    const unsigned long full = display_->findWindow("Envelope Full \u2014 Velluto", kStartSeconds);
+    ASSERT_NE(full, 0u);
+    own(display_->captureSettled(full));
+    EXPECT_EQ(x(moveTo(full, {20, 20}) + " key Return"), 0);
+    EXPECT_TRUE(display_->waitUntilGone("Envelope Full \u2014 Velluto", kStartSeconds));
+    own(display_->captureSettled(editor));
+    EXPECT_EQ(x(moveTo(editor, {20, 20}) + " key alt+o"), 0);
+    EXPECT_TRUE(display_->waitUntilGone("Envelope: Texture Opacity", kStartSeconds));
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json written = presetJson(path("full.vlt"))["channels"]["Color"]["opacityEnv"]["keys"];
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(hostsim::kMaxStreamedKeys));
 }
 
 // The wheel: down moves a popup to the entry below and a number down by one.
