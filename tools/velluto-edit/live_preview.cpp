@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -40,10 +42,25 @@ bool writeAll(int fd, const std::string &text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) return false;
         done += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+// One reply line, read a byte at a time (replies are short): a signal that interrupts the wait
+// is no end of the reply, as it would be for a stdio stream.
+bool readLine(int fd, std::string &line) {
+    line.clear();
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        line += c;
+        if (c == '\n') return true;
+    }
 }
 
 }  // namespace
@@ -72,6 +89,9 @@ LivePreview::~LivePreview() {
         stopping_ = true;
     }
     wake_.notify_all();
+    // A picture no one will see is not waited for: the process stops, and the worker's
+    // exchange with it ends at once (its files go with the folder below).
+    if (process_ > 0) ::kill(process_, SIGTERM);
     if (worker_.joinable()) worker_.join();
     if (requests_ >= 0) ::close(requests_);
     if (replies_ != nullptr) std::fclose(replies_);
@@ -194,12 +214,7 @@ GtkWidget *LivePreview::newView() {
 
 bool LivePreview::exchange(const std::string &request, std::string &reply) {
     if (!writeAll(requests_, request + "\n")) return false;
-    char *line = nullptr;
-    std::size_t size = 0;
-    const ssize_t length = ::getline(&line, &size, replies_);
-    if (length > 0) reply.assign(line, static_cast<std::size_t>(length));
-    std::free(line);
-    return length > 0;
+    return readLine(::fileno(replies_), reply);
 }
 
 void LivePreview::work() {

@@ -1,6 +1,7 @@
 // velluto-edit: opens the plug-in's own settings panel on a preset, an instance stream or a
 // scene's instance, in a window or driven by a script, and writes the file back on OK.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -266,6 +267,9 @@ int run(const CommandLine &options) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // The edit is what counts: a preview process or output reader that has gone (a closed
+    // pipe) must not end the tool with the work unsaved.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine options;
     CLI::App app{
         "Edits a Velluto instance in the plug-in's own settings panel.\n"
