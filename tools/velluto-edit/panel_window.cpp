@@ -45,20 +45,6 @@ bool isTriple(ControlType type) {
     return type == ControlType::vector || type == ControlType::miniRgb;
 }
 
-// The controls whose value is typed: sliders and floats one field, vectors and colours three.
-int fieldCount(ControlType type) {
-    switch (type) {
-        case ControlType::floatField:
-        case ControlType::miniSlider:
-            return 1;
-        case ControlType::vector:
-        case ControlType::miniRgb:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 // Ctrl+S saves: on a panel, as OK does.
 bool isSaveKey(const GdkEventKey *event) {
     return (event->state & GDK_CONTROL_MASK) != 0 &&
@@ -87,7 +73,7 @@ int tabValue(const hostsim::PanelView &view) {
 
 // The types whose value is typed in: a press on one of them means to type.
 bool isField(ControlType type) {
-    return fieldCount(type) > 0;
+    return typedFieldCount(type) > 0;
 }
 
 }  // namespace

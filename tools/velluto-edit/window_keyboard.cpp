@@ -14,19 +14,6 @@ using hostsim::ControlType;
 constexpr double kFocusDash = 1.0;
 constexpr double kFocusInset = 1.5;  // inside the control's own rectangle
 
-int typedFields(ControlType type) {
-    switch (type) {
-        case ControlType::floatField:
-        case ControlType::miniSlider:
-            return 1;
-        case ControlType::vector:
-        case ControlType::miniRgb:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 bool takesFocus(ControlType type) {
     switch (type) {
         case ControlType::canvas:
@@ -38,6 +25,19 @@ bool takesFocus(ControlType type) {
 }
 
 }  // namespace
+
+int typedFieldCount(ControlType type) {
+    switch (type) {
+        case ControlType::floatField:
+        case ControlType::miniSlider:
+            return 1;
+        case ControlType::vector:
+        case ControlType::miniRgb:
+            return 3;
+        default:
+            return 0;
+    }
+}
 
 std::vector<FocusStop> focusStops(const hostsim::PanelView &view) {
     std::vector<int> controls;
@@ -51,7 +51,7 @@ std::vector<FocusStop> focusStops(const hostsim::PanelView &view) {
     });
     std::vector<FocusStop> stops;
     for (int c : controls) {
-        const int fields = typedFields(view.type(c));
+        const int fields = typedFieldCount(view.type(c));
         if (fields == 0) stops.push_back({c, 0, false});
         for (int i = 0; i < fields; ++i) stops.push_back({c, i, true});
     }

@@ -18,6 +18,10 @@ struct FocusStop {
     bool operator==(const FocusStop &) const = default;
 };
 
+// The fields typed into on a control: sliders and floats one, vectors and colours three, others
+// none.
+int typedFieldCount(hostsim::ControlType type);
+
 // Every shown control that takes input, top to bottom, then left to right; a number field is
 // one stop per field.
 std::vector<FocusStop> focusStops(const hostsim::PanelView &view);
