@@ -12,12 +12,18 @@ namespace hostsim {
 
 namespace {
 
-// The panel's canvas when it can be drawn on now.
-std::optional<PanelCanvas> canvasOf(host::PanelHandle handle, const char *caller) {
+// The panel when it can be drawn on now.
+Panel *drawablePanel(host::PanelHandle handle, const char *caller) {
     PanelServices *services = PanelServices::active();
-    if (services == nullptr) return std::nullopt;
+    if (services == nullptr) return nullptr;
     Panel *panel = services->findPanel(handle, caller);
-    if (panel == nullptr || !panel->open || panel->raster.empty()) return std::nullopt;
+    if (panel == nullptr || !panel->open || panel->raster.empty()) return nullptr;
+    return panel;
+}
+
+std::optional<PanelCanvas> canvasOf(host::PanelHandle handle, const char *caller) {
+    Panel *panel = drawablePanel(handle, caller);
+    if (panel == nullptr) return std::nullopt;
     return PanelCanvas(*panel);
 }
 
@@ -56,14 +62,16 @@ void rgbBox(host::PanelHandle panel, int r, int g, int b, int x, int y, int w, i
 // Height 0 draws an engraved separator line; otherwise a frame, raised for indent 0 and sunken
 // by `indent` pixels else.
 void border(host::PanelHandle panel, int indent, int x, int y, int w, int h) {
-    auto canvas = canvasOf(panel, "border");
-    if (!canvas) return;
+    Panel *drawn = drawablePanel(panel, "border");
+    if (drawn == nullptr) return;
+    drawn->bordersDrawn.push_back({indent, x, y, w, h});
+    PanelCanvas canvas(*drawn);
     if (h <= 0) {
-        canvas->separator(x, y, w);
+        canvas.separator(x, y, w);
     } else if (indent <= 0) {
-        canvas->bevel({x, y, w, h}, true);
+        canvas.bevel({x, y, w, h}, true);
     } else {
-        canvas->bevel({x, y, w, h}, false, indent);
+        canvas.bevel({x, y, w, h}, false, indent);
     }
 }
 
@@ -73,7 +81,10 @@ int textWidthEntry(host::PanelHandle /*panel*/, const char *text) {
 
 void text(host::PanelHandle panel, const char *text, int color, int x, int y) {
     if (text == nullptr) return;
-    if (auto canvas = canvasOf(panel, "text")) canvas->text(text, x, y, codeColor(color));
+    Panel *drawn = drawablePanel(panel, "text");
+    if (drawn == nullptr) return;
+    drawn->textsDrawn.push_back({text, color, x, y});
+    PanelCanvas(*drawn).text(text, x, y, codeColor(color));
 }
 
 host::DrawingTable table = [] {

@@ -58,6 +58,7 @@ struct Control {
     // order, so a test can tell which controls a handler asked to redraw: the stand-in paints
     // on every value set, so the picture alone cannot.
     std::vector<int> drawRequests;
+    int drawCallbackRuns = 0;  // times the host ran a canvas's draw callback
 
     host::ControlHandle handle() { return &record; }
 };
@@ -66,6 +67,22 @@ struct Control {
 inline std::string describe(const Control &control) {
     return std::string(controlTypeInfo(control.type).typeName) + " \"" + control.label + "\"";
 }
+
+// Texts and borders the plug-in drew through the drawing table, as it asked for them: the
+// raster shows their pixels, but not which call made them.
+struct DrawnText {
+    std::string text;
+    int color = 0;  // the drawing table's colour code
+    int x = 0;
+    int y = 0;
+};
+struct DrawnBorder {
+    int indent = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 struct Panel {
     std::string title;
@@ -79,6 +96,8 @@ struct Panel {
     bool destroyPending = false;       // destroyed while open: released when open returns
     std::optional<bool> closedWithOk;  // set by the user's OK or Cancel
     Raster raster;
+    std::vector<DrawnText> textsDrawn;
+    std::vector<DrawnBorder> bordersDrawn;
 
     host::PanelHandle handle() const {
         return reinterpret_cast<host::PanelHandle>(const_cast<Panel *>(this));

@@ -327,6 +327,7 @@ void PanelServices::paintControl(Control &control) {
     PanelCanvas canvas(panel);
     hostsim::paintControl(canvas, control);
     if (control.type == ControlType::canvas && control.drawCallback != nullptr) {
+        ++control.drawCallbackRuns;
         control.drawCallback(control.handle());
     }
 }

@@ -145,6 +145,14 @@ int PanelView::labelWidth(int control) const {
     return labelWidthOf(at(control));
 }
 
+int PanelView::originX(int control) const {
+    return hostsim::originX(at(control));
+}
+
+int PanelView::originY(int control) const {
+    return hostsim::originY(at(control));
+}
+
 int PanelView::integer(int control) const {
     return at(control).integer;
 }
@@ -478,6 +486,11 @@ Rgb PanelView::pixel(int panelX, int panelY) {
     const PixelRect plugInArea = area();
     if (!plugInArea.contains(panelX + plugInArea.x, panelY + plugInArea.y)) return {};
     return panel_.raster.pixel(panelX + plugInArea.x, panelY + plugInArea.y);
+}
+
+void PanelView::forgetDrawing() {
+    panel_.textsDrawn.clear();
+    panel_.bordersDrawn.clear();
 }
 
 Hit PanelView::hitTest(int rasterX, int rasterY) const {

@@ -58,11 +58,17 @@ class PanelView {
     std::vector<int> controlsWithRequest(int mode) const;  // in creation order
     void forgetDrawRequests();
     host::ControlHandle controlHandle(int control) const;
+    // The control as the host holds it: the descriptor's copy, callbacks, user data, and how
+    // often its draw callback ran.
+    const Control &control(int control) const { return at(control); }
     // Panel pixels: the whole control, its value part, and the parts of valueParts().
     PixelRect rect(int control) const;
     PixelRect valueRect(int control) const;
     std::vector<PixelRect> parts(int control) const;
     int labelWidth(int control) const;
+    // Where the plug-in draws in a canvas (the value's top left for other controls).
+    int originX(int control) const;
+    int originY(int control) const;
 
     // Values, as the control holds them.
     int integer(int control) const;  // booleans, choices, tabs, popups, sliders
@@ -103,6 +109,10 @@ class PanelView {
     PixelRect okButton() const;
     PixelRect cancelButton() const;
     Rgb pixel(int panelX, int panelY);  // a pixel of the plug-in's area
+    // The plug-in's texts and borders since the panel was made or forgetDrawing().
+    const std::vector<DrawnText> &textsDrawn() const { return panel_.textsDrawn; }
+    const std::vector<DrawnBorder> &bordersDrawn() const { return panel_.bordersDrawn; }
+    void forgetDrawing();
     Hit hitTest(int rasterX, int rasterY) const;
     // The value a slider takes when dragged to panel pixel x (its knob's left edge there).
     int sliderValueAt(int control, int panelX) const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "hostsim/host.h"
 #include "hostsim/panels/panel_font.h"
@@ -135,6 +136,33 @@ TEST(DrawingTable, TextLandsInItsColorWithinItsMeasuredWidth) {
             EXPECT_GT(lit, 20);
         });
     EXPECT_EQ(width, hostsim::textWidth("(none)"));
+}
+
+// Texts and borders are logged as they were asked for, so that a test can tell which call drew
+// what the raster shows.
+TEST(DrawingTable, TextsAndBordersAreLoggedUntilForgotten) {
+    hostsim::Host host;
+    drawOnEmptyPanel(
+        host,
+        [](host::DrawingTable &d, host::PanelHandle p) {
+            d.border(p, 2, 5, 6, 30, 10);
+            d.text(p, "(none)", host::kColorHighlight, 10, 12);
+            d.box(p, host::kColorText, 40, 10, 2, 2);  // pixels only: not logged
+        },
+        [](PanelView &view) {
+            ASSERT_EQ(view.bordersDrawn().size(), 1u);
+            const hostsim::DrawnBorder &b = view.bordersDrawn()[0];
+            EXPECT_EQ((std::vector<int>{b.indent, b.x, b.y, b.width, b.height}),
+                      (std::vector<int>{2, 5, 6, 30, 10}));
+            ASSERT_EQ(view.textsDrawn().size(), 1u);
+            const hostsim::DrawnText &t = view.textsDrawn()[0];
+            EXPECT_EQ(t.text, "(none)");
+            EXPECT_EQ((std::vector<int>{t.color, t.x, t.y}),
+                      (std::vector<int>{host::kColorHighlight, 10, 12}));
+            view.forgetDrawing();
+            EXPECT_TRUE(view.bordersDrawn().empty());
+            EXPECT_TRUE(view.textsDrawn().empty());
+        });
 }
 
 TEST(DrawingTable, DrawingOutsideAnOpenPanelIsDropped) {

@@ -246,6 +246,7 @@ TEST_F(PanelServicesTest, CanvasesDrawOnOpenShowAndRefresh) {
         canvas->draw(canvas, host::kDrawHide);
         canvas->draw(canvas, host::kDrawShow);
         EXPECT_EQ(callLog().canvasDraws.size(), 3u);
+        EXPECT_EQ(view.control(kCanvas).drawCallbackRuns, 3);
         view.ok();
     });
     panel.open();
@@ -269,6 +270,8 @@ TEST_F(PanelServicesTest, LabelWidthsArePangoWidthsAndStarsLineUpFields) {
         EXPECT_EQ(view.rect(kCheckBox).x, 10);
         EXPECT_EQ(getInteger(panel.controls[kCanvas], host::kControlOriginX), 11);
         EXPECT_EQ(getInteger(panel.controls[kCanvas], host::kControlOriginY), 153);
+        EXPECT_EQ(view.originX(kCanvas), 11);
+        EXPECT_EQ(view.originY(kCanvas), 153);
         view.ok();
     });
     panel.open();

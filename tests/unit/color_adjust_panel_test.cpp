@@ -1,4 +1,4 @@
-// The colour adjustment panel through the fake panel services: titles and controls for each
+// The colour adjustment panel on the stand-in panel services: titles and controls for each
 // channel and side, the preview pixel by pixel, the sliders' rebuilds of the scratch copy,
 // "Clear All", "Preview", OK and Cancel, and a panel the host cannot make.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/panels/panel_font.h"
 #include "panel/color_adjust/color_adjust_panel.h"
 #include "panel/color_adjust/color_adjust_state.h"
 #include "preparation/color_tables.h"
@@ -17,9 +18,9 @@
 #include "sub_panel_fixture.h"
 
 using namespace velluto;
-using fake::Control;
-using fake::Panel;
-using fake::Rgb;
+using hostsim::ControlType;
+using hostsim::PanelView;
+using testsupport::Rgb;
 
 namespace {
 
@@ -53,10 +54,31 @@ class ColorAdjustPanel : public SubPanelTest {
         panelState().currentChannel = channel;
         openColorAdjustPanel(target);
     }
+    static int previewCanvas(const PanelView &panel) {
+        const std::vector<int> canvases = panel.findAll(ControlType::canvas);
+        EXPECT_FALSE(canvases.empty());
+        return canvases.empty() ? -1 : canvases[0];
+    }
     // The raster of the preview canvas, from its drawing origin.
-    static Rgb previewPixel(Panel &panel, int x, int y) {
-        Control &canvas = *panel.nth("CanvasControl", 0);
-        return panel.pixel(canvas.originX() + x, canvas.originY() + y);
+    static Rgb previewPixel(PanelView &panel, int x, int y) {
+        const int canvas = previewCanvas(panel);
+        return panel.pixel(panel.originX(canvas) + x, panel.originY(canvas) + y);
+    }
+    static int control(const PanelView &panel, const char *label) {
+        return testsupport::controlNamed(panel, label);
+    }
+    // The pixels of the caption drawn into the preview since the last forgetDrawing(), from
+    // the canvas's origin, with a pixel around for the text's antialiasing; empty without one.
+    static hostsim::PixelRect captionBox(const PanelView &panel) {
+        if (panel.textsDrawn().empty()) return {};
+        const hostsim::DrawnText &t = panel.textsDrawn().front();
+        const int canvas = previewCanvas(panel);
+        return {t.x - panel.originX(canvas) - 1, t.y - panel.originY(canvas) - 1,
+                testsupport::drawnTextWidth(panel, t.text.c_str()) + 2, hostsim::textHeight() + 2};
+    }
+    // Moves a slider to `value`, as a user drags it.
+    static bool slide(PanelView &panel, const char *label, int value) {
+        return panel.drag(control(panel, label), value);
     }
 };
 
@@ -97,41 +119,41 @@ TEST_P(ColorAdjustLayout, TitleControlsPlacesAndInitialValues) {
         expected.push_back({"Saturation  ", "MiniSliderControl", 260, 90, true, -7});
         expected.push_back({"Lightness  ", "MiniSliderControl", 260, 110, true, 8});
     }
-    script([&](Panel &panel) {
-        EXPECT_EQ(panel.title, p.title);
-        EXPECT_EQ(panel.width, 360);
-        EXPECT_EQ(panel.height, 220);
+    script([&](PanelView &panel) {
+        EXPECT_EQ(panel.title(), p.title);
+        EXPECT_EQ(panel.width(), 360);
+        EXPECT_EQ(panel.height(), 220);
         EXPECT_EQ(panelState().currentTarget, p.target);
-        EXPECT_EQ(panelSession().subPanel, reinterpret_cast<host::PanelHandle>(&panel));
-        EXPECT_EQ(panel.controls.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size() && i < panel.controls.size(); ++i) {
-            const Control &c = *panel.controls[i];
+        EXPECT_EQ(panelSession().subPanel, panel.handle());
+        EXPECT_EQ(panel.controlCount(), static_cast<int>(expected.size()));
+        for (int i = 0; i < static_cast<int>(expected.size()) && i < panel.controlCount(); ++i) {
+            const hostsim::Control &c = panel.control(i);
             const Expected &e = expected[i];
             SCOPED_TRACE(e.label);
-            EXPECT_EQ(c.label, e.label);
-            EXPECT_EQ(c.type, e.type);
-            EXPECT_EQ(c.x + (e.starred ? c.labelWidth() : 0), e.x);
+            EXPECT_EQ(panel.label(i), e.label);
+            EXPECT_STREQ(panel.typeName(i), e.type);
+            EXPECT_EQ(c.x + (e.starred ? panel.labelWidth(i) : 0), e.x);
             EXPECT_EQ(c.y, e.y);
-            EXPECT_EQ(c.integer, e.value);
-            if (c.type == std::string("MiniSliderControl")) {
+            EXPECT_EQ(panel.integer(i), e.value);
+            if (c.type == ControlType::miniSlider) {
                 const int range = c.label == "Hue  " ? 180 : 100;
-                EXPECT_EQ(c.descriptor.range.kind, host::kDescribeRange);
-                EXPECT_EQ(c.descriptor.range.width, 80);
-                EXPECT_EQ(c.descriptor.range.minimum, -range);
-                EXPECT_EQ(c.descriptor.range.maximum, range);
+                EXPECT_EQ(hostsim::controlTypeInfo(c.type).descriptorKind, host::kDescribeRange);
+                EXPECT_EQ(c.width, 80);
+                EXPECT_EQ(c.minimum, -range);
+                EXPECT_EQ(c.maximum, range);
             }
         }
-        const Control &canvas = *panel.controls[0];
-        EXPECT_EQ(canvas.descriptor.area.width, kW);
-        EXPECT_EQ(canvas.descriptor.area.height, kH);
-        const Control &clear = *panel.controls[2];
-        EXPECT_EQ(clear.descriptor.area.width, 96);
-        EXPECT_EQ(clear.descriptor.area.height, 0);
+        const hostsim::Control &canvas = panel.control(0);
+        EXPECT_EQ(canvas.width, kW);
+        EXPECT_EQ(canvas.height, kH);
+        const hostsim::Control &clear = panel.control(2);
+        EXPECT_EQ(clear.width, 96);
+        EXPECT_EQ(clear.height, 0);
         return 0;
     });
     openOn(p.channel, p.target);
-    ASSERT_EQ(panels_.panels().size(), 1u);
-    EXPECT_TRUE(panels_.last().destroyed);
+    EXPECT_EQ(panels_.panelsCreated(), 1);
+    EXPECT_EQ(panels_.livePanels(), 0u) << "the panel is destroyed";
     EXPECT_EQ(panelSession().subPanel, nullptr);
 }
 
@@ -218,19 +240,27 @@ TEST_P(ColorAdjustPreview, EveryPixelAndTheCaption) {
     buildToneTables(*tables, c, p.target, p.brightness, p.contrast);
     buildHlsTables(*tables, p.hue, p.lightness, p.saturation);
 
-    script([&](Panel &panel) {
-        EXPECT_TRUE(panel.find("Brightness  ")->choose(p.brightness));
-        EXPECT_TRUE(panel.find("Contrast  ")->choose(p.contrast));
-        if (panel.find("Hue  ") != nullptr) {
-            EXPECT_TRUE(panel.find("Hue  ")->choose(p.hue));
-            EXPECT_TRUE(panel.find("Saturation  ")->choose(p.saturation));
-            EXPECT_TRUE(panel.find("Lightness  ")->choose(p.lightness));
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(slide(panel, "Brightness  ", p.brightness));
+        EXPECT_TRUE(slide(panel, "Contrast  ", p.contrast));
+        if (panel.find("Hue  ").has_value()) {
+            EXPECT_TRUE(slide(panel, "Hue  ", p.hue));
+            EXPECT_TRUE(slide(panel, "Saturation  ", p.saturation));
+            EXPECT_TRUE(slide(panel, "Lightness  ", p.lightness));
         }
-        panel.texts.clear();
-        EXPECT_TRUE(panel.find("Preview")->choose(p.previewOn ? 1 : 0));
+        // The switch is set as the case has it by a click, which draws the preview anew.
+        const int preview = control(panel, "Preview");
+        if (panel.integer(preview) == (p.previewOn ? 1 : 0)) {
+            EXPECT_TRUE(panel.click(preview));
+        }
+        panel.forgetDrawing();
+        EXPECT_TRUE(panel.click(preview));
+        EXPECT_EQ(panel.integer(preview), p.previewOn ? 1 : 0);
+        const hostsim::PixelRect caption = captionBox(panel);
         int wrong = 0;
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
+                if (caption.contains(x, y)) continue;  // the caption's text lies over these
                 const Rgb want =
                     expectedPreview(p, *tables, p.image ? &images_.back() : nullptr, x, y);
                 if (previewPixel(panel, x, y) != want && wrong++ < 3) {
@@ -241,16 +271,17 @@ TEST_P(ColorAdjustPreview, EveryPixelAndTheCaption) {
         }
         EXPECT_EQ(wrong, 0);
         if (p.image) {
-            EXPECT_TRUE(panel.texts.empty());
+            EXPECT_TRUE(panel.textsDrawn().empty());
         } else {
-            const Control &canvas = *panel.nth("CanvasControl", 0);
-            EXPECT_EQ(panel.texts.size(), 1u);
-            if (panel.texts.empty()) return 0;
-            const fake::TextDrawn &t = panel.texts[0];
+            const int canvas = previewCanvas(panel);
+            EXPECT_EQ(panel.textsDrawn().size(), 1u);
+            if (panel.textsDrawn().empty()) return 0;
+            const hostsim::DrawnText &t = panel.textsDrawn()[0];
             EXPECT_EQ(t.text, "(none)");
             EXPECT_EQ(t.color, p.negative ? host::kColorText : host::kColorHighlight);
-            EXPECT_EQ(t.x, canvas.originX() + 80 - fake::kCharWidth * 6 / 2);
-            EXPECT_EQ(t.y, canvas.originY() + 54);
+            EXPECT_EQ(
+                t.x, panel.originX(canvas) + 80 - testsupport::drawnTextWidth(panel, "(none)") / 2);
+            EXPECT_EQ(t.y, panel.originY(canvas) + 54);
         }
         return 0;
     });
@@ -295,12 +326,12 @@ TEST_F(ColorAdjustPanel, PreviewFollowsTheDefinitionsNumbers) {
     wc.textureImageHeight[kLuminosity] = 1;
     // Preview column x samples image column x * 3 / 160.
     const int columns[3] = {0, 60, 159};
-    script([&](Panel &panel) {
-        panel.find("Brightness  ")->choose(100);
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(slide(panel, "Brightness  ", 100));
         const int bright[3] = {127, 191, 255};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(previewPixel(panel, columns[i], 5).g, bright[i]);
-        panel.find("Brightness  ")->choose(0);
-        panel.find("Contrast  ")->choose(-100);
+        EXPECT_TRUE(slide(panel, "Brightness  ", 0));
+        EXPECT_TRUE(slide(panel, "Contrast  ", -100));
         const int flat[3] = {127, 128, 128};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(previewPixel(panel, columns[i], 5).g, flat[i]);
         return 0;
@@ -317,12 +348,12 @@ TEST_F(ColorAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWorki
     const std::unique_ptr<MapperInstance> expected = identityTables();
     buildToneTables(*expected, kColor, kTargetImage, 100, 50);
     buildHlsTables(*expected, 180, -50, 100);
-    script([&](Panel &panel) {
-        panel.find("Brightness  ")->choose(100);
-        panel.find("Contrast  ")->choose(50);
-        panel.find("Hue  ")->choose(180);
-        panel.find("Saturation  ")->choose(100);
-        panel.find("Lightness  ")->choose(-50);
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(slide(panel, "Brightness  ", 100));
+        EXPECT_TRUE(slide(panel, "Contrast  ", 50));
+        EXPECT_TRUE(slide(panel, "Hue  ", 180));
+        EXPECT_TRUE(slide(panel, "Saturation  ", 100));
+        EXPECT_TRUE(slide(panel, "Lightness  ", -50));
         const MapperInstance &scratch = *colorAdjustState().scratch;
         EXPECT_EQ(scratch.brightness[kColor][kTargetImage], 100);
         EXPECT_EQ(scratch.contrast[kColor][kTargetImage], 50);
@@ -337,7 +368,7 @@ TEST_F(ColorAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWorki
         EXPECT_EQ(0, std::memcmp(scratch.lightnessTable, expected->lightnessTable, kTableSize));
         EXPECT_EQ(0, std::memcmp(scratch.saturationTable, expected->saturationTable, kTableSize));
         // Each change redrew the preview.
-        EXPECT_GE(panel.nth("CanvasControl", 0)->canvasDraws, 6);
+        EXPECT_GE(panel.control(previewCanvas(panel)).drawCallbackRuns, 6);
         EXPECT_EQ(0, std::memcmp(before.data(), &wc, sizeof wc)) << "the working copy changed";
         return 0;
     });
@@ -349,9 +380,9 @@ TEST_F(ColorAdjustPanel, SlidersRebuildTheScratchCopyAloneAndCancelKeepsTheWorki
 TEST_F(ColorAdjustPanel, OkTakesTheScratchCopyAndSwitchesThatSideOn) {
     const std::unique_ptr<MapperInstance> expected = identityTables();
     buildToneTables(*expected, kDiffuse, kTargetAlpha, -30, 70);
-    script([&](Panel &panel) {
-        panel.find("Brightness  ")->choose(-30);
-        panel.find("Contrast  ")->choose(70);
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(slide(panel, "Brightness  ", -30));
+        EXPECT_TRUE(slide(panel, "Contrast  ", 70));
         return 1;
     });
     openOn(kDiffuse, kTargetAlpha);
@@ -374,11 +405,11 @@ TEST_F(ColorAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn) 
     wc.lightness = -20;
     buildToneTables(wc, kColor, kTargetImage, 40, -40);
     buildHlsTables(wc, 90, -20, 20);
-    script([&](Panel &panel) {
-        panel.find("Clear All")->act();
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(panel.click(control(panel, "Clear All")));
         for (const char *label :
              {"Brightness  ", "Contrast  ", "Hue  ", "Saturation  ", "Lightness  "}) {
-            EXPECT_EQ(panel.find(label)->integer, 0) << label;
+            EXPECT_EQ(panel.integer(control(panel, label)), 0) << label;
         }
         return 1;
     });
@@ -399,16 +430,17 @@ TEST_F(ColorAdjustPanel, ClearAllThenOkLeavesIdentityTablesWithTheAdjustmentOn) 
 }
 
 TEST_F(ColorAdjustPanel, OkWithoutChangesStillSwitchesTheAdjustmentOn) {
-    script([](Panel &) { return 1; });
+    script([](PanelView &) { return 1; });
     openOn(kSpecular, kTargetImage);
     EXPECT_EQ(workingCopy().adjustColor[kSpecular][kTargetImage], 1);
 }
 
 TEST_F(ColorAdjustPanel, PreviewOffStillRebuildsTheTables) {
-    script([&](Panel &panel) {
-        panel.find("Preview")->choose(0);
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(panel.click(control(panel, "Preview")));
+        EXPECT_EQ(panel.integer(control(panel, "Preview")), 0);
         EXPECT_EQ(colorAdjustState().previewFlag, 0);
-        panel.find("Brightness  ")->choose(100);
+        EXPECT_TRUE(slide(panel, "Brightness  ", 100));
         EXPECT_EQ(colorAdjustState().scratch->brightnessTable[kLuminosity][kTargetImage][0], 127);
         EXPECT_EQ(previewPixel(panel, 0, 0), (Rgb{0, 0, 0})) << "the ramp's corner, unadjusted";
         return 0;
@@ -417,12 +449,13 @@ TEST_F(ColorAdjustPanel, PreviewOffStillRebuildsTheTables) {
 }
 
 TEST_F(ColorAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
-    script([](Panel &panel) {
-        panel.find("Preview")->choose(0);
+    script([](PanelView &panel) {
+        EXPECT_TRUE(panel.click(control(panel, "Preview")));
+        EXPECT_EQ(panel.integer(control(panel, "Preview")), 0);
         return 0;
     });
-    script([](Panel &panel) {
-        EXPECT_EQ(panel.find("Preview")->integer, 1);
+    script([](PanelView &panel) {
+        EXPECT_EQ(panel.integer(control(panel, "Preview")), 1);
         EXPECT_EQ(colorAdjustState().previewFlag, 1);
         return 0;
     });
@@ -431,7 +464,7 @@ TEST_F(ColorAdjustPanel, ThePreviewSwitchIsOnAgainAtEachOpening) {
 }
 
 TEST_F(ColorAdjustPanel, APanelTheHostCannotMakeChangesNothing) {
-    panels_.failNextCreate();
+    panels_.failPanelCreation();
     MapperInstance &wc = workingCopy();
     std::vector<unsigned char> before(sizeof(MapperInstance));
     std::memcpy(before.data(), &wc, sizeof wc);

@@ -9,13 +9,17 @@
 #include "host_envelopes.h"
 #include "panel/control_ids.h"
 #include "panel/panel_session.h"
-#include "panel_fixture.h"
 #include "record/field_table.h"
+#include "stand_in_panel_fixture.h"
 
 namespace velluto {
 namespace {
 
-class CopyPaste : public PanelTest {
+using testsupport::holdInteger;
+using testsupport::holdIntegers;
+using testsupport::holdNumbers;
+
+class CopyPaste : public StandInPanelTest {
   protected:
     host::EnvelopeHandle envelopeWithKeys(int keys) {
         return testing_records::envelopeWithKeys(host_, keys);
@@ -32,16 +36,17 @@ TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
     m.alphaTextureSize[kDiffuse][2] = 8.0;
     m.compositeMode[kSpecular] = 2;
     panelState().currentChannel = kDiffuse;
-    user([](fake::Panel &p) {
-        p.controls[kCopyButton]->act();
-        p.controls[kTabRow]->choose(kSpecular);
-        p.controls[kPasteButton]->act();
-        EXPECT_EQ(p.controls[kTabRow]->integer, kSpecular);
-        EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 5);
-        EXPECT_EQ(p.controls[kTextureTypePopup]->lastMode(), host::kDrawRefresh);
-        p.controls[kTabRow]->choose(kColor);
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kCopyButton));
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
+        EXPECT_TRUE(view.click(kPasteButton));
+        EXPECT_EQ(view.integer(kTabRow), kSpecular);
+        EXPECT_EQ(view.integer(kCompositeModePopup), 5);
+        ASSERT_FALSE(view.drawRequests(kTextureTypePopup).empty());
+        EXPECT_EQ(view.drawRequests(kTextureTypePopup).back(), host::kDrawRefresh);
+        EXPECT_TRUE(view.pick(kTabRow, kColor));
+        view.ok();
     });
-    open();
     EXPECT_EQ(m.compositeMode[kSpecular], 5);
     EXPECT_EQ(m.compositeMode[kDiffuse], 5);
     EXPECT_EQ(m.negativeImage[kSpecular], 1);
@@ -62,12 +67,12 @@ TEST_F(CopyPaste, PasteIntoColorResetsHueLightnessAndSaturationAndKeepsTheMorphE
     m.channelEnv[kColor].envelope = morph;
     m.channelEnv[kLuminosity].envelope = envelopeWithKeys(1);
     panelState().currentChannel = kLuminosity;
-    user([](fake::Panel &p) {
-        p.controls[kCopyButton]->act();
-        p.controls[kTabRow]->choose(kColor);
-        p.controls[kPasteButton]->act();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kCopyButton));
+        EXPECT_TRUE(view.pick(kTabRow, kColor));
+        EXPECT_TRUE(view.click(kPasteButton));
+        view.ok();
     });
-    open();
     EXPECT_EQ(m.hue, 0);
     EXPECT_EQ(m.lightness, 0);
     EXPECT_EQ(m.saturation, 0);
@@ -87,13 +92,13 @@ TEST_F(CopyPaste, EnvelopesAreCopiedIntoTheirOwnAndAnEmptySourceKeepsTheTarget) 
     const host::EnvelopeHandle kept = envelopeWithKeys(1);
     m.opacityEnv[kSpecular].envelope = kept;
     panelState().currentChannel = kDiffuse;
-    user([](fake::Panel &p) {
-        p.controls[kCopyButton]->act();
-        p.controls[kTabRow]->choose(kSpecular);
-        p.controls[kPasteButton]->act();
-        EXPECT_EQ(p.controls[kVelocityEnvelopeButton]->integer, 1);
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kCopyButton));
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
+        EXPECT_TRUE(view.click(kPasteButton));
+        EXPECT_EQ(view.integer(kVelocityEnvelopeButton), 1);
+        view.ok();
     });
-    open();
     ASSERT_NE(m.velocityEnv[kSpecular].envelope, nullptr);
     EXPECT_NE(m.velocityEnv[kSpecular].envelope, m.velocityEnv[kDiffuse].envelope);
     EXPECT_EQ(m.velocityEnv[kSpecular].envelope->keyCount, 2);
@@ -104,14 +109,12 @@ TEST_F(CopyPaste, EnvelopesAreCopiedIntoTheirOwnAndAnEmptySourceKeepsTheTarget) 
 
 TEST_F(CopyPaste, EnvelopesPastedInACancelledPanelAreReleased) {
     instance_->warpEnv[kColor].envelope = envelopeWithKeys(2);
-    user(
-        [](fake::Panel &p) {
-            p.controls[kCopyButton]->act();
-            p.controls[kTabRow]->choose(kReflectivity);
-            p.controls[kPasteButton]->act();
-        },
-        false);
-    open();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kCopyButton));
+        EXPECT_TRUE(view.pick(kTabRow, kReflectivity));
+        EXPECT_TRUE(view.click(kPasteButton));
+        view.cancel();
+    });
     EXPECT_EQ(host_.envelopes().liveCount(), 1u);
     EXPECT_EQ(instance_->warpEnv[kReflectivity].envelope, nullptr);
 }
@@ -120,15 +123,18 @@ TEST_F(CopyPaste, APasteWithoutCopyTakesColorAndTheClipboardOutlivesThePanel) {
     instance_->compositeMode[kColor] = 8;
     instance_->compositeMode[kDiffuse] = 3;
     panelState().currentChannel = kTransparency;
-    user([](fake::Panel &p) { p.controls[kPasteButton]->act(); });
-    open();
+    const auto pressing = [](ControlId button) {
+        return [button](PanelView &view) {
+            EXPECT_TRUE(view.click(button));
+            view.ok();
+        };
+    };
+    open(pressing(kPasteButton));
     EXPECT_EQ(instance_->compositeMode[kTransparency], 8);
     panelState().currentChannel = kDiffuse;
-    user([](fake::Panel &p) { p.controls[kCopyButton]->act(); });
-    open();
+    open(pressing(kCopyButton));
     panelState().currentChannel = kSpecular;
-    user([](fake::Panel &p) { p.controls[kPasteButton]->act(); });
-    open();
+    open(pressing(kPasteButton));
     EXPECT_EQ(instance_->compositeMode[kSpecular], 3);
 }
 
@@ -167,117 +173,117 @@ TEST_F(CopyPaste, EveryPerChannelFieldButTheImageAndObjectNamesIsPastedAsItIs) {
         std::memset(f.at(m, kSpecular), 0, f.elementBytes);
     }
     panelState().currentChannel = kDiffuse;
-    user([&](fake::Panel &p) {
-        p.controls[kCopyButton]->act();
-        p.controls[kTabRow]->choose(kSpecular);
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.click(kCopyButton));
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
         MapperInstance &copy = *panelSession().workingCopy;
         for (const RecordField &f : kRecordFields) {
             if (f.perChannel) std::memset(f.at(copy, kSpecular), 0, f.elementBytes);
         }
-        p.controls[kPasteButton]->act();
+        EXPECT_TRUE(view.click(kPasteButton));
         for (const RecordField &f : kRecordFields) {
             if (!f.perChannel) continue;
             const std::vector<unsigned char> zero(f.elementBytes, 0);
             const void *expected = notPasted.contains(f.name) ? zero.data() : f.at(copy, kDiffuse);
             EXPECT_EQ(std::memcmp(f.at(copy, kSpecular), expected, f.elementBytes), 0) << f.name;
         }
+        view.cancel();
     });
-    open();
 }
 
 TEST_F(CopyPaste, PastingAChannelOntoItselfDropsUnreadPageChanges) {
     instance_->compositeMode[kColor] = 4;
-    user([](fake::Panel &p) {
-        p.controls[kCompositeModePopup]->integer = 9;
-        p.controls[kPasteButton]->act();
-        EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 4);
+    open([](PanelView &view) {
+        holdInteger(view, kCompositeModePopup, 9);
+        EXPECT_TRUE(view.click(kPasteButton));
+        EXPECT_EQ(view.integer(kCompositeModePopup), 4);
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->compositeMode[kColor], 4);
 }
 
-using SubPanels = PanelTest;
+using SubPanels = StandInPanelTest;
 
 TEST_F(SubPanels, AlphaImageSizeStoresOnOkAndTheButtonShowsTheStoredValue) {
     panelState().currentChannel = kDiffuse;
-    panels_.queueUser([](fake::Panel &p) {
-        p.controls[kAlphaSizeButton]->choose(1);
-        return 1;
+    queueUser([](PanelView &view) {
+        EXPECT_TRUE(view.click(kAlphaSizeButton));
+        EXPECT_EQ(view.integer(kAlphaSizeButton), 1);
+        view.ok();
     });
-    panels_.queueUser([](fake::Panel &sub) {
-        EXPECT_EQ(sub.title, " Alpha Image Size");
-        EXPECT_EQ(sub.controls.size(), 3u);
-        fake::Control &enable = *sub.find("Enable Alpha Image Size");
-        fake::Control &size = *sub.find("Alpha Texture Size (m)");
-        fake::Control &centre = *sub.find("Alpha Texture Center (m)");
-        EXPECT_EQ(enable.type, "BoolControl");
-        EXPECT_EQ(size.type, "FVecControl");
-        EXPECT_EQ(size.descriptor.kind, 7);
-        EXPECT_EQ(enable.x, 10);
-        EXPECT_EQ(enable.y, 10);
-        EXPECT_EQ(size.x, 160 - size.labelWidth());
-        EXPECT_EQ(size.y, 30);
-        EXPECT_EQ(centre.x, 160 - centre.labelWidth());
-        EXPECT_EQ(centre.y, 50);
-        EXPECT_EQ(size.doubles[0], 1.0);
-        enable.integer = 1;
-        size.doubles[1] = 2.5;
-        centre.doubles[2] = -1.0;
-        return 1;
+    queueUser([](PanelView &sub) {
+        EXPECT_EQ(sub.title(), " Alpha Image Size");
+        EXPECT_EQ(sub.controlCount(), 3);
+        const int enable = sub.find("Enable Alpha Image Size").value_or(-1);
+        const int size = sub.find("Alpha Texture Size (m)").value_or(-1);
+        const int centre = sub.find("Alpha Texture Center (m)").value_or(-1);
+        EXPECT_STREQ(sub.typeName(enable), "BoolControl");
+        EXPECT_STREQ(sub.typeName(size), "FVecControl");
+        EXPECT_EQ(hostsim::controlTypeInfo(sub.type(size)).descriptorKind, 7);
+        EXPECT_EQ(sub.control(enable).x, 10);
+        EXPECT_EQ(sub.control(enable).y, 10);
+        EXPECT_EQ(sub.control(size).x, 160 - sub.labelWidth(size));
+        EXPECT_EQ(sub.control(size).y, 30);
+        EXPECT_EQ(sub.control(centre).x, 160 - sub.labelWidth(centre));
+        EXPECT_EQ(sub.control(centre).y, 50);
+        EXPECT_EQ(sub.numbers(size)[0], 1.0);
+        holdInteger(sub, enable, 1);
+        holdNumbers(sub, size, {sub.numbers(size)[0], 2.5, sub.numbers(size)[2]});
+        holdNumbers(sub, centre, {sub.numbers(centre)[0], sub.numbers(centre)[1], -1.0});
+        sub.ok();
     });
     open();
     EXPECT_EQ(instance_->alphaSizeEnable[kDiffuse], 1);
     EXPECT_EQ(instance_->alphaTextureSize[kDiffuse][1], 2.5);
     EXPECT_EQ(instance_->alphaTextureCenter[kDiffuse][2], -1.0);
-    EXPECT_EQ(mainPanel().controls[kAlphaSizeButton]->integer, 1);
-    EXPECT_TRUE(panels_.panels().back()->destroyed);
+    EXPECT_EQ(host_.panels().livePanels(), 0u);
 }
 
 TEST_F(SubPanels, CancellingOrFailingTheAlphaImageSizeKeepsTheValuesAndResetsTheButton) {
     for (bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "cannot create" : "cancel");
-        panels_.queueUser([this, fail](fake::Panel &p) {
-            if (fail) panels_.failNextCreate();
-            p.controls[kAlphaSizeButton]->choose(1);
-            EXPECT_EQ(p.controls[kAlphaSizeButton]->integer, 0);
-            return 1;
+        queueUser([this, fail](PanelView &view) {
+            if (fail) host_.panels().failPanelCreation();
+            EXPECT_TRUE(view.click(kAlphaSizeButton));
+            host_.panels().allowPanelCreation();
+            EXPECT_EQ(view.integer(kAlphaSizeButton), 0);
+            view.ok();
         });
-        panels_.queueUser([](fake::Panel &sub) {
-            sub.find("Enable Alpha Image Size")->integer = 1;
-            return 0;
-        });
+        if (!fail) {
+            queueUser([](PanelView &sub) {
+                holdInteger(sub, sub.find("Enable Alpha Image Size").value_or(-1), 1);
+                sub.cancel();
+            });
+        }
         open();
         EXPECT_EQ(instance_->alphaSizeEnable[kColor], 0);
-        EXPECT_EQ(panels_.openPanels(), 0);
+        EXPECT_EQ(host_.panels().livePanels(), 0u);
     }
 }
 
 TEST_F(SubPanels, KeyColorsAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
     instance_->ignoreImage[kColor] = 1;  // "Edit Key Color" takes input only then
     instance_->keyColors[3][1] = 200;
-    panels_.queueUser([](fake::Panel &p) {
-        p.controls[kEditKeyColorButton]->act();
-        return 1;
+    queueUser([](PanelView &view) {
+        EXPECT_TRUE(view.click(kEditKeyColorButton));
+        view.ok();
     });
-    panels_.queueUser([](fake::Panel &sub) {
-        EXPECT_EQ(sub.title, " Edit Key Color");
-        EXPECT_EQ(sub.controls.size(), 10u);
-        for (int i = 0; i < 10; ++i) {
-            const fake::Control &c = *sub.controls[i];
-            EXPECT_EQ(c.label, "   Key #" + std::to_string(i) + "   ");
-            EXPECT_EQ(c.type, "MiniRGBControl");
-            EXPECT_EQ(c.descriptor.kind, 5);
+    queueUser([](PanelView &sub) {
+        EXPECT_EQ(sub.title(), " Edit Key Color");
+        EXPECT_EQ(sub.controlCount(), 10);
+        for (int i = 0; i < 10 && i < sub.controlCount(); ++i) {
+            EXPECT_EQ(sub.label(i), "   Key #" + std::to_string(i) + "   ");
+            EXPECT_STREQ(sub.typeName(i), "MiniRGBControl");
+            EXPECT_EQ(hostsim::controlTypeInfo(sub.type(i)).descriptorKind, 5);
         }
-        EXPECT_EQ(sub.controls[3]->integers[1], 200);
-        sub.controls[9]->integers[0] = 0x1ff;  // the low eight bits are kept
-        sub.controls[9]->integers[2] = 17;
+        EXPECT_EQ(sub.integers(3)[1], 200);
+        // The low eight bits are kept; 17 is typed as a user would.
+        holdIntegers(sub, 9, {0x1ff, sub.integers(9)[1], sub.integers(9)[2]});
+        EXPECT_TRUE(sub.enter(9, "17", 2));
         // Values a clamp would keep apart from the low eight bits.
-        sub.controls[5]->integers[0] = 0x123;
-        sub.controls[5]->integers[1] = 256;
-        sub.controls[5]->integers[2] = -1;
-        sub.controls[6]->integers[0] = -200;
-        sub.controls[6]->integers[1] = 511;
-        return 1;
+        holdIntegers(sub, 5, {0x123, 256, -1});
+        holdIntegers(sub, 6, {-200, 511, sub.integers(6)[2]});
+        sub.ok();
     });
     open();
     EXPECT_EQ(instance_->keyColors[9][0], 0xff);
@@ -293,16 +299,16 @@ TEST_F(SubPanels, KeyColorsAreEditedAsTenTriplesAndStoredAsBytesOnOk) {
 TEST_F(SubPanels, CancellingTheKeyColorsStoresNothing) {
     instance_->ignoreImage[kColor] = 1;
     instance_->keyColors[0][0] = 40;
-    panels_.queueUser([](fake::Panel &p) {
-        p.controls[kEditKeyColorButton]->act();
-        return 1;
+    queueUser([](PanelView &view) {
+        EXPECT_TRUE(view.click(kEditKeyColorButton));
+        view.ok();
     });
-    panels_.queueUser([](fake::Panel &sub) {
-        sub.controls[0]->integers[0] = 90;
-        return 0;
+    queueUser([](PanelView &sub) {
+        EXPECT_TRUE(sub.enter(0, "90", 0));
+        sub.cancel();
     });
     open();
-    EXPECT_EQ(panels_.panels().size(), 2u) << "the key colours opened";
+    EXPECT_EQ(host_.panels().panelsCreated(), 2) << "the key colours opened";
     EXPECT_EQ(instance_->keyColors[0][0], 40);
 }
 

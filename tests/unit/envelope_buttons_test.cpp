@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "panel/control_ids.h"
-#include "panel_fixture.h"
+#include "stand_in_panel_fixture.h"
 
 namespace velluto {
 namespace {
 
-class EnvelopeButtons : public PanelTest {
+class EnvelopeButtons : public StandInPanelTest {
   protected:
     hostsim::EnvelopeService &envelopes() { return host_.envelopes(); }
     // The editor answers `answer` after adding a key at `frame`.
@@ -69,23 +69,27 @@ class EachButton : public EnvelopeButtons, public ::testing::WithParamInterface<
         const ButtonCase &b = GetParam();
         return b.single != nullptr ? m.*b.single : (m.*b.slots)[b.channel];
     }
-    void press() {
+    // Presses the button on its channel's page; `then` looks at the panel before OK.
+    void press(std::function<void(PanelView &)> then = nullptr) {
         panelState().currentChannel = GetParam().channel;
         const ControlId button = GetParam().button;
-        user([button](fake::Panel &p) { p.controls[button]->act(); });
-        open();
+        open([button, then](PanelView &view) {
+            EXPECT_TRUE(view.click(button)) << view.refusal();
+            if (then) then(view);
+            view.ok();
+        });
     }
 };
 
 TEST_P(EachButton, AnEmptySlotGetsANewEnvelopeThatTheEditorAccepts) {
     editorAnswers(host::kEditAccepted);
-    press();
+    const ControlId button = GetParam().button;
+    press([button](PanelView &view) { EXPECT_EQ(view.integer(button), 1); });
     const host::EnvelopeHandle e = slot(*instance_).envelope;
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->keyCount, 1);
     EXPECT_EQ(envelopes().liveCount(), 1u);  // no backup was made
     EXPECT_EQ(titles_, std::vector<std::string>{GetParam().title});
-    EXPECT_EQ(mainPanel().controls[GetParam().button]->integer, 1);
 }
 
 TEST_P(EachButton, CancelInTheEditorPutsTheBackupBack) {
@@ -102,16 +106,17 @@ TEST_P(EachButton, DeletingEmptiesTheSlotAndReleasesTheEnvelopeOnceNoRecordHolds
     InstancePtr hostsCopy = makeInstance();  // a copy the host made holds it too
     slot(*hostsCopy).envelope = held;
     editorAnswers(host::kEditDeleted);
-    press();
+    const ControlId button = GetParam().button;
+    press([button](PanelView &view) { EXPECT_EQ(view.integer(button), 0); });
     EXPECT_EQ(slot(*instance_).envelope, nullptr);
-    EXPECT_EQ(mainPanel().controls[GetParam().button]->integer, 0);
     EXPECT_TRUE(envelopes().owns(held));
 
     slot(*instance_).envelope = held;
     slot(*hostsCopy).envelope = nullptr;
-    const ControlId button = GetParam().button;
-    user([button](fake::Panel &p) { p.controls[button]->act(); }, false);
-    open();  // Cancel: the instance still holds it
+    open([button](PanelView &view) {
+        EXPECT_TRUE(view.click(button));
+        view.cancel();
+    });  // Cancel: the instance still holds it
     EXPECT_TRUE(envelopes().owns(held));
     press();  // OK: nothing holds it any more
     EXPECT_FALSE(envelopes().owns(held));
@@ -128,8 +133,10 @@ TEST_P(EachButton, AnEnvelopeMadeInACancelledPanelIsReleased) {
     editorAnswers(host::kEditAccepted);
     panelState().currentChannel = GetParam().channel;
     const ControlId button = GetParam().button;
-    user([button](fake::Panel &p) { p.controls[button]->act(); }, false);
-    open();
+    open([button](PanelView &view) {
+        EXPECT_TRUE(view.click(button));
+        view.cancel();
+    });
     EXPECT_EQ(slot(*instance_).envelope, nullptr);
     EXPECT_EQ(envelopes().liveCount(), 0u);
 }
@@ -141,11 +148,12 @@ TEST_F(EnvelopeButtons, AFailedCreationLeavesTheSlotEmptyAndTheEditorClosed) {
     failing.create = [](int *) -> host::EnvelopeHandle { return nullptr; };
     moduleState().services.envelopes = &failing;
     editorAnswers(host::kEditAccepted);
-    user([](fake::Panel &p) {
-        p.controls[kOpacityEnvelopeButton]->choose(1);
-        EXPECT_EQ(p.controls[kOpacityEnvelopeButton]->integer, 0);
+    open([](PanelView &view) {
+        EXPECT_EQ(view.integer(kOpacityEnvelopeButton), 0);
+        EXPECT_TRUE(view.click(kOpacityEnvelopeButton));
+        EXPECT_EQ(view.integer(kOpacityEnvelopeButton), 0);
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->opacityEnv[kColor].envelope, nullptr);
     EXPECT_EQ(envelopes().editCount(), 0);
 }
@@ -156,25 +164,27 @@ TEST_F(EnvelopeButtons, AFailedBackupLetsCancelKeepTheEdit) {
     failing.create = [](int *) -> host::EnvelopeHandle { return nullptr; };
     moduleState().services.envelopes = &failing;
     editorAnswers(host::kEditCancelled);
-    user([](fake::Panel &p) { p.controls[kWarpEnvelopeButton]->act(); });
-    open();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kWarpEnvelopeButton));
+        view.ok();
+    });
     EXPECT_EQ(instance_->warpEnv[kColor].envelope->keyCount, 2);
 }
 
 TEST_F(EnvelopeButtons, TheColorAdjustmentEnvelopeSwitchesColorAdjustmentWithIt) {
     editorAnswers(host::kEditAccepted);
-    user([](fake::Panel &p) {
-        p.controls[kColorAdjustEnvelopeButton]->act();
-        EXPECT_EQ(p.controls[kAdjustColorImageBox]->integer, 1);
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kColorAdjustEnvelopeButton));
+        EXPECT_EQ(view.integer(kAdjustColorImageBox), 1);
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->adjustColor[kColor][kTargetImage], 1);
     editorAnswers(host::kEditDeleted);
-    user([](fake::Panel &p) {
-        p.controls[kColorAdjustEnvelopeButton]->act();
-        EXPECT_EQ(p.controls[kAdjustColorImageBox]->integer, 0);
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kColorAdjustEnvelopeButton));
+        EXPECT_EQ(view.integer(kAdjustColorImageBox), 0);
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->adjustColor[kColor][kTargetImage], 0);
     EXPECT_EQ(instance_->colorAdjustEnv.envelope, nullptr);
 }
@@ -182,16 +192,14 @@ TEST_F(EnvelopeButtons, TheColorAdjustmentEnvelopeSwitchesColorAdjustmentWithIt)
 TEST_F(EnvelopeButtons, OnOtherPagesTheButtonsShowTheirChannelsSlots) {
     instance_->velocityEnv[kDiffuse].envelope = envelopeWithKeys(1);
     instance_->channelEnv[kDiffuse].envelope = envelopeWithKeys(1);
-    user(
-        [](fake::Panel &p) {
-            EXPECT_EQ(p.controls[kVelocityEnvelopeButton]->integer, 0);
-            p.controls[kTabRow]->choose(kDiffuse);
-            EXPECT_EQ(p.controls[kVelocityEnvelopeButton]->integer, 1);
-            EXPECT_EQ(p.controls[kChannelEnvelopeButton]->integer, 1);
-            EXPECT_EQ(p.controls[kOpacityEnvelopeButton]->integer, 0);
-        },
-        false);
-    open();
+    open([](PanelView &view) {
+        EXPECT_EQ(view.integer(kVelocityEnvelopeButton), 0);
+        EXPECT_TRUE(view.pick(kTabRow, kDiffuse));
+        EXPECT_EQ(view.integer(kVelocityEnvelopeButton), 1);
+        EXPECT_EQ(view.integer(kChannelEnvelopeButton), 1);
+        EXPECT_EQ(view.integer(kOpacityEnvelopeButton), 0);
+        view.cancel();
+    });
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/control_ids.h"
-#include "panel_fixture.h"
+#include "stand_in_panel_fixture.h"
 
 namespace velluto {
 namespace {
@@ -77,89 +77,102 @@ constexpr ExpectedControl kControls[] = {
 
 static_assert(std::size(kControls) == kControlCount);
 
+using PanelTest = StandInPanelTest;
+
+// The descriptor kind the plug-in gave: the stand-in takes only its type's own kind, and
+// reports any other as a misuse of the interface (checked after every test).
+int descriptorKind(const PanelView &view, int control) {
+    return hostsim::controlTypeInfo(view.type(control)).descriptorKind;
+}
+
 TEST_F(PanelTest, BuildsEveryControlInOrderWithItsTypeDescriptorLabelAndPlace) {
-    open();
-    const fake::Panel &p = mainPanel();
-    ASSERT_EQ(p.controls.size(), std::size(kControls));
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        const ExpectedControl &e = kControls[i];
-        const fake::Control &c = *p.controls[i];
-        SCOPED_TRACE(::testing::Message() << "row " << i + 1 << " " << e.label);
-        EXPECT_EQ(c.label, e.label);
-        EXPECT_EQ(c.type, e.type);
-        EXPECT_EQ(c.descriptor.kind, e.kind);
-        EXPECT_EQ(c.x, e.starred ? e.x - c.labelWidth() : e.x);
-        EXPECT_EQ(c.y, e.y);
-    }
-    EXPECT_EQ(p.width, 640);
-    EXPECT_EQ(p.height, 520);
+    open([](PanelView &view) {
+        EXPECT_EQ(view.controlCount(), static_cast<int>(std::size(kControls)));
+        for (int i = 0; i < static_cast<int>(std::size(kControls)) && i < view.controlCount();
+             ++i) {
+            const ExpectedControl &e = kControls[i];
+            SCOPED_TRACE(::testing::Message() << "row " << i + 1 << " " << e.label);
+            EXPECT_EQ(view.label(i), e.label);
+            EXPECT_STREQ(view.typeName(i), e.type);
+            EXPECT_EQ(descriptorKind(view, i), e.kind);
+            EXPECT_EQ(view.control(i).x, e.starred ? e.x - view.labelWidth(i) : e.x);
+            EXPECT_EQ(view.control(i).y, e.y);
+        }
+        EXPECT_EQ(view.width(), 640);
+        EXPECT_EQ(view.height(), 520);
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, DescriptorsCarryTheirItemsRangesAndWidths) {
-    open();
-    fake::Panel &p = mainPanel();
-    const auto &tab = *p.controls[kTabRow];
-    EXPECT_EQ(tab.items, (std::vector<std::string>{"Color", "Luminosity", "Diffuse", "Specular",
-                                                   "Reflectivity", "Transparency"}));
-    EXPECT_EQ(tab.descriptor.choice.popupWidth, 0);
-    EXPECT_EQ(p.controls[kCompositeModePopup]->items.size(), 13u);
-    EXPECT_EQ(p.controls[kCompositeModePopup]->items[12], "Luminosity");
-    EXPECT_EQ(p.controls[kCompositeModePopup]->descriptor.choice.popupWidth, 330);
-    EXPECT_EQ(p.controls[kTextureTypePopup]->items[0], "Planer Image Map");
-    EXPECT_EQ(p.controls[kTextureAxisChoice]->items[1], "       Y Axis       ");
-    EXPECT_EQ(p.controls[kWarpSourcePopup]->descriptor.choice.popupWidth, 0);
-    const auto &warp = p.controls[kWarpHSlider]->descriptor.range;
-    EXPECT_EQ(warp.width, 80);
-    EXPECT_EQ(warp.minimum, -100);
-    EXPECT_EQ(warp.maximum, 100);
-    EXPECT_EQ(p.controls[kTextureOpacitySlider]->descriptor.range.minimum, 0);
-    EXPECT_EQ(p.controls[kImagePreview]->descriptor.area.width, 96);
-    EXPECT_EQ(p.controls[kImagePreview]->descriptor.area.height, 72);
-    EXPECT_EQ(p.controls[kCopyButton]->descriptor.area.width, 60);
-    EXPECT_EQ(p.controls[kEditSpectrumButton]->descriptor.area.width, 96);
-    EXPECT_EQ(p.controls[kTextureImagePopup]->descriptor.popup.width, 300);
-    const auto &list = p.controls[kReferenceObjectList]->descriptor.item;
-    EXPECT_EQ(list.lookup, hostsim::Host::lookup);
-    EXPECT_EQ(list.itemType, 0);
-    EXPECT_EQ(list.list, nullptr);
-    EXPECT_EQ(list.width, 220);
-    EXPECT_EQ(p.controls[kLoadPresetButton]->descriptor.text.width, 60);
-    EXPECT_EQ(p.controls[kLoadPresetButton]->text, "*.vlt");
-    EXPECT_EQ(p.controls[kSavePresetButton]->text, "*.vlt");
+    open([](PanelView &view) {
+        EXPECT_EQ(view.items(kTabRow),
+                  (std::vector<std::string>{"Color", "Luminosity", "Diffuse", "Specular",
+                                            "Reflectivity", "Transparency"}));
+        EXPECT_EQ(view.control(kTabRow).width, 0);
+        ASSERT_EQ(view.items(kCompositeModePopup).size(), 13u);
+        EXPECT_EQ(view.items(kCompositeModePopup)[12], "Luminosity");
+        EXPECT_EQ(view.control(kCompositeModePopup).width, 330);
+        EXPECT_EQ(view.items(kTextureTypePopup)[0], "Planer Image Map");
+        EXPECT_EQ(view.items(kTextureAxisChoice)[1], "       Y Axis       ");
+        EXPECT_EQ(view.control(kWarpSourcePopup).width, 0);
+        const hostsim::Control &warp = view.control(kWarpHSlider);
+        EXPECT_EQ(warp.width, 80);
+        EXPECT_EQ(warp.minimum, -100);
+        EXPECT_EQ(warp.maximum, 100);
+        EXPECT_EQ(view.control(kTextureOpacitySlider).minimum, 0);
+        EXPECT_EQ(view.control(kImagePreview).width, 96);
+        EXPECT_EQ(view.control(kImagePreview).height, 72);
+        EXPECT_EQ(view.control(kCopyButton).width, 60);
+        EXPECT_EQ(view.control(kEditSpectrumButton).width, 96);
+        EXPECT_EQ(view.control(kTextureImagePopup).width, 300);
+        const hostsim::Control &list = view.control(kReferenceObjectList);
+        EXPECT_EQ(list.itemLookup, hostsim::Host::lookup);
+        EXPECT_EQ(list.itemType, 0);
+        EXPECT_FALSE(list.itemList.has_value()) << "the host lists the scene's objects";
+        EXPECT_EQ(list.width, 220);
+        EXPECT_EQ(view.control(kLoadPresetButton).width, 60);
+        EXPECT_EQ(view.text(kLoadPresetButton), "*.vlt");
+        EXPECT_EQ(view.text(kSavePresetButton), "*.vlt");
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, EnvelopeButtonsGetTheirSlotsAsUserData) {
-    open();
-    fake::Panel &p = mainPanel();
-    // The panel has closed; the slots named are those of its (released) working copy, so only
+    // The slots named are those of the panel's working copy, released when it closes, so only
     // their spacing is compared: one channel-indexed array per button, one slot for colour.
-    const ControlId perChannel[] = {kOpacityEnvelopeButton, kEdgeOpacityEnvelopeButton,
-                                    kEdgeThresholdEnvelopeButton, kVelocityEnvelopeButton,
-                                    kWarpEnvelopeButton};
-    for (std::size_t i = 1; i < std::size(perChannel); ++i) {
-        const auto *a = static_cast<char *>(p.controls[perChannel[i - 1]]->userData);
-        const auto *b = static_cast<char *>(p.controls[perChannel[i]]->userData);
-        EXPECT_EQ(b - a, static_cast<long>(kChannelCount * sizeof(EnvelopeSlot)));
-    }
-    EXPECT_EQ(p.controls[kMorphEnvelopeButton]->userData,
-              p.controls[kChannelEnvelopeButton]->userData);
-    EXPECT_NE(p.controls[kColorAdjustEnvelopeButton]->userData, nullptr);
-    EXPECT_EQ(p.controls[kAlphaSizeButton]->userData, nullptr);
-    EXPECT_EQ(p.controls[kEditKeyColorButton]->userData, nullptr);
+    open([](PanelView &view) {
+        const ControlId perChannel[] = {kOpacityEnvelopeButton, kEdgeOpacityEnvelopeButton,
+                                        kEdgeThresholdEnvelopeButton, kVelocityEnvelopeButton,
+                                        kWarpEnvelopeButton};
+        for (std::size_t i = 1; i < std::size(perChannel); ++i) {
+            const auto *a = static_cast<char *>(view.control(perChannel[i - 1]).userData);
+            const auto *b = static_cast<char *>(view.control(perChannel[i]).userData);
+            EXPECT_EQ(b - a, static_cast<long>(kChannelCount * sizeof(EnvelopeSlot)));
+        }
+        EXPECT_EQ(view.control(kMorphEnvelopeButton).userData,
+                  view.control(kChannelEnvelopeButton).userData);
+        EXPECT_NE(view.control(kColorAdjustEnvelopeButton).userData, nullptr);
+        EXPECT_EQ(view.control(kAlphaSizeButton).userData, nullptr);
+        EXPECT_EQ(view.control(kEditKeyColorButton).userData, nullptr);
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, DrawsFourSeparatorsAcrossThePanelAndRefreshesTheTabRow) {
-    open();
-    fake::Panel &p = mainPanel();
-    std::vector<int> rows;
-    for (const fake::BorderDrawn &b : p.borders) {
-        if (b.w == 640) rows.push_back(b.y);
-        EXPECT_EQ(b.indent, 0);
-        EXPECT_EQ(b.h, 0);
-        EXPECT_EQ(b.x, 0);
-    }
-    EXPECT_EQ(rows, (std::vector<int>{30, 130, 310, 420}));
-    EXPECT_EQ(p.controls[kTabRow]->lastMode(), host::kDrawRefresh);
+    open([](PanelView &view) {
+        std::vector<int> rows;
+        for (const hostsim::DrawnBorder &b : view.bordersDrawn()) {
+            if (b.width == 640) rows.push_back(b.y);
+            EXPECT_EQ(b.indent, 0);
+            EXPECT_EQ(b.height, 0);
+            EXPECT_EQ(b.x, 0);
+        }
+        EXPECT_EQ(rows, (std::vector<int>{30, 130, 310, 420}));
+        ASSERT_FALSE(view.drawRequests(kTabRow).empty());
+        EXPECT_EQ(view.drawRequests(kTabRow).back(), host::kDrawRefresh);
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, CancelLeavesTheInstanceByteForByte) {
@@ -168,15 +181,13 @@ TEST_F(PanelTest, CancelLeavesTheInstanceByteForByte) {
     instance_->textureImage[1] = addGradient("wood", 10, 20);
     instance_->textureImageWidth[1] = 3;
     const std::vector<unsigned char> before = bytes();
-    user(
-        [](fake::Panel &p) {
-            p.find("Composite Mode  ")->choose(4);
-            p.find("Disable")->choose(1);
-        },
-        false);
-    open();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.pick(kCompositeModePopup, 4));
+        EXPECT_TRUE(view.click(kDisableButton));
+        view.cancel();
+    });
     EXPECT_EQ(bytes(), before);
-    EXPECT_EQ(panels_.openPanels(), 0);
+    EXPECT_EQ(host_.panels().livePanels(), 0u);
 }
 
 TEST_F(PanelTest, OkWithoutChangeRewritesTheValuesWithImageSizesAndObjectsFoundNow) {
@@ -193,8 +204,7 @@ TEST_F(PanelTest, OkWithoutChangeRewritesTheValuesWithImageSizesAndObjectsFoundN
     expected.alphaImageWidth[kSpecular] = 7;
     expected.alphaImageHeight[kSpecular] = 5;
     expected.referenceObject[kColor] = first;
-    user([](fake::Panel &) {});
-    open();
+    open([](PanelView &view) { view.ok(); });
     EXPECT_EQ(instance_->textureImageWidth[kDiffuse], 10);
     EXPECT_EQ(instance_->textureImageHeight[kDiffuse], 20);
     EXPECT_EQ(instance_->alphaImageWidth[kSpecular], 7);
@@ -226,10 +236,12 @@ TEST_F(PanelTest, SlotsCarryTheirEnvelopeEditorDescriptors) {
         servicesSeen = d->services;
         return host::kEditAccepted;
     });
-    user([](fake::Panel &p) { p.controls[kWarpEnvelopeButton]->act(); });
-    open();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.click(kWarpEnvelopeButton));
+        view.ok();
+    });
     EXPECT_EQ(editorSaw, instance_->warpEnv[kColor].descriptor);
-    EXPECT_EQ(servicesSeen, panels_.services());
+    EXPECT_EQ(servicesSeen, host_.panels().record());
     const MapperInstance &m = *instance_;
     EXPECT_STREQ(m.opacityEnv[3].descriptor->title, "Envelope: Texture Opacity");
     EXPECT_STREQ(m.edgeOpacityEnv[0].descriptor->title, "Envelope: Edge Opacity");
@@ -249,23 +261,25 @@ TEST_F(PanelTest, SlotsCarryTheirEnvelopeEditorDescriptors) {
 TEST_F(PanelTest, APanelTheHostCannotCreateLeavesTheInstance) {
     instance_->textureImage[0] = addGradient("wood", 10, 20);
     const std::vector<unsigned char> before = bytes();
-    panels_.failNextCreate();
+    host_.panels().failPanelCreation();
     open();
     EXPECT_EQ(bytes(), before);
-    EXPECT_TRUE(panels_.panels().empty());
+    EXPECT_EQ(host_.panels().panelsCreated(), 0);
 }
 
 TEST_F(PanelTest, TheNextPanelOpensOnTheChannelShownLast) {
-    user([](fake::Panel &p) { p.controls[kTabRow]->choose(kSpecular); });
-    open();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
+        view.ok();
+    });
     EXPECT_EQ(panelState().currentChannel, kSpecular);
     instance_->compositeMode[kSpecular] = 7;
-    user([](fake::Panel &p) {
-        EXPECT_EQ(p.controls[kTabRow]->integer, kSpecular);
-        EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 7);
+    open([](PanelView &view) {
+        EXPECT_EQ(view.integer(kTabRow), kSpecular);
+        EXPECT_EQ(view.integer(kCompositeModePopup), 7);
+        view.ok();
     });
-    open();
-    EXPECT_EQ(panels_.panels().size(), 2u);
+    EXPECT_EQ(host_.panels().panelsCreated(), 2);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/control_ids.h"
-#include "panel_fixture.h"
+#include "stand_in_panel_fixture.h"
 
 namespace velluto {
 namespace {
@@ -42,6 +42,15 @@ constexpr IntPageField kIntFields[] = {
 
 constexpr int kPage = kSpecular;
 
+using PanelTest = StandInPanelTest;
+using testsupport::holdInteger;
+using testsupport::holdItem;
+using testsupport::holdNumber;
+using testsupport::holdNumbers;
+
+// Added to each integer field's value: every slider stays within its range.
+constexpr int kChange = 50;
+
 TEST_F(PanelTest, APageShowsEveryFieldOfItsChannelAndReadsItBack) {
     MapperInstance &m = *instance_;
     int seed = 11;
@@ -60,29 +69,34 @@ TEST_F(PanelTest, APageShowsEveryFieldOfItsChannelAndReadsItBack) {
     const host::ItemHandle ball = host_.scene().addObject("Ball");
     m.referenceObject[kPage] = ball;
     panelState().currentChannel = kPage;
-    user([&](fake::Panel &p) {
+    open([&](PanelView &view) {
         int expected = 11;
         for (const IntPageField &f : kIntFields) {
-            EXPECT_EQ(p.controls[f.control]->integer, expected++) << p.controls[f.control]->label;
+            EXPECT_EQ(view.integer(f.control), expected++) << view.label(f.control);
         }
-        EXPECT_EQ(p.controls[kUseAlphaSpectrumBox]->integer, 1);
-        EXPECT_EQ(p.controls[kAdjustColorImageBox]->integer, 1);
-        EXPECT_EQ(p.controls[kAdjustColorAlphaBox]->integer, 0);
-        EXPECT_EQ(p.controls[kEdgeThresholdField]->number, 0.25);
-        EXPECT_EQ(p.controls[kHeightWrapField]->number, 2.5);
-        EXPECT_EQ(p.controls[kTextureVelocityVector]->doubles[2], 9.0);
-        EXPECT_EQ(p.controls[kReferenceObjectList]->pointer, ball);
-        // New values; the byte fields keep the low byte of what the control holds.
-        for (const IntPageField &f : kIntFields) p.controls[f.control]->integer += 100;
-        p.controls[kUseAlphaSpectrumBox]->integer = 0x100;
-        p.controls[kAdjustColorAlphaBox]->integer = 0x201;
-        p.controls[kEdgeThresholdField]->number = 0.75;
-        p.controls[kWidthWrapField]->number = 3.0;
-        p.controls[kTextureSizeVector]->doubles[1] = -2.0;
-        p.controls[kReferenceObjectList]->pointer = nullptr;
+        EXPECT_EQ(view.integer(kUseAlphaSpectrumBox), 1);
+        EXPECT_EQ(view.integer(kAdjustColorImageBox), 1);
+        EXPECT_EQ(view.integer(kAdjustColorAlphaBox), 0);
+        EXPECT_EQ(view.number(kEdgeThresholdField), 0.25);
+        EXPECT_EQ(view.number(kHeightWrapField), 2.5);
+        EXPECT_EQ(view.numbers(kTextureVelocityVector)[2], 9.0);
+        EXPECT_EQ(view.item(kReferenceObjectList), ball);
+        // New values (the sliders' within their ranges); the byte fields keep the low byte of
+        // what the control holds.
+        for (const IntPageField &f : kIntFields) {
+            holdInteger(view, f.control, view.integer(f.control) + kChange);
+        }
+        holdInteger(view, kUseAlphaSpectrumBox, 0x100);
+        holdInteger(view, kAdjustColorAlphaBox, 0x201);
+        holdNumber(view, kEdgeThresholdField, 0.75);
+        holdNumber(view, kWidthWrapField, 3.0);
+        std::array<double, 3> size = view.numbers(kTextureSizeVector);
+        size[1] = -2.0;
+        holdNumbers(view, kTextureSizeVector, size);
+        holdItem(view, kReferenceObjectList, nullptr);
+        view.ok();
     });
-    open();
-    int expected = 111;
+    int expected = 11 + kChange;
     for (const IntPageField &f : kIntFields) EXPECT_EQ((m.*f.field)[kPage], expected++);
     EXPECT_EQ(m.useAlphaSpectrum[kPage], 0);
     EXPECT_EQ(m.adjustColor[kPage][1], 1);
@@ -96,8 +110,10 @@ TEST_F(PanelTest, APageShowsEveryFieldOfItsChannelAndReadsItBack) {
 TEST_F(PanelTest, ReadBackNamesTheObjectTheListShows) {
     host_.scene().addObject("Ball");
     const host::ItemHandle lamp = host_.scene().addObject(std::string(100, 'L'));
-    user([&](fake::Panel &p) { p.controls[kReferenceObjectList]->pointer = lamp; });
-    open();
+    open([&](PanelView &view) {
+        holdItem(view, kReferenceObjectList, lamp);
+        view.ok();
+    });
     EXPECT_EQ(instance_->referenceObject[kColor], lamp);
     EXPECT_EQ(std::string(instance_->referenceObjectName[kColor]), std::string(79, 'L'));
 }
@@ -106,14 +122,15 @@ TEST_F(PanelTest, ATabSwitchStoresThePageIntoTheChannelShownBefore) {
     instance_->compositeMode[kDiffuse] = 3;
     instance_->compositeMode[kSpecular] = 9;
     panelState().currentChannel = kDiffuse;
-    user([](fake::Panel &p) {
-        p.controls[kCompositeModePopup]->integer = 6;  // no handler: lives in the control
-        p.controls[kTabRow]->choose(kSpecular);
-        EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 9);
-        EXPECT_EQ(p.controls[kTabRow]->integer, kSpecular);
-        EXPECT_EQ(p.controls[kTextureTypePopup]->lastMode(), host::kDrawRefresh);
+    open([](PanelView &view) {
+        holdInteger(view, kCompositeModePopup, 6);  // no handler: lives in the control
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
+        EXPECT_EQ(view.integer(kCompositeModePopup), 9);
+        EXPECT_EQ(view.integer(kTabRow), kSpecular);
+        ASSERT_FALSE(view.drawRequests(kTextureTypePopup).empty());
+        EXPECT_EQ(view.drawRequests(kTextureTypePopup).back(), host::kDrawRefresh);
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->compositeMode[kDiffuse], 6);
     EXPECT_EQ(instance_->compositeMode[kSpecular], 9);
 }
@@ -130,32 +147,31 @@ constexpr ProjectionCase kProjections[] = {
     {4, false, true, true, false, false, true, 0},
 };
 
-class ProjectionRule : public PanelTest, public ::testing::WithParamInterface<ProjectionCase> {};
+using ProjectionRule = StandInPanelCases<ProjectionCase>;
+using hostsim::ControlState;
 
-int shownOrHidden(bool shown) {
-    return shown ? host::kDrawShow : host::kDrawHide;
+ControlState shownOrHidden(bool shown) {
+    return shown ? ControlState::shown : ControlState::hidden;
 }
 
-void expectProjectionLayout(fake::Panel &p, const ProjectionCase &e) {
-    EXPECT_EQ(p.controls[kTextureAxisChoice]->state, shownOrHidden(e.axis));
-    EXPECT_EQ(p.controls[kWidthRepeatBox]->state, shownOrHidden(e.widthRepeat));
-    EXPECT_EQ(p.controls[kHeightRepeatBox]->state, shownOrHidden(e.heightRepeat));
-    EXPECT_EQ(p.controls[kWidthWrapField]->state, shownOrHidden(e.widthWrap));
-    EXPECT_EQ(p.controls[kHeightWrapField]->state, shownOrHidden(e.heightWrap));
-    EXPECT_EQ(p.controls[kTextureSizeVector]->state, shownOrHidden(e.size));
+void expectProjectionLayout(const PanelView &view, const ProjectionCase &e) {
+    EXPECT_EQ(view.state(kTextureAxisChoice), shownOrHidden(e.axis));
+    EXPECT_EQ(view.state(kWidthRepeatBox), shownOrHidden(e.widthRepeat));
+    EXPECT_EQ(view.state(kHeightRepeatBox), shownOrHidden(e.heightRepeat));
+    EXPECT_EQ(view.state(kWidthWrapField), shownOrHidden(e.widthWrap));
+    EXPECT_EQ(view.state(kHeightWrapField), shownOrHidden(e.heightWrap));
+    EXPECT_EQ(view.state(kTextureSizeVector), shownOrHidden(e.size));
 }
 
 TEST_P(ProjectionRule, TheTypeChosenShowsItsControlsAndSetsItsAxis) {
     const ProjectionCase &e = GetParam();
     instance_->textureAxis[kColor] = 0;
-    user(
-        [&](fake::Panel &p) {
-            p.controls[kTextureTypePopup]->choose(e.textureType);
-            expectProjectionLayout(p, e);
-            EXPECT_EQ(p.controls[kTextureAxisChoice]->integer, e.axisAfterChoice);
-        },
-        false);
-    open();
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.pick(kTextureTypePopup, e.textureType));
+        expectProjectionLayout(view, e);
+        EXPECT_EQ(view.integer(kTextureAxisChoice), e.axisAfterChoice);
+        view.cancel();
+    });
 }
 
 TEST_P(ProjectionRule, ALoadedPageShowsItsTypesControlsAndKeepsItsAxis) {
@@ -164,105 +180,104 @@ TEST_P(ProjectionRule, ALoadedPageShowsItsTypesControlsAndKeepsItsAxis) {
     instance_->textureType[kDiffuse] = e.textureType;
     instance_->textureAxis[kDiffuse] = 0;
     panelState().currentChannel = kLuminosity;
-    user(
-        [&](fake::Panel &p) {
-            p.controls[kTabRow]->choose(kDiffuse);
-            expectProjectionLayout(p, e);
-            EXPECT_EQ(p.controls[kTextureAxisChoice]->integer, 0);
-        },
-        false);
-    open();
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.pick(kTabRow, kDiffuse));
+        expectProjectionLayout(view, e);
+        EXPECT_EQ(view.integer(kTextureAxisChoice), 0);
+        view.cancel();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, ProjectionRule, ::testing::ValuesIn(kProjections));
 
 TEST_F(PanelTest, EdgeOpacityOfHundredGhostsInvertAndThreshold) {
     instance_->edgeOpacity[kColor] = 99;
-    user(
-        [](fake::Panel &p) {
-            EXPECT_EQ(p.controls[kInvertEdgeBox]->state, host::kDrawShow);
-            EXPECT_EQ(p.controls[kEdgeThresholdField]->state, host::kDrawShow);
-            p.controls[kEdgeOpacitySlider]->choose(100);
-            EXPECT_EQ(p.controls[kInvertEdgeBox]->state, host::kDrawGhost);
-            EXPECT_EQ(p.controls[kEdgeThresholdField]->state, host::kDrawGhost);
-            p.controls[kEdgeOpacitySlider]->choose(99);
-            EXPECT_EQ(p.controls[kInvertEdgeBox]->state, host::kDrawShow);
-        },
-        false);
-    open();
+    open([](PanelView &view) {
+        EXPECT_EQ(view.state(kInvertEdgeBox), ControlState::shown);
+        EXPECT_EQ(view.state(kEdgeThresholdField), ControlState::shown);
+        EXPECT_TRUE(view.drag(kEdgeOpacitySlider, 100));
+        EXPECT_EQ(view.state(kInvertEdgeBox), ControlState::ghosted);
+        EXPECT_EQ(view.state(kEdgeThresholdField), ControlState::ghosted);
+        EXPECT_TRUE(view.drag(kEdgeOpacitySlider, 99));
+        EXPECT_EQ(view.state(kInvertEdgeBox), ControlState::shown);
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, EveryPageKeepsTheImageSideEditColorButton) {
-    user([](fake::Panel &p) {
-        p.controls[kTabRow]->choose(kSpecular);
-        EXPECT_EQ(p.controls[kEditColorImageButton]->state, host::kDrawShow);
-        EXPECT_EQ(p.controls[kColorAdjustEnvelopeButton]->state, host::kDrawHide);
-        EXPECT_EQ(p.controls[kEditKeyColorButton]->state, host::kDrawHide);
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
+        EXPECT_EQ(view.state(kEditColorImageButton), ControlState::shown);
+        EXPECT_EQ(view.state(kColorAdjustEnvelopeButton), ControlState::hidden);
+        EXPECT_EQ(view.state(kEditKeyColorButton), ControlState::hidden);
+        view.ok();
     });
-    open();
 }
 
 TEST_F(PanelTest, TheColorPageShowsKeyColorControlsGhostedUntilTheImageIsIgnored) {
-    user([](fake::Panel &p) {
-        EXPECT_EQ(p.controls[kFixedValueSlider]->state, host::kDrawHide);
-        EXPECT_EQ(p.controls[kChannelEnvelopeButton]->state, host::kDrawHide);
-        EXPECT_EQ(p.controls[kColorAdjustEnvelopeButton]->state, host::kDrawShow);
-        EXPECT_EQ(p.controls[kEditColorImageButton]->state, host::kDrawShow);
-        EXPECT_EQ(p.controls[kEditKeyColorButton]->state, host::kDrawGhost);
-        EXPECT_EQ(p.controls[kMorphEnvelopeButton]->state, host::kDrawGhost);
-        p.texts.clear();
-        p.controls[kIgnoreImageBox]->choose(1);
-        EXPECT_EQ(p.controls[kEditKeyColorButton]->state, host::kDrawShow);
-        EXPECT_EQ(p.controls[kMorphEnvelopeButton]->state, host::kDrawShow);
-        ASSERT_FALSE(p.texts.empty());
-        EXPECT_EQ(p.texts.back().text, "(fixed value)");  // the image preview alone is redrawn
-        EXPECT_EQ(p.borders.back().y, 310);
-        EXPECT_EQ(p.borders.back().w, 494);
+    open([](PanelView &view) {
+        EXPECT_EQ(view.state(kFixedValueSlider), ControlState::hidden);
+        EXPECT_EQ(view.state(kChannelEnvelopeButton), ControlState::hidden);
+        EXPECT_EQ(view.state(kColorAdjustEnvelopeButton), ControlState::shown);
+        EXPECT_EQ(view.state(kEditColorImageButton), ControlState::shown);
+        EXPECT_EQ(view.state(kEditKeyColorButton), ControlState::ghosted);
+        EXPECT_EQ(view.state(kMorphEnvelopeButton), ControlState::ghosted);
+        view.forgetDrawing();
+        EXPECT_TRUE(view.click(kIgnoreImageBox));
+        EXPECT_EQ(view.state(kEditKeyColorButton), ControlState::shown);
+        EXPECT_EQ(view.state(kMorphEnvelopeButton), ControlState::shown);
+        EXPECT_FALSE(view.textsDrawn().empty());
+        EXPECT_FALSE(view.bordersDrawn().empty());
+        if (!view.textsDrawn().empty() && !view.bordersDrawn().empty()) {
+            // The image preview alone is redrawn.
+            EXPECT_EQ(view.textsDrawn().back().text, "(fixed value)");
+            EXPECT_EQ(view.bordersDrawn().back().y, 310);
+            EXPECT_EQ(view.bordersDrawn().back().width, 494);
+        }
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->ignoreImage[kColor], 1);
 }
 
 TEST_F(PanelTest, OtherPagesShowTheFixedValueGhostedUntilTheImageIsIgnored) {
     panelState().currentChannel = kReflectivity;
-    user(
-        [](fake::Panel &p) {
-            EXPECT_EQ(p.controls[kColorAdjustEnvelopeButton]->state, host::kDrawHide);
-            EXPECT_EQ(p.controls[kEditKeyColorButton]->state, host::kDrawHide);
-            EXPECT_EQ(p.controls[kMorphEnvelopeButton]->state, host::kDrawHide);
-            EXPECT_EQ(p.controls[kFixedValueSlider]->state, host::kDrawGhost);
-            EXPECT_EQ(p.controls[kChannelEnvelopeButton]->state, host::kDrawGhost);
-            p.controls[kIgnoreImageBox]->choose(1);
-            EXPECT_EQ(p.controls[kFixedValueSlider]->state, host::kDrawShow);
-            EXPECT_EQ(p.controls[kChannelEnvelopeButton]->state, host::kDrawShow);
-        },
-        false);
-    open();
+    open([](PanelView &view) {
+        EXPECT_EQ(view.state(kColorAdjustEnvelopeButton), ControlState::hidden);
+        EXPECT_EQ(view.state(kEditKeyColorButton), ControlState::hidden);
+        EXPECT_EQ(view.state(kMorphEnvelopeButton), ControlState::hidden);
+        EXPECT_EQ(view.state(kFixedValueSlider), ControlState::ghosted);
+        EXPECT_EQ(view.state(kChannelEnvelopeButton), ControlState::ghosted);
+        EXPECT_TRUE(view.click(kIgnoreImageBox));
+        EXPECT_EQ(view.state(kFixedValueSlider), ControlState::shown);
+        EXPECT_EQ(view.state(kChannelEnvelopeButton), ControlState::shown);
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, AnIgnoredImageWithAnEnvelopeIsCaptionedSo) {
     int error = 0;
     instance_->channelEnv[kColor].envelope = host_.envelopes().record()->create(&error);
     instance_->ignoreImage[kColor] = 1;
-    user(
-        [](fake::Panel &p) {
-            EXPECT_EQ(p.controls[kMorphEnvelopeButton]->integer, 1);
-            // The image preview's caption, centred 48 pixels into the canvas.
-            const int x = p.controls[kImagePreview]->originX() + 48 - fake::kCharWidth * 10 / 2;
-            bool found = false;
-            for (const fake::TextDrawn &t : p.texts) found |= t.text == "(envelope)" && t.x == x;
-            EXPECT_TRUE(found);
-        },
-        false);
-    open();
+    open([](PanelView &view) {
+        EXPECT_EQ(view.integer(kMorphEnvelopeButton), 1);
+        // The image preview's caption, centred 48 pixels into the canvas.
+        const int x =
+            view.originX(kImagePreview) + 48 - testsupport::drawnTextWidth(view, "(envelope)") / 2;
+        bool found = false;
+        for (const hostsim::DrawnText &t : view.textsDrawn()) {
+            found |= t.text == "(envelope)" && t.x == x;
+        }
+        EXPECT_TRUE(found);
+        view.cancel();
+    });
 }
 
 TEST_F(PanelTest, DisableIsStoredAtOnce) {
-    user([](fake::Panel &p) {
-        EXPECT_EQ(p.controls[kDisableButton]->integer, 0);
-        p.controls[kDisableButton]->choose(1);
+    open([](PanelView &view) {
+        EXPECT_EQ(view.integer(kDisableButton), 0);
+        EXPECT_TRUE(view.click(kDisableButton));
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->disabled, 1);
 }
 

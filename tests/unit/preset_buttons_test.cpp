@@ -7,9 +7,9 @@
 
 #include "handler/stored_settings.h"
 #include "panel/control_ids.h"
-#include "panel_fixture.h"
 #include "persistence/preset_file.h"
 #include "record/record_ownership.h"
+#include "stand_in_panel_fixture.h"
 #include "temp_folder.h"
 
 namespace velluto {
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PresetButtons : public PanelTest {
+class PresetButtons : public StandInPanelTest {
   protected:
     static std::vector<unsigned char> contents(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
@@ -30,9 +30,15 @@ class PresetButtons : public PanelTest {
         EXPECT_EQ(savePresetFile(copy, path.c_str()), "");
         return contents(path);
     }
-    void pressWith(ControlId button, const std::string &name, bool ok = false) {
-        user([button, name](fake::Panel &p) { p.controls[button]->enter(name); }, ok);
-        open();
+    // Presses a file button whose requester answers `name`; `then` looks at the panel before
+    // Cancel.
+    void pressWith(ControlId button, const std::string &name,
+                   std::function<void(PanelView &)> then = nullptr) {
+        open([button, name, then](PanelView &view) {
+            EXPECT_TRUE(view.chooseFile(button, name)) << view.refusal();
+            if (then) then(view);
+            view.cancel();
+        });
     }
     // Preset names must fit 79 characters: a short folder name.
     const testsupport::TempFolder temp_{"vp"};
@@ -50,9 +56,9 @@ TEST_P(SaveNames, AppendTheExtensionOnlyWhenNoneOccursInTheName) {
     instance_->compositeMode[kColor] = 6;
     const std::vector<unsigned char> expected = writerBytes();
     const std::string chosen = folder_ + GetParam().chosen;
-    pressWith(kSavePresetButton, chosen);
+    pressWith(kSavePresetButton, chosen,
+              [&](PanelView &view) { EXPECT_EQ(view.text(kSavePresetButton), chosen); });
     EXPECT_EQ(contents(folder_ + GetParam().written), expected);
-    EXPECT_EQ(mainPanel().controls[kSavePresetButton]->text, chosen);
     EXPECT_EQ(std::string(panelState().presetFileName), chosen);
 }
 
@@ -63,20 +69,18 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNames,
                                            SaveName{"look.Vlt", "look.Vlt.vlt"}));
 
 TEST_F(PresetButtons, SaveWritesWhatThePageShows) {
-    user(
-        [this](fake::Panel &p) {
-            p.controls[kCompositeModePopup]->integer = 11;
-            p.controls[kSavePresetButton]->enter(folder_ + "shown");
-        },
-        false);
-    open();
+    open([this](PanelView &view) {
+        testsupport::holdInteger(view, kCompositeModePopup, 11);
+        EXPECT_TRUE(view.chooseFile(kSavePresetButton, folder_ + "shown"));
+        view.cancel();
+    });
     instance_->compositeMode[kColor] = 11;
     EXPECT_EQ(contents(folder_ + "shown.vlt"), writerBytes());
 }
 
 TEST_F(PresetButtons, SavingAnEmptyNamePutsThePatternBackAndWritesNothing) {
-    pressWith(kSavePresetButton, "");
-    EXPECT_EQ(mainPanel().controls[kSavePresetButton]->text, "*.vlt");
+    pressWith(kSavePresetButton, "",
+              [](PanelView &view) { EXPECT_EQ(view.text(kSavePresetButton), "*.vlt"); });
     EXPECT_STREQ(panelState().presetFileName, "*.vlt");
     EXPECT_TRUE(fs::is_empty(folder_));
 }
@@ -93,9 +97,10 @@ TEST_P(LongNames, AreRefusedWithAMessageAndChangeNothing) {
     const std::string name = folder_ + std::string(GetParam().length, 'n');
     std::ofstream(name, std::ios::binary) << "VLTD";
     std::strcpy(panelState().presetFileName, "/kept.vlt");
-    pressWith(GetParam().button, name);
+    const ControlId button = GetParam().button;
+    pressWith(button, name,
+              [button](PanelView &view) { EXPECT_EQ(view.text(button), "/kept.vlt"); });
     ASSERT_EQ(host_.messages().errors().size(), 1u);
-    EXPECT_EQ(mainPanel().controls[GetParam().button]->text, "/kept.vlt");
     EXPECT_STREQ(panelState().presetFileName, "/kept.vlt");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
@@ -136,25 +141,24 @@ TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
     panelState().currentChannel = kSpecular;
     const std::vector<unsigned char> before = bytes();
     const std::size_t pooled = pooledBlockCount();
-    user(
-        [&](fake::Panel &p) {
-            p.controls[kLoadPresetButton]->enter(path);
-            EXPECT_EQ(p.controls[kTabRow]->integer, kColor);
-            EXPECT_EQ(p.controls[kCompositeModePopup]->integer, 1);
-            EXPECT_EQ(p.controls[kSavePresetButton]->text, path);
-            EXPECT_EQ(p.controls[kLoadPresetButton]->text, folder_ + "*.vlt");
-            EXPECT_EQ(p.controls[kTextureTypePopup]->lastMode(), host::kDrawRefresh);
-        },
-        false);
-    open();
+    pressWith(kLoadPresetButton, path, [&](PanelView &view) {
+        EXPECT_EQ(view.integer(kTabRow), kColor);
+        EXPECT_EQ(view.integer(kCompositeModePopup), 1);
+        EXPECT_EQ(view.text(kSavePresetButton), path);
+        EXPECT_EQ(view.text(kLoadPresetButton), folder_ + "*.vlt");
+        ASSERT_FALSE(view.drawRequests(kTextureTypePopup).empty());
+        EXPECT_EQ(view.drawRequests(kTextureTypePopup).back(), host::kDrawRefresh);
+    });
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(panelState().currentChannel, kColor);
     EXPECT_EQ(host_.envelopes().liveCount(), 0u);  // the loaded envelope went with Cancel
     EXPECT_EQ(pooledBlockCount(), pooled);         // and so did the loaded blocks
     EXPECT_EQ(std::string(panelState().presetFileName), folder_ + "*.vlt");
 
-    user([&](fake::Panel &p) { p.controls[kLoadPresetButton]->enter(path); });
-    open();
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.chooseFile(kLoadPresetButton, path));
+        view.ok();
+    });
     EXPECT_EQ(instance_->compositeMode[kColor], 1);
     EXPECT_EQ(instance_->compositeMode[kDiffuse], 4);
     EXPECT_EQ(instance_->keyColors[2][1], 99);
@@ -169,12 +173,12 @@ TEST_F(PresetLoad, ShowsTheColorPageAndReachesTheInstanceOnlyOnOk) {
 TEST_F(PresetLoad, AMissingFileResetsTheLoadButtonAndChangesNothingElse) {
     std::strcpy(panelState().presetFileName, "/old.vlt");
     instance_->compositeMode[kColor] = 9;
-    user([&](fake::Panel &p) {
-        p.controls[kLoadPresetButton]->enter(folder_ + "missing.vlt");
-        EXPECT_EQ(p.controls[kLoadPresetButton]->text, "*.vlt");
-        EXPECT_EQ(p.controls[kSavePresetButton]->text, "/old.vlt");
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.chooseFile(kLoadPresetButton, folder_ + "missing.vlt"));
+        EXPECT_EQ(view.text(kLoadPresetButton), "*.vlt");
+        EXPECT_EQ(view.text(kSavePresetButton), "/old.vlt");
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->compositeMode[kColor], 9);
     EXPECT_STREQ(panelState().presetFileName, "*.vlt");
 }
@@ -184,12 +188,12 @@ TEST_F(PresetLoad, AForeignFileLoadsNothingButKeepsTheButtonNames) {
     std::ofstream(path, std::ios::binary) << "PNG and more bytes than a magic";
     instance_->compositeMode[kColor] = 9;
     const std::vector<unsigned char> before = bytes();
-    user([&](fake::Panel &p) {
-        p.controls[kLoadPresetButton]->enter(path);
-        EXPECT_EQ(p.controls[kSavePresetButton]->text, path);
-        EXPECT_EQ(p.controls[kLoadPresetButton]->text, folder_ + "*.vlt");
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.chooseFile(kLoadPresetButton, path));
+        EXPECT_EQ(view.text(kSavePresetButton), path);
+        EXPECT_EQ(view.text(kLoadPresetButton), folder_ + "*.vlt");
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->compositeMode[kColor], 9);
     EXPECT_EQ(instance_->spectra[0],
               reinterpret_cast<const MapperInstance *>(before.data())->spectra[0]);
@@ -198,15 +202,17 @@ TEST_F(PresetLoad, AForeignFileLoadsNothingButKeepsTheButtonNames) {
 TEST_F(PresetLoad, TheDirectoryIsCutAfterTheLastSlashOrBackslash) {
     // On Linux a backslash is part of a file name, which lets one test stand for a Windows path.
     const std::string path = writePreset("C:\\presets\\wood.vlt");
-    pressWith(kLoadPresetButton, path);
-    EXPECT_EQ(mainPanel().controls[kLoadPresetButton]->text, folder_ + "C:\\presets\\*.vlt");
+    pressWith(kLoadPresetButton, path, [&](PanelView &view) {
+        EXPECT_EQ(view.text(kLoadPresetButton), folder_ + "C:\\presets\\*.vlt");
+    });
     const std::string plain = writePreset("wood.vlt");
     const fs::path previous = fs::current_path();
     fs::current_path(folder_);
-    pressWith(kLoadPresetButton, "wood.vlt");
+    pressWith(kLoadPresetButton, "wood.vlt", [](PanelView &view) {
+        EXPECT_EQ(view.text(kLoadPresetButton), "*.vlt");
+        EXPECT_EQ(view.text(kSavePresetButton), "wood.vlt");
+    });
     fs::current_path(previous);
-    EXPECT_EQ(panels_.panels().back()->controls[kLoadPresetButton]->text, "*.vlt");
-    EXPECT_EQ(panels_.panels().back()->controls[kSavePresetButton]->text, "wood.vlt");
 }
 
 TEST_F(PresetLoad, EnvelopesMadeInThePanelAndReplacedByALoadAreReleasedAtOnce) {
@@ -215,17 +221,15 @@ TEST_F(PresetLoad, EnvelopesMadeInThePanelAndReplacedByALoadAreReleasedAtOnce) {
     instance_->warpEnv[kColor].envelope = held;
     host_.envelopes().setEditScript(
         [](host::Envelope *, const host::EnvelopeDescriptor *) { return host::kEditAccepted; });
-    user(
-        [&](fake::Panel &p) {
-            p.controls[kEdgeOpacityEnvelopeButton]->act();  // a new envelope of this panel's
-            EXPECT_EQ(host_.envelopes().liveCount(), 2u);
-            p.controls[kLoadPresetButton]->enter(path);
-            // The new one is gone; the instance's own stays for Cancel and the host's copies.
-            EXPECT_TRUE(host_.envelopes().owns(held));
-            EXPECT_EQ(host_.envelopes().liveCount(), 2u);  // held, and the preset's own
-        },
-        true);
-    open();
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.click(kEdgeOpacityEnvelopeButton));  // a new envelope of this panel's
+        EXPECT_EQ(host_.envelopes().liveCount(), 2u);
+        EXPECT_TRUE(view.chooseFile(kLoadPresetButton, path));
+        // The new one is gone; the instance's own stays for Cancel and the host's copies.
+        EXPECT_TRUE(host_.envelopes().owns(held));
+        EXPECT_EQ(host_.envelopes().liveCount(), 2u);  // held, and the preset's own
+        view.ok();
+    });
     EXPECT_EQ(instance_->warpEnv[kColor].envelope, nullptr);
     EXPECT_EQ(instance_->edgeOpacityEnv[kColor].envelope, nullptr);
     // OK: the instance no longer holds its old envelope, and no other record does.

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "panel/control_ids.h"
-#include "panel_fixture.h"
 #include "record/instance_lifecycle.h"
 #include "services/image_table.h"
 #include "shading/color_conversion.h"
+#include "stand_in_panel_fixture.h"
 
 namespace velluto {
 namespace {
@@ -13,94 +13,95 @@ namespace {
 constexpr const char *kChecker =
     VELLUTO_SOURCE_DIR "/tools/velluto-render/tests/data/checker16.png";
 
-class Previews : public PanelTest {
+using testsupport::rgb;
+
+class Previews : public StandInPanelTest {
   protected:
     // Runs a panel on `channel` whose user looks at it; Cancel.
-    void look(int channel, std::function<void(fake::Panel &)> act) {
+    void look(int channel, std::function<void(PanelView &)> act) {
         panelState().currentChannel = channel;
-        user(std::move(act), false);
-        open();
+        open([act = std::move(act)](PanelView &view) {
+            act(view);
+            view.cancel();
+        });
     }
-    static int originX(fake::Panel &p, ControlId canvas) { return p.controls[canvas]->originX(); }
-    static int originY(fake::Panel &p, ControlId canvas) { return p.controls[canvas]->originY(); }
-    static fake::Rgb at(fake::Panel &p, ControlId canvas, int x, int y) {
-        return p.pixel(originX(p, canvas) + x, originY(p, canvas) + y);
+    static Rgb at(PanelView &view, ControlId canvas, int x, int y) {
+        return view.pixel(view.originX(canvas) + x, view.originY(canvas) + y);
     }
     // The caption written into the canvas, if any.
-    static const fake::TextDrawn *caption(fake::Panel &p, ControlId canvas) {
-        const fake::TextDrawn *found = nullptr;
-        for (const fake::TextDrawn &t : p.texts) {
-            if (t.y == originY(p, canvas) + 28 && t.x > originX(p, canvas) &&
-                t.x < originX(p, canvas) + 96) {
-                found = &t;
-            }
+    static const hostsim::DrawnText *caption(const PanelView &view, ControlId canvas) {
+        const hostsim::DrawnText *found = nullptr;
+        const int x = view.originX(canvas), y = view.originY(canvas);
+        for (const hostsim::DrawnText &t : view.textsDrawn()) {
+            if (t.y == y + 28 && t.x > x && t.x < x + 96) found = &t;
         }
         return found;
     }
-    static void expectCaption(fake::Panel &p, ControlId canvas, const char *text, int color) {
-        const fake::TextDrawn *t = caption(p, canvas);
+    static void expectCaption(const PanelView &view, ControlId canvas, const char *text,
+                              int color) {
+        const hostsim::DrawnText *t = caption(view, canvas);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->text, text);
         EXPECT_EQ(t->color, color);
-        const int width = fake::kCharWidth * static_cast<int>(std::strlen(text));
-        EXPECT_EQ(t->x, originX(p, canvas) + 48 - width / 2);
+        const int width = testsupport::drawnTextWidth(view, text);
+        EXPECT_EQ(t->x, view.originX(canvas) + 48 - width / 2);
     }
 };
 
 TEST_F(Previews, WithoutAnImageTheColorPageShowsRedAcrossAndBlueDown) {
-    look(kColor, [](fake::Panel &p) {
+    look(kColor, [](PanelView &view) {
         for (int y : {0, 35, 71}) {
             for (int x : {0, 50, 95}) {
-                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(x * 255 / 96, 0, y * 255 / 72));
+                EXPECT_EQ(at(view, kImagePreview, x, y), rgb(x * 255 / 96, 0, y * 255 / 72));
             }
         }
-        expectCaption(p, kImagePreview, "(none)", host::kColorHighlight);
+        expectCaption(view, kImagePreview, "(none)", host::kColorHighlight);
     });
 }
 
 TEST_F(Previews, WithoutAnImageOtherPagesShowAGreyRamp) {
-    look(kDiffuse, [](fake::Panel &p) {
-        EXPECT_EQ(at(p, kImagePreview, 0, 0), fake::rgb(0, 0, 0));
-        EXPECT_EQ(at(p, kImagePreview, 95, 0), fake::rgb(0, 0, 0));
-        EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(0, 0, 0));
-        EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(248, 248, 248));
-        EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(248, 248, 248));
-        expectCaption(p, kAlphaPreview, "(none)", host::kColorHighlight);
+    look(kDiffuse, [](PanelView &view) {
+        EXPECT_EQ(at(view, kImagePreview, 0, 0), rgb(0, 0, 0));
+        EXPECT_EQ(at(view, kImagePreview, 95, 0), rgb(0, 0, 0));
+        EXPECT_EQ(at(view, kImagePreview, 0, 71), rgb(0, 0, 0));
+        EXPECT_EQ(at(view, kImagePreview, 95, 71), rgb(248, 248, 248));
+        EXPECT_EQ(at(view, kAlphaPreview, 95, 71), rgb(248, 248, 248));
+        expectCaption(view, kAlphaPreview, "(none)", host::kColorHighlight);
     });
 }
 
 TEST_F(Previews, FlipsMirrorTheRampAndNegativesInvertItAndTheCaptionColor) {
     instance_->negativeAlpha[kDiffuse] = 1;
-    look(kDiffuse, [](fake::Panel &p) {
-        EXPECT_EQ(at(p, kAlphaPreview, 95, 71), fake::rgb(7, 7, 7));
-        expectCaption(p, kAlphaPreview, "(none)", host::kColorText);
-        p.controls[kFlipImageHBox]->choose(1);
-        EXPECT_EQ(at(p, kImagePreview, 0, 71), fake::rgb(248, 248, 248));
-        EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(0, 0, 0));
-        p.controls[kFlipAlphaVBox]->choose(1);
-        EXPECT_EQ(at(p, kAlphaPreview, 95, 0), fake::rgb(7, 7, 7));
-        p.controls[kNegativeImageBox]->choose(1);
-        EXPECT_EQ(at(p, kImagePreview, 95, 71), fake::rgb(255, 255, 255));
-        expectCaption(p, kImagePreview, "(none)", host::kColorText);
+    look(kDiffuse, [](PanelView &view) {
+        EXPECT_EQ(at(view, kAlphaPreview, 95, 71), rgb(7, 7, 7));
+        expectCaption(view, kAlphaPreview, "(none)", host::kColorText);
+        EXPECT_TRUE(view.click(kFlipImageHBox));
+        EXPECT_EQ(at(view, kImagePreview, 0, 71), rgb(248, 248, 248));
+        EXPECT_EQ(at(view, kImagePreview, 95, 71), rgb(0, 0, 0));
+        EXPECT_TRUE(view.click(kFlipAlphaVBox));
+        EXPECT_EQ(at(view, kAlphaPreview, 95, 0), rgb(7, 7, 7));
+        EXPECT_TRUE(view.click(kNegativeImageBox));
+        EXPECT_EQ(at(view, kImagePreview, 95, 71), rgb(255, 255, 255));
+        expectCaption(view, kImagePreview, "(none)", host::kColorText);
     });
 }
 
 TEST_F(Previews, PreviewSwitchesStoreAtOnceAndRefreshTheirOwnSide) {
-    look(kColor, [](fake::Panel &p) {
-        const std::size_t imageDraws = p.controls[kImagePreview]->drawModes.size();
-        const std::size_t alphaDraws = p.controls[kAlphaPreview]->drawModes.size();
-        p.controls[kNegativeAlphaBox]->choose(1);
+    look(kColor, [](PanelView &view) {
+        const std::size_t imageDraws = view.drawRequests(kImagePreview).size();
+        const std::size_t alphaDraws = view.drawRequests(kAlphaPreview).size();
+        EXPECT_TRUE(view.click(kNegativeAlphaBox));
         // The preview reads the working copy: the value is there before any read back.
-        EXPECT_EQ(at(p, kAlphaPreview, 0, 0), fake::rgb(255, 255, 255));
-        p.controls[kAdjustColorAlphaBox]->choose(1);
-        EXPECT_EQ(p.controls[kImagePreview]->drawModes.size(), imageDraws);
-        EXPECT_EQ(p.controls[kAlphaPreview]->drawModes.size(), alphaDraws + 2);
-        EXPECT_EQ(p.controls[kAlphaPreview]->lastMode(), host::kDrawRefresh);
-        p.controls[kFlipImageVBox]->choose(1);
-        EXPECT_EQ(at(p, kImagePreview, 0, 0), fake::rgb(0, 0, 251));
-        p.controls[kAdjustColorImageBox]->choose(1);
-        EXPECT_EQ(p.controls[kImagePreview]->drawModes.size(), imageDraws + 2);
-        EXPECT_EQ(p.controls[kAlphaPreview]->drawModes.size(), alphaDraws + 2);
+        EXPECT_EQ(at(view, kAlphaPreview, 0, 0), rgb(255, 255, 255));
+        EXPECT_TRUE(view.click(kAdjustColorAlphaBox));
+        EXPECT_EQ(view.drawRequests(kImagePreview).size(), imageDraws);
+        EXPECT_EQ(view.drawRequests(kAlphaPreview).size(), alphaDraws + 2);
+        EXPECT_EQ(view.drawRequests(kAlphaPreview).back(), host::kDrawRefresh);
+        EXPECT_TRUE(view.click(kFlipImageVBox));
+        EXPECT_EQ(at(view, kImagePreview, 0, 0), rgb(0, 0, 251));
+        EXPECT_TRUE(view.click(kAdjustColorImageBox));
+        EXPECT_EQ(view.drawRequests(kImagePreview).size(), imageDraws + 2);
+        EXPECT_EQ(view.drawRequests(kAlphaPreview).size(), alphaDraws + 2);
     });
 }
 
@@ -119,7 +120,7 @@ TEST_F(Previews, TheColorPageSamplesTheImagesColorsThroughItsTables) {
         m.saturationTable[i] = static_cast<std::uint8_t>(i / 3);
     }
     const host::ImageListService &list = *host_.images.record();
-    look(kColor, [&](fake::Panel &p) {
+    look(kColor, [&](PanelView &view) {
         for (int y : {0, 10, 71}) {
             for (int x : {0, 33, 95}) {
                 unsigned char px[3];
@@ -130,10 +131,10 @@ TEST_F(Previews, TheColorPageSamplesTheImagesColorsThroughItsTables) {
                 c[0] = (c[0] + 40) & 0xff;
                 c[2] = c[2] / 3;
                 hslToRgb(c[0], c[1], c[2]);
-                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(c[0], c[1], c[2])) << x << "," << y;
+                EXPECT_EQ(at(view, kImagePreview, x, y), rgb(c[0], c[1], c[2])) << x << "," << y;
             }
         }
-        EXPECT_EQ(caption(p, kImagePreview), nullptr);
+        EXPECT_EQ(caption(view, kImagePreview), nullptr);
     });
 }
 
@@ -151,13 +152,13 @@ TEST_F(Previews, OtherPagesAndTheAlphaSideSampleTheLuminance) {
         m.contrastTable[kSpecular][kTargetAlpha][i] = static_cast<std::uint8_t>(i / 4);
     }
     const host::ImageListService &list = *host_.images.record();
-    look(kSpecular, [&](fake::Panel &p) {
+    look(kSpecular, [&](PanelView &view) {
         for (int y : {0, 40, 71}) {
             for (int x : {0, 47, 95}) {
                 const int g = 255 - list.pixelLuma(image, x * 16 / 96, y * 16 / 72);
-                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(g, g, g));
+                EXPECT_EQ(at(view, kImagePreview, x, y), rgb(g, g, g));
                 const int a = (list.pixelLuma(image, (95 - x) * 16 / 96, y * 16 / 72) | 1) / 4;
-                EXPECT_EQ(at(p, kAlphaPreview, x, y), fake::rgb(a, a, a));
+                EXPECT_EQ(at(view, kAlphaPreview, x, y), rgb(a, a, a));
             }
         }
     });
@@ -165,11 +166,11 @@ TEST_F(Previews, OtherPagesAndTheAlphaSideSampleTheLuminance) {
 
 TEST_F(Previews, AnIgnoredImageFillsTheCanvasWithItsCaption) {
     instance_->ignoreImage[kLuminosity] = 1;
-    look(kLuminosity, [](fake::Panel &p) {
+    look(kLuminosity, [](PanelView &view) {
         for (int y : {0, 71}) {
-            for (int x : {0, 95}) EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(0, 63, 127));
+            for (int x : {0, 95}) EXPECT_EQ(at(view, kImagePreview, x, y), rgb(0, 63, 127));
         }
-        expectCaption(p, kImagePreview, "(fixed value)", host::kColorHighlight);
+        expectCaption(view, kImagePreview, "(fixed value)", host::kColorHighlight);
     });
 }
 
@@ -179,14 +180,17 @@ TEST_F(ImagePopups, PickingAnImageStoresItAndItsSizeAndNoneKeepsTheSize) {
     addGradient("wood", 10, 20);
     const host::ImageHandle mask = addGradient("mask", 30, 40);
     panelState().currentChannel = kDiffuse;
-    user([](fake::Panel &p) {
-        EXPECT_EQ(p.controls[kTextureImagePopup]->descriptor.popup.count(), 4);
-        EXPECT_STREQ(p.controls[kTextureImagePopup]->descriptor.popup.name(nullptr, 2), "mask");
-        p.controls[kAlphaImagePopup]->choose(2);
-        p.controls[kTextureImagePopup]->choose(2);
-        p.controls[kTextureImagePopup]->choose(0);
+    open([](PanelView &view) {
+        const hostsim::Control &popup = view.control(kTextureImagePopup);
+        ASSERT_NE(popup.popupCount, nullptr);
+        ASSERT_NE(popup.popupName, nullptr);
+        EXPECT_EQ(popup.popupCount(), 4);
+        EXPECT_STREQ(popup.popupName(nullptr, 2), "mask");
+        EXPECT_TRUE(view.pick(kAlphaImagePopup, 2));
+        EXPECT_TRUE(view.pick(kTextureImagePopup, 2));
+        EXPECT_TRUE(view.pick(kTextureImagePopup, 0));
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->alphaImage[kDiffuse], mask);
     EXPECT_EQ(instance_->alphaImageWidth[kDiffuse], 30);
     EXPECT_EQ(instance_->alphaImageHeight[kDiffuse], 40);
@@ -200,26 +204,26 @@ TEST_F(ImagePopups, PickingAnImageRedrawsThatSidesPreview) {
     const host::ImageHandle wood = addGradient("wood", 10, 20);
     panelState().currentChannel = kDiffuse;
     const host::ImageListService &list = *host_.images.record();
-    user([&](fake::Panel &p) {
-        p.controls[kTextureImagePopup]->choose(1);
-        p.controls[kAlphaImagePopup]->choose(1);
+    open([&](PanelView &view) {
+        EXPECT_TRUE(view.pick(kTextureImagePopup, 1));
+        EXPECT_TRUE(view.pick(kAlphaImagePopup, 1));
         for (int y : {0, 40, 71}) {
             for (int x : {0, 47, 95}) {
                 const int g = list.pixelLuma(wood, x * 10 / 96, y * 20 / 72);
-                EXPECT_EQ(at(p, kImagePreview, x, y), fake::rgb(g, g, g)) << x << ", " << y;
-                EXPECT_EQ(at(p, kAlphaPreview, x, y), fake::rgb(g, g, g)) << x << ", " << y;
+                EXPECT_EQ(at(view, kImagePreview, x, y), rgb(g, g, g)) << x << ", " << y;
+                EXPECT_EQ(at(view, kAlphaPreview, x, y), rgb(g, g, g)) << x << ", " << y;
             }
         }
+        view.ok();
     });
-    open();
 }
 
 TEST_F(ImagePopups, APageShowsItsChannelsImageEntries) {
     addGradient("wood", 10, 20);
     instance_->alphaImage[kColor] = addGradient("mask", 30, 40);
-    look(kColor, [](fake::Panel &p) {
-        EXPECT_EQ(p.controls[kAlphaImagePopup]->integer, 2);
-        EXPECT_EQ(p.controls[kTextureImagePopup]->integer, 0);
+    look(kColor, [](PanelView &view) {
+        EXPECT_EQ(view.integer(kAlphaImagePopup), 2);
+        EXPECT_EQ(view.integer(kTextureImagePopup), 0);
     });
 }
 
@@ -242,8 +246,10 @@ TEST_F(ImagePopups, TheLoadEntryLoadsTheChosenFileStartingInTheImageDirectory) {
     moduleState().services.fileRequest = &RequestSeen::request;
     instance_->textureImage[kColor] = wood;
     host_.messages().queueFileChoice(kChecker);
-    user([](fake::Panel &p) { p.controls[kAlphaImagePopup]->choose(2); });
-    open();
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.pick(kAlphaImagePopup, 2));
+        view.ok();
+    });
     EXPECT_EQ(RequestSeen::directory, "/scenes/images");
     EXPECT_EQ(RequestSeen::name, "");
     EXPECT_EQ(RequestSeen::fullPath, "");
@@ -277,11 +283,11 @@ TEST_P(FailedImageLoads, SetThePopupBackToNoneAndClearTheImage) {
     } else {
         host_.messages().queueFileChoice(c.path);
     }
-    user([](fake::Panel &p) {
-        p.controls[kTextureImagePopup]->choose(2);
-        EXPECT_EQ(p.controls[kTextureImagePopup]->integer, 0);
+    open([](PanelView &view) {
+        EXPECT_TRUE(view.pick(kTextureImagePopup, 2));
+        EXPECT_EQ(view.integer(kTextureImagePopup), 0);
+        view.ok();
     });
-    open();
     EXPECT_EQ(instance_->textureImage[kColor], nullptr);
     EXPECT_EQ(host_.images.count(), 1u);
     EXPECT_EQ(host_.messages().errors().size(), c.message ? 1u : 0u);

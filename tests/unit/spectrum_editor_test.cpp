@@ -1,4 +1,4 @@
-// The alpha spectrum editor through the fake panel services: layout and decorations, the ramp
+// The alpha spectrum editor on the stand-in panel services: layout and decorations, the ramp
 // and its markers pixel by pixel, swatches, the key handlers, block insertion and deletion,
 // "<" and ">", the tab row, and what OK and Cancel keep.
 #include <gtest/gtest.h>
@@ -15,23 +15,26 @@
 #include "sub_panel_fixture.h"
 
 using namespace velluto;
-using fake::Control;
-using fake::Panel;
-using fake::Rgb;
+using hostsim::ControlState;
+using hostsim::PanelView;
+using testsupport::controlNamed;
+using testsupport::Rgb;
 
 namespace {
 
 // The ramp canvas at (30, 100) has no label: it draws from there, inside its border.
-constexpr int kRampX = 30 + fake::kCanvasInset;
-constexpr int kRampY = 100 + fake::kCanvasInset;
+constexpr int kRampX = 30 + hostsim::look::kCanvasBorder;
+constexpr int kRampY = 100 + hostsim::look::kCanvasBorder;
 constexpr int kMarkChannel = kTransparency;  // blocks are told apart by this key's alpha
 constexpr int kMarkKey = 5;
 
-const Rgb kBackground = fake::colorOf(host::kColorBackground);
-const Rgb kTextColor = fake::colorOf(host::kColorText);
+const Rgb kBackground = testsupport::colorOf(host::kColorBackground);
+const Rgb kTextColor = testsupport::colorOf(host::kColorText);
+// The right edge of a canvas's sunken frame.
+const Rgb kSwatchFrame = hostsim::look::kHighlight;
 
 // Pixels of the w x h box at (x0, y0) that differ from want(x, y); the first few are reported.
-int mismatches(Panel &panel, int x0, int y0, int w, int h,
+int mismatches(PanelView &panel, int x0, int y0, int w, int h,
                const std::function<Rgb(int, int)> &want) {
     int wrong = 0;
     for (int y = 0; y < h; ++y) {
@@ -84,16 +87,17 @@ class SpectrumEditor : public SubPanelTest {
         panelState().currentChannel = channel;
         openSpectrumEditor();
     }
-    static Control &keyControl(Panel &panel, int k, int column) {
+    static int keyControl(int k, int column) {
         // Each key row adds position slider, swatch, alpha slider, active box after the ramp.
-        return *panel.controls[4 + 4 * k + column];
+        return 4 + 4 * k + column;
     }
-    static Control &position(Panel &p, int k) { return keyControl(p, k, 0); }
-    static Control &swatch(Panel &p, int k) { return keyControl(p, k, 1); }
-    static Control &alpha(Panel &p, int k) { return keyControl(p, k, 2); }
-    static Control &active(Panel &p, int k) { return keyControl(p, k, 3); }
-    static std::string keyNumber(Panel &p) { return p.find("Key No.")->text; }
-    static Rgb rampPixel(Panel &p, int row) { return p.pixel(kRampX + 5, kRampY + row); }
+    static int position(const PanelView &, int k) { return keyControl(k, 0); }
+    static int swatch(const PanelView &, int k) { return keyControl(k, 1); }
+    static int alpha(const PanelView &, int k) { return keyControl(k, 2); }
+    static int active(const PanelView &, int k) { return keyControl(k, 3); }
+    static std::string keyNumber(const PanelView &p) { return p.text(controlNamed(p, "Key No.")); }
+    static Rgb rampPixel(PanelView &p, int row) { return p.pixel(kRampX + 5, kRampY + row); }
+    static bool press(PanelView &p, const char *button) { return p.click(controlNamed(p, button)); }
 };
 
 // ---- Layout and decorations
@@ -125,83 +129,85 @@ TEST_F(SpectrumEditor, LayoutInCreationOrder) {
                                             {"Dynamic Morph", "BoolControl", 500, 350, false}}) {
         expected.push_back(e);
     }
-    script([&](Panel &panel) {
-        EXPECT_EQ(panel.title, " Edit Alpha Spectrum");
-        EXPECT_EQ(panel.width, 640);
-        EXPECT_EQ(panel.height, 410);
-        EXPECT_EQ(panel.controls.size(), 35u);
-        for (std::size_t i = 0; i < expected.size() && i < panel.controls.size(); ++i) {
-            const Control &c = *panel.controls[i];
+    script([&](PanelView &panel) {
+        EXPECT_EQ(panel.title(), " Edit Alpha Spectrum");
+        EXPECT_EQ(panel.width(), 640);
+        EXPECT_EQ(panel.height(), 410);
+        EXPECT_EQ(panel.controlCount(), 35);
+        for (int i = 0; i < static_cast<int>(expected.size()) && i < panel.controlCount(); ++i) {
             SCOPED_TRACE(std::to_string(i) + " " + expected[i].label);
-            EXPECT_EQ(c.label, expected[i].label);
-            EXPECT_EQ(c.type, expected[i].type);
-            EXPECT_EQ(c.x + (expected[i].starred ? c.labelWidth() : 0), expected[i].x);
-            EXPECT_EQ(c.y, expected[i].y);
+            EXPECT_EQ(panel.label(i), expected[i].label);
+            EXPECT_STREQ(panel.typeName(i), expected[i].type);
+            EXPECT_EQ(panel.control(i).x + (expected[i].starred ? panel.labelWidth(i) : 0),
+                      expected[i].x);
+            EXPECT_EQ(panel.control(i).y, expected[i].y);
         }
-        const Control &tab = *panel.controls[0];
-        for (int i = 0; i < 6; ++i) EXPECT_STREQ(tab.descriptor.choice.items[i], channelName(i));
-        EXPECT_EQ(tab.descriptor.choice.items[6], nullptr);
-        EXPECT_EQ(tab.descriptor.choice.popupWidth, 0);
-        const Control &source = *panel.controls[1];
-        EXPECT_STREQ(source.descriptor.choice.items[0], "  Velluto  INPUT  ");
-        EXPECT_STREQ(source.descriptor.choice.items[1], "  Chromavale  (MASTER Mode)  ");
-        EXPECT_EQ(source.descriptor.choice.items[2], nullptr);
-        EXPECT_EQ(source.descriptor.choice.popupWidth, 330);
-        EXPECT_EQ(panel.controls[2]->descriptor.choice.popupWidth, 330);
-        EXPECT_EQ(panel.controls[3]->descriptor.area.width, 32);
-        EXPECT_EQ(panel.controls[3]->descriptor.area.height, 256);
-        EXPECT_EQ(position(panel, 2).descriptor.range.maximum, 100);
-        EXPECT_EQ(position(panel, 2).descriptor.range.width, 20);
-        EXPECT_EQ(alpha(panel, 2).descriptor.range.maximum, 255);
-        EXPECT_EQ(swatch(panel, 2).descriptor.area.width, 46);
-        EXPECT_EQ(swatch(panel, 2).descriptor.area.height, 15);
-        EXPECT_EQ(panel.find("Key No.")->descriptor.text.width, 8);
-        EXPECT_EQ(panel.find("<")->descriptor.area.width, 20);
-        EXPECT_EQ(panel.find("Add Key")->descriptor.area.width, 60);
-        const Control &morph = *panel.find("Morph Envelope");
-        EXPECT_EQ(morph.event, &singleSlotEnvelopeButton);
-        EXPECT_EQ(morph.userData, &workingCopy().spectrumMorphEnv);
-        for (const auto &c : panel.controls) {
-            if (c.get() != &morph) {
-                EXPECT_EQ(c->userData, nullptr) << c->label;
+        const hostsim::Control &tab = panel.control(0);
+        EXPECT_EQ(tab.choices.size(), 6u) << "six channels, then the list's end";
+        for (std::size_t i = 0; i < 6 && i < tab.choices.size(); ++i) {
+            EXPECT_EQ(tab.choices[i], channelName(static_cast<int>(i)));
+        }
+        EXPECT_EQ(tab.width, 0);
+        const hostsim::Control &source = panel.control(1);
+        EXPECT_EQ(source.choices, (std::vector<std::string>{"  Velluto  INPUT  ",
+                                                            "  Chromavale  (MASTER Mode)  "}));
+        EXPECT_EQ(source.width, 330);
+        EXPECT_EQ(panel.control(2).width, 330);
+        EXPECT_EQ(panel.control(3).width, 32);
+        EXPECT_EQ(panel.control(3).height, 256);
+        EXPECT_EQ(panel.control(position(panel, 2)).maximum, 100);
+        EXPECT_EQ(panel.control(position(panel, 2)).width, 20);
+        EXPECT_EQ(panel.control(alpha(panel, 2)).maximum, 255);
+        EXPECT_EQ(panel.control(swatch(panel, 2)).width, 46);
+        EXPECT_EQ(panel.control(swatch(panel, 2)).height, 15);
+        EXPECT_EQ(panel.control(controlNamed(panel, "Key No.")).width, 8);
+        EXPECT_EQ(panel.control(controlNamed(panel, "<")).width, 20);
+        EXPECT_EQ(panel.control(controlNamed(panel, "Add Key")).width, 60);
+        const int morph = controlNamed(panel, "Morph Envelope");
+        EXPECT_EQ(panel.control(morph).event, &singleSlotEnvelopeButton);
+        EXPECT_EQ(panel.control(morph).userData, &workingCopy().spectrumMorphEnv);
+        for (int c = 0; c < panel.controlCount(); ++c) {
+            if (c != morph) {
+                EXPECT_EQ(panel.control(c).userData, nullptr) << panel.label(c);
             }
         }
         return 0;
     });
     openOn(kDiffuse);
-    EXPECT_TRUE(panels_.last().destroyed);
+    EXPECT_EQ(panels_.livePanels(), 0u) << "the panel is destroyed";
     EXPECT_EQ(panelSession().subPanel, nullptr);
 }
 
 TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
-    script([&](Panel &panel) {
-        const std::size_t tabDraws = panel.controls[0]->drawModes.size();
-        panel.borders.clear();
-        panel.texts.clear();
-        panel.draw(reinterpret_cast<host::PanelHandle>(&panel));
-        EXPECT_EQ(panel.borders.size(), 3u);
-        if (panel.borders.size() != 3u) return 0;
-        const fake::BorderDrawn lines[3] = {
+    script([&](PanelView &panel) {
+        const std::size_t tabDraws = panel.drawRequests(0).size();
+        panel.forgetDrawing();
+        panel.redraw();  // as the host draws an uncovered panel: controls, then the panel's own
+        const std::vector<hostsim::DrawnBorder> &borders = panel.bordersDrawn();
+        EXPECT_EQ(borders.size(), 3u);
+        if (borders.size() != 3u) return 0;
+        const hostsim::DrawnBorder lines[3] = {
             {0, 0, 30, 640, 0}, {0, 0, 90, 640, 0}, {0, 90, 346, 550, 0}};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(panel.borders[i].indent, lines[i].indent);
-            EXPECT_EQ(panel.borders[i].x, lines[i].x);
-            EXPECT_EQ(panel.borders[i].y, lines[i].y);
-            EXPECT_EQ(panel.borders[i].w, lines[i].w);
-            EXPECT_EQ(panel.borders[i].h, lines[i].h);
+            EXPECT_EQ(borders[i].indent, lines[i].indent);
+            EXPECT_EQ(borders[i].x, lines[i].x);
+            EXPECT_EQ(borders[i].y, lines[i].y);
+            EXPECT_EQ(borders[i].width, lines[i].width);
+            EXPECT_EQ(borders[i].height, lines[i].height);
         }
-        EXPECT_EQ(panel.texts.size(), 3u);
-        if (panel.texts.size() != 3u) return 0;
-        const fake::TextDrawn captions[3] = {{"Position", host::kColorText, 100, 115},
-                                             {"Alpha Value", host::kColorText, 216, 115},
-                                             {"Active", host::kColorText, 350, 115}};
+        const std::vector<hostsim::DrawnText> &texts = panel.textsDrawn();
+        EXPECT_EQ(texts.size(), 3u);
+        if (texts.size() != 3u) return 0;
+        const hostsim::DrawnText captions[3] = {{"Position", host::kColorText, 100, 115},
+                                                {"Alpha Value", host::kColorText, 216, 115},
+                                                {"Active", host::kColorText, 350, 115}};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(panel.texts[i].text, captions[i].text);
-            EXPECT_EQ(panel.texts[i].color, captions[i].color);
-            EXPECT_EQ(panel.texts[i].x, captions[i].x);
-            EXPECT_EQ(panel.texts[i].y, captions[i].y);
+            EXPECT_EQ(texts[i].text, captions[i].text);
+            EXPECT_EQ(texts[i].color, captions[i].color);
+            EXPECT_EQ(texts[i].x, captions[i].x);
+            EXPECT_EQ(texts[i].y, captions[i].y);
         }
-        EXPECT_EQ(panel.controls[0]->drawModes.size(), tabDraws + 1);
+        EXPECT_EQ(panel.drawRequests(0).size(), tabDraws + 1);
         return 0;
     });
     openOn(kColor);
@@ -210,7 +216,7 @@ TEST_F(SpectrumEditor, DecorationsLinesAndCaptions) {
 TEST_F(SpectrumEditor, ANewInstanceShowsZeroOfZeroAndABlackRamp) {
     workingCopy().spectrumSource = 1;
     workingCopy().spectrumSourceChannel[kSpecular] = 4;
-    script([&](Panel &panel) {
+    script([&](PanelView &panel) {
         EXPECT_EQ(keyNumber(panel), "0 / 0");
         EXPECT_EQ(mismatches(panel, kRampX, kRampY, 32, 256,
                              [](int, int) {
@@ -220,25 +226,25 @@ TEST_F(SpectrumEditor, ANewInstanceShowsZeroOfZeroAndABlackRamp) {
         EXPECT_EQ(
             mismatches(panel, kRampX - 8, kRampY - 4, 5, 266, [](int, int) { return kBackground; }),
             0);
-        EXPECT_EQ(panel.controls[0]->integer, kSpecular);
-        EXPECT_EQ(panel.controls[1]->integer, 1);
-        EXPECT_EQ(panel.controls[2]->integer, 4);
+        EXPECT_EQ(panel.integer(0), kSpecular);
+        EXPECT_EQ(panel.integer(1), 1);
+        EXPECT_EQ(panel.integer(2), 4);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(position(panel, k).integer, 100 - 20 * k);
-            EXPECT_EQ(alpha(panel, k).integer, k == 0 ? 255 : 0);
-            EXPECT_EQ(active(panel, k).integer, 0);
-            EXPECT_EQ(position(panel, k).state, host::kDrawGhost);
-            EXPECT_EQ(alpha(panel, k).state, host::kDrawGhost);
+            EXPECT_EQ(panel.integer(position(panel, k)), 100 - 20 * k);
+            EXPECT_EQ(panel.integer(alpha(panel, k)), k == 0 ? 255 : 0);
+            EXPECT_EQ(panel.integer(active(panel, k)), 0);
+            EXPECT_EQ(panel.state(position(panel, k)), ControlState::ghosted);
+            EXPECT_EQ(panel.state(alpha(panel, k)), ControlState::ghosted);
         }
-        EXPECT_EQ(panel.find("Dynamic Morph")->integer, 1);
-        EXPECT_EQ(panel.find("Morph Envelope")->integer, 0);
+        EXPECT_EQ(panel.integer(controlNamed(panel, "Dynamic Morph")), 1);
+        EXPECT_EQ(panel.integer(controlNamed(panel, "Morph Envelope")), 0);
         return 0;
     });
     openOn(kSpecular);
 }
 
 TEST_F(SpectrumEditor, APanelTheHostCannotMakeDoesNothing) {
-    panels_.failNextCreate();
+    panels_.failPanelCreation();
     openOn(kColor);
     EXPECT_EQ(panelSession().subPanel, nullptr);
 }
@@ -260,7 +266,7 @@ int rowOf(int position) {
 TEST_P(SpectrumRamp, RowsAndMarkers) {
     const RampCase &p = GetParam();
     setKeys(0, kReflectivity, p.keys);
-    script([&](Panel &panel) {
+    script([&](PanelView &panel) {
         EXPECT_EQ(mismatches(panel, kRampX, kRampY, 32, 256,
                              [&](int, int row) {
                                  const int g = p.grey(row);
@@ -317,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SpectrumEditor, RowOneHundredTwentyEightOfTheWhiteToBlackRampIs127) {
     setKeys(0, kColor, {{100, 255, 1}, kOff, kOff, kOff, kOff, {0, 0, 1}});
-    script([&](Panel &panel) {
+    script([&](PanelView &panel) {
         EXPECT_EQ(rampPixel(panel, 128), (Rgb{127, 127, 127}));
         return 0;
     });
@@ -326,14 +332,14 @@ TEST_F(SpectrumEditor, RowOneHundredTwentyEightOfTheWhiteToBlackRampIs127) {
 
 // ---- Swatches and key handlers
 
-Rgb swatchPixel(Panel &panel, Control &swatch, int dx, int dy) {
-    return panel.pixel(swatch.originX() + dx, swatch.originY() + dy);
+Rgb swatchPixel(PanelView &panel, int swatch, int dx, int dy) {
+    return panel.pixel(panel.originX(swatch) + dx, panel.originY(swatch) + dy);
 }
 
 TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
     setKeys(0, kLuminosity,
             {{100, 10, 1}, {80, 60, 1}, {60, 110, 0}, {40, 160, 1}, {20, 210, 0}, {0, 250, 1}});
-    script([&](Panel &panel) {
+    script([&](PanelView &panel) {
         for (int k = 0; k < 6; ++k) {
             const int a = 10 + 50 * k - (k == 5 ? 10 : 0);
             for (int dy : {0, 14}) {
@@ -341,12 +347,13 @@ TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
                     EXPECT_EQ(swatchPixel(panel, swatch(panel, k), dx, dy), (Rgb{a, a, a})) << k;
                 }
             }
-            EXPECT_EQ(swatchPixel(panel, swatch(panel, k), 46, 0), fake::kUnpainted);
+            // Past the swatch's 46 pixels: the canvas's own frame, as the stand-in draws it.
+            EXPECT_EQ(swatchPixel(panel, swatch(panel, k), 46, 0), kSwatchFrame);
         }
-        EXPECT_TRUE(alpha(panel, 3).choose(77));
+        EXPECT_TRUE(panel.drag(alpha(panel, 3), 77));
         EXPECT_EQ(swatchPixel(panel, swatch(panel, 3), 20, 7), (Rgb{77, 77, 77}));
         EXPECT_EQ(workingCopy().spectra[0]->alpha[keyIndex(kLuminosity, 3)], 77);
-        EXPECT_FALSE(alpha(panel, 2).choose(5)) << "an inactive key's slider is ghosted";
+        EXPECT_FALSE(panel.drag(alpha(panel, 2), 5)) << "an inactive key's slider is ghosted";
         return 0;
     });
     openOn(kLuminosity);
@@ -354,13 +361,13 @@ TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
 
 TEST_F(SpectrumEditor, PositionAndAlphaRedrawTheRamp) {
     setKeys(0, kColor, {{100, 255, 1}, kOff, kOff, kOff, kOff, {0, 0, 1}});
-    script([&](Panel &panel) {
-        EXPECT_TRUE(position(panel, 0).choose(50));
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(panel.drag(position(panel, 0), 50));
         EXPECT_EQ(workingCopy().spectra[0]->position[keyIndex(kColor, 0)], 50);
         EXPECT_EQ(rampPixel(panel, 0), (Rgb{255, 255, 255}));
         EXPECT_EQ(rampPixel(panel, 127), (Rgb{255, 255, 255}));
         EXPECT_EQ(rampPixel(panel, 128), (Rgb{255, 255, 255}));  // the key's own row
-        EXPECT_TRUE(alpha(panel, 5).choose(255));
+        EXPECT_TRUE(panel.drag(alpha(panel, 5), 255));
         EXPECT_EQ(rampPixel(panel, 255), (Rgb{255, 255, 255}));
         EXPECT_EQ(rampPixel(panel, 200), (Rgb{255, 255, 255}));
         return 0;
@@ -380,13 +387,13 @@ TEST_P(SpectrumActive, FlagsFollowDynamicMorph) {
     giveBlocks("PQR");
     for (int b = 0; b < 3; ++b) workingCopy().spectra[b]->active[keyIndex(kDiffuse, 2)] = 0;
     workingCopy().dynamicMorph = c.dynamicMorph;
-    script([&](Panel &panel) {
-        panel.find(">")->act();
-        EXPECT_EQ(position(panel, 2).state, host::kDrawGhost);
-        EXPECT_TRUE(active(panel, 2).choose(1));
-        EXPECT_EQ(position(panel, 2).state, host::kDrawShow);
-        EXPECT_EQ(swatch(panel, 2).state, host::kDrawShow);
-        EXPECT_EQ(alpha(panel, 2).state, host::kDrawShow);
+    script([&](PanelView &panel) {
+        press(panel, ">");
+        EXPECT_EQ(panel.state(position(panel, 2)), ControlState::ghosted);
+        EXPECT_TRUE(panel.click(active(panel, 2)));
+        EXPECT_EQ(panel.state(position(panel, 2)), ControlState::shown);
+        EXPECT_EQ(panel.state(swatch(panel, 2)), ControlState::shown);
+        EXPECT_EQ(panel.state(alpha(panel, 2)), ControlState::shown);
         std::string flags;
         for (int b = 0; b < 3; ++b) {
             flags +=
@@ -394,10 +401,10 @@ TEST_P(SpectrumActive, FlagsFollowDynamicMorph) {
         }
         EXPECT_EQ(flags, c.activeInBlocks);
         EXPECT_EQ(workingCopy().spectra[1]->active[keyIndex(kColor, 2)], 0) << "other channel";
-        EXPECT_TRUE(active(panel, 2).choose(0));
-        EXPECT_EQ(position(panel, 2).state, host::kDrawGhost);
-        EXPECT_EQ(swatch(panel, 2).state, host::kDrawGhost);
-        EXPECT_EQ(alpha(panel, 2).state, host::kDrawGhost);
+        EXPECT_TRUE(panel.click(active(panel, 2)));
+        EXPECT_EQ(panel.state(position(panel, 2)), ControlState::ghosted);
+        EXPECT_EQ(panel.state(swatch(panel, 2)), ControlState::ghosted);
+        EXPECT_EQ(panel.state(alpha(panel, 2)), ControlState::ghosted);
         return 0;
     });
     openOn(kDiffuse);
@@ -407,8 +414,8 @@ INSTANTIATE_TEST_SUITE_P(SharedOrNot, SpectrumActive,
                          testing::Values(ActiveCase{1, "111"}, ActiveCase{0, "010"}));
 
 TEST_F(SpectrumEditor, DynamicMorphIsStoredAtOnce) {
-    script([&](Panel &panel) {
-        EXPECT_TRUE(panel.find("Dynamic Morph")->choose(0));
+    script([&](PanelView &panel) {
+        EXPECT_TRUE(panel.click(controlNamed(panel, "Dynamic Morph")));
         EXPECT_EQ(workingCopy().dynamicMorph, 0);
         return 0;
     });
@@ -433,17 +440,17 @@ class SpectrumBlocks : public SpectrumEditor, public testing::WithParamInterface
 TEST_P(SpectrumBlocks, ButtonsShiftBlocksAndMoveTheCurrentOne) {
     const BlockCase &p = GetParam();
     giveBlocks(p.before);
-    script([&](Panel &panel) {
-        for (int i = 0; i < p.forward; ++i) panel.find(">")->act();
+    script([&](PanelView &panel) {
+        for (int i = 0; i < p.forward; ++i) press(panel, ">");
         // A stale slider value shows that the controls were refreshed from the block.
-        position(panel, 0).integer = 3;
-        panel.find(p.button)->act();
+        testsupport::holdInteger(panel, position(panel, 0), 3);
+        press(panel, p.button);
         EXPECT_EQ(marks(workingCopy()), p.after);
         EXPECT_EQ(spectrumEditorState().currentBlock, p.current);
         EXPECT_EQ(keyNumber(panel), p.keyNumber);
         EXPECT_EQ(workingCopy().spectrumCount, static_cast<int>(std::string(p.after).size()));
         if (std::string(p.before).size() > 1 || std::string(p.button) != "Del Key") {
-            EXPECT_EQ(position(panel, 0).integer, 100);
+            EXPECT_EQ(panel.integer(position(panel, 0)), 100);
         }
         return 0;
     });
@@ -473,8 +480,8 @@ TEST_F(SpectrumEditor, AddingToAFullListIsRefusedWithAMessage) {
     wc.spectrumCount = kSpectrumCapacity;
     SpectrumBlock *const *before = wc.spectra;
     std::vector<SpectrumBlock *> pointers(before, before + kSpectrumCapacity);
-    script([&](Panel &panel) {
-        panel.find("Add Key")->act();
+    script([&](PanelView &panel) {
+        press(panel, "Add Key");
         EXPECT_EQ(keyNumber(panel), "0 / 1023");
         EXPECT_EQ(spectrumEditorState().currentBlock, 0);
         return 0;
@@ -491,10 +498,10 @@ TEST_F(SpectrumEditor, AddingToAFullListIsRefusedWithAMessage) {
 // instance lists stays readable.
 TEST_F(SpectrumEditor, DroppedBlocksAreReleasedOnlyWhenTheInstanceDoesNotListThem) {
     giveBlocks("PQR");
-    script([&](Panel &panel) {
-        panel.find("Add Key")->act();  // P P Q R, a new block at the end
-        panel.find("Del Key")->act();  // drops that new block
-        panel.find("Del Key")->act();  // drops R's block, which the instance lists
+    script([&](PanelView &panel) {
+        press(panel, "Add Key");  // P P Q R, a new block at the end
+        press(panel, "Del Key");  // drops that new block
+        press(panel, "Del Key");  // drops R's block, which the instance lists
         return 1;
     });
     openOn(kColor);
@@ -507,15 +514,15 @@ TEST_F(SpectrumEditor, DroppedBlocksAreReleasedOnlyWhenTheInstanceDoesNotListThe
 TEST_F(SpectrumEditor, TheTabKeepsTheBlockAndStoresTheSourceChannelLeft) {
     giveBlocks("PQ");
     setKeys(1, kSpecular, {{90, 1, 1}, kOff, kOff, kOff, kOff, kOff});
-    script([&](Panel &panel) {
-        panel.find(">")->act();
-        EXPECT_TRUE(panel.controls[2]->choose(3));  // the source channel shown for Color
-        EXPECT_TRUE(panel.controls[0]->choose(kSpecular));
+    script([&](PanelView &panel) {
+        press(panel, ">");
+        EXPECT_TRUE(panel.pick(2, 3));  // the source channel shown for Color
+        EXPECT_TRUE(panel.pick(0, kSpecular));
         EXPECT_EQ(spectrumEditorState().currentBlock, 1);
         EXPECT_EQ(spectrumEditorState().editorChannel, kSpecular);
         EXPECT_EQ(workingCopy().spectrumSourceChannel[kColor], 3);
-        EXPECT_EQ(panel.controls[2]->integer, kSpecular) << "the Specular channel's own source";
-        EXPECT_EQ(position(panel, 0).integer, 90);
+        EXPECT_EQ(panel.integer(2), kSpecular) << "the Specular channel's own source";
+        EXPECT_EQ(panel.integer(position(panel, 0)), 90);
         EXPECT_EQ(rampPixel(panel, 0), (Rgb{1, 1, 1}));
         EXPECT_EQ(panelState().currentChannel, kColor) << "the settings panel's channel stays";
         return 0;
@@ -529,9 +536,9 @@ TEST_F(SpectrumEditor, OkStoresTheTwoSourcePopupsAndCancelDiscardsThem) {
         SCOPED_TRACE(ok);
         workingCopy().spectrumSource = 0;
         workingCopy().spectrumSourceChannel[kDiffuse] = kDiffuse;
-        script([&](Panel &panel) {
-            panel.controls[1]->choose(1);
-            panel.controls[2]->choose(kLuminosity);
+        script([&](PanelView &panel) {
+            panel.pick(1, 1);
+            panel.pick(2, kLuminosity);
             return ok;
         });
         openOn(kDiffuse);
@@ -542,14 +549,14 @@ TEST_F(SpectrumEditor, OkStoresTheTwoSourcePopupsAndCancelDiscardsThem) {
 
 TEST_F(SpectrumEditor, EachOpeningStartsOnBlockZeroAndTheSettingsPanelsChannel) {
     giveBlocks("PQR");
-    script([&](Panel &panel) {
-        panel.find(">")->act();
-        panel.controls[0]->choose(kTransparency);
+    script([&](PanelView &panel) {
+        press(panel, ">");
+        panel.pick(0, kTransparency);
         return 1;
     });
-    script([&](Panel &panel) {
+    script([&](PanelView &panel) {
         EXPECT_EQ(keyNumber(panel), "0 / 2");
-        EXPECT_EQ(panel.controls[0]->integer, kLuminosity);
+        EXPECT_EQ(panel.integer(0), kLuminosity);
         return 0;
     });
     openOn(kColor);

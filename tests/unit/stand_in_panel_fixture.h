@@ -1,11 +1,16 @@
-// A settings panel under test on the stand-in host's own panel services: a user drives it
-// through PanelView as a person would, and no fake of the panel contract is involved.
+// A settings panel under test on the stand-in host's own panel services: users drive it, and
+// the sub-panels it opens, through PanelView as a person would; no fake of the panel contract
+// is involved.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "host/shader_handler.h"
 #include "hostsim/host.h"
@@ -14,8 +19,12 @@
 #include "panel/settings_panel.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
+#include "stand_in_panels.h"
 
 namespace velluto {
+
+using hostsim::PanelView;
+using testsupport::Rgb;
 
 class StandInPanelTest : public ::testing::Test {
   protected:
@@ -24,10 +33,9 @@ class StandInPanelTest : public ::testing::Test {
         savedPanel_ = panelState();
         host::ShaderHandler table{};
         ASSERT_EQ(activateShader(1, hostsim::Host::lookup, &table, nullptr), 0);
-        moduleState().services.panels = static_cast<host::PanelServices *>(
-            hostsim::Host::lookup(host::kPanelServicesName, host::kServiceUseTransient));
-        moduleState().services.messages = static_cast<const host::MessageService *>(
-            hostsim::Host::lookup(host::kMessagesName, host::kServiceUseTransient));
+        // The interface's own activation, without an instance: no panel opens.
+        ASSERT_EQ(activateInterface(1, hostsim::Host::lookup, nullptr, nullptr), 0);
+        host_.panels().setUser(users_);
         instance_ = makeInstance();
         ASSERT_NE(instance_, nullptr);
     }
@@ -38,15 +46,42 @@ class StandInPanelTest : public ::testing::Test {
         EXPECT_TRUE(host_.panels().interfaceProblems().empty())
             << host_.panels().interfaceProblems().front();
         EXPECT_TRUE(host_.panels().userErrors().empty()) << host_.panels().userErrors().front();
+        EXPECT_EQ(users_->unanswered(), 0) << "a panel opened with no user to answer it";
+        EXPECT_EQ(users_->waiting(), 0u) << "a user waited for a panel that never opened";
     }
 
-    // Opens the settings panel on the instance; `user` acts and closes it.
-    void open(std::function<void(hostsim::PanelView &)> user) {
-        host_.panels().setUser(std::move(user));
-        runMainPanel(hostsim::Host::lookup, *instance_);
+    // The next panel to open (the settings panel, or a sub-panel a handler opens) gets `user`,
+    // who acts and closes it.
+    void queueUser(std::function<void(PanelView &)> user) { users_->add(std::move(user)); }
+    // Opens the settings panel on the instance; the queued users answer it and its sub-panels.
+    void open() { runMainPanel(hostsim::Host::lookup, *instance_); }
+    void open(std::function<void(PanelView &)> user) {
+        queueUser(std::move(user));
+        open();
+    }
+
+    std::vector<unsigned char> bytes() const {
+        std::vector<unsigned char> b(sizeof(MapperInstance));
+        std::memcpy(b.data(), instance_.get(), sizeof(MapperInstance));
+        return b;
+    }
+
+    // A grey image whose pixel (x, y) has red x, green y and blue x + y (of 255).
+    host::ImageHandle addGradient(const char *name, int width, int height) {
+        std::vector<float> rgb;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                rgb.push_back(static_cast<float>(x) / 255.0f);
+                rgb.push_back(static_cast<float>(y) / 255.0f);
+                rgb.push_back(static_cast<float>(x + y) / 255.0f);
+            }
+        }
+        return host_.images.add(name, std::string("/images/") + name + ".png", width, height,
+                                rgb.data());
     }
 
     hostsim::Host host_;
+    std::shared_ptr<testsupport::QueuedUsers> users_ = std::make_shared<testsupport::QueuedUsers>();
     InstancePtr instance_;
     ModuleState saved_;
     PanelState savedPanel_;

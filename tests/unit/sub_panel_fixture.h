@@ -1,22 +1,25 @@
-// A fixture for the settings panel's sub-panels: the fake panel services, an image list with
-// pixels, recorded messages, and an open settings-panel session on a working copy of a new
-// instance. Both records are registered holders of blocks, so what they drop is released.
+// A fixture for the settings panel's sub-panels: the stand-in host's panel services, an image
+// list with pixels, recorded messages, and an open settings-panel session on a working copy of
+// a new instance. Both records are registered holders of blocks, so what they drop is released.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fake_host_services.h"
-#include "fake_panel_services.h"
 #include "host/messages.h"
+#include "hostsim/panels/panel_services.h"
 #include "panel/panel_session.h"
 #include "record/instance_lifecycle.h"
 #include "record/record_ownership.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
+#include "stand_in_panels.h"
 
 namespace fakeimages {
 
@@ -64,7 +67,8 @@ class SubPanelTest : public FakeHostTest {
         messageService_.error = recordError;
         auto &s = velluto::moduleState().services;
         s.imageList = &imageList_;
-        s.panels = panels_.services();
+        panels_.setUser(users_);
+        s.panels = panels_.record();
         s.messages = &messageService_;
         savedChannel_ = velluto::panelState().currentChannel;
         instance_ = velluto::createInstance();
@@ -82,7 +86,10 @@ class SubPanelTest : public FakeHostTest {
         velluto::destroyInstance(workingCopy_);
         velluto::panelSession() = velluto::PanelSession{};
         velluto::panelState().currentChannel = savedChannel_;
-        EXPECT_EQ(panels_.unansweredOpens(), 0) << "a panel opened with no script to run";
+        EXPECT_EQ(users_->unanswered(), 0) << "a panel opened with no script to run";
+        EXPECT_EQ(users_->waiting(), 0u) << "a script waited for a panel that never opened";
+        EXPECT_TRUE(panels_.interfaceProblems().empty()) << panels_.interfaceProblems().front();
+        EXPECT_TRUE(panels_.userErrors().empty()) << panels_.userErrors().front();
         FakeHostTest::TearDown();
     }
 
@@ -92,7 +99,7 @@ class SubPanelTest : public FakeHostTest {
         fakeimages::Image image{width, height, {}};
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const fake::Rgb c = color(x, y);
+                const testsupport::Rgb c = color(x, y);
                 image.rgb.insert(image.rgb.end(),
                                  {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
                                   static_cast<unsigned char>(c.b)});
@@ -102,12 +109,16 @@ class SubPanelTest : public FakeHostTest {
         return reinterpret_cast<host::ImageHandle>(images_.size());
     }
 
-    void script(fake::Panels::User s) { panels_.queueUser(std::move(s)); }
+    // The next panel to open runs `s`, which answers nonzero for OK and zero for Cancel.
+    void script(std::function<int(hostsim::PanelView &)> s) {
+        users_->add(testsupport::closingWith(std::move(s)));
+    }
 
     velluto::MapperInstance &workingCopy() { return *workingCopy_; }
     velluto::MapperInstance &instance() { return *instance_; }
 
-    fake::Panels panels_;
+    hostsim::PanelServices panels_;
+    std::shared_ptr<testsupport::QueuedUsers> users_ = std::make_shared<testsupport::QueuedUsers>();
     std::vector<fakeimages::Image> images_;
     std::vector<RecordedMessage> messages_;
     velluto::MapperInstance *instance_ = nullptr;
