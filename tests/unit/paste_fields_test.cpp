@@ -1,7 +1,7 @@
 // Paste against the field table: every per-channel field of the source is given a value unlike
-// the target's, and after Paste and a tab switch the target must hold the source's
-// value in each of them, and no other channel may have changed. The panel runs on the
-// stand-in host's panel services, driven through PanelView.
+// the target's, and each channel images of its own; after Paste and a tab switch the target
+// must hold the source's value in each of them, and no other channel may have changed. The
+// panel runs on the stand-in host's panel services, driven through PanelView.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -109,12 +109,31 @@ class PasteFields : public StandInPanelCases<PasteCase> {
             }
         }
         scrambleChannel(m, source, kChannelCount);
+        giveImages();
+    }
+    // Each channel its own texture and alpha image, sized as its size fields say (the panel
+    // reads the sizes from the images when it opens), so that Paste's copy of the handles is
+    // seen as well as that of the sizes.
+    void giveImages() {
+        MapperInstance &m = *instance_;
+        for (int c = 0; c < kChannelCount; ++c) {
+            const std::string channel = std::to_string(c);
+            m.textureImage[c] = addGradient(("texture" + channel).c_str(), m.textureImageWidth[c],
+                                            m.textureImageHeight[c]);
+            m.alphaImage[c] = addGradient(("alpha" + channel).c_str(), m.alphaImageWidth[c],
+                                          m.alphaImageHeight[c]);
+        }
     }
     static void scrambleChannel(MapperInstance &m, int c, int seed) {
         const ElementScrambler scrambler{seed};
         for (const RecordField &f : kRecordFields) {
             if (comparedThroughTheTable(f)) scrambler.scramble(f, m, c);
         }
+        // Image sizes an image can have, apart for every seed and side.
+        m.textureImageWidth[c] = 8 + seed;
+        m.textureImageHeight[c] = 16 + seed;
+        m.alphaImageWidth[c] = 24 + seed;
+        m.alphaImageHeight[c] = 32 + seed;
         // The tone tables travel with brightness and contrast; they are not stored fields.
         for (int t = 0; t < kTargetCount; ++t) {
             for (int i = 0; i < 256; ++i) {
@@ -140,6 +159,10 @@ TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
             EXPECT_NE(elementBytes(f, m, c.target), elementBytes(f, m, c.source)) << f.name;
         }
     }
+    if (c.source != c.target) {
+        EXPECT_NE(m.textureImage[c.target], m.textureImage[c.source]);
+        EXPECT_NE(m.alphaImage[c.target], m.alphaImage[c.source]);
+    }
     InstancePtr before = makeInstance();
     std::memcpy(before.get(), instance_.get(), sizeof(MapperInstance));
 
@@ -163,7 +186,9 @@ TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
     }
     for (int ch = 0; ch < kChannelCount; ++ch) {
         const int from = ch == c.target ? c.source : ch;
-        SCOPED_TRACE("tone tables of channel " + std::to_string(ch));
+        SCOPED_TRACE("images and tone tables of channel " + std::to_string(ch));
+        EXPECT_EQ(m.textureImage[ch], before->textureImage[from]);
+        EXPECT_EQ(m.alphaImage[ch], before->alphaImage[from]);
         EXPECT_EQ(std::memcmp(m.brightnessTable[ch], before->brightnessTable[from],
                               sizeof m.brightnessTable[ch]),
                   0);
