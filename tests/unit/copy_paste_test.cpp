@@ -35,6 +35,8 @@ TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
     m.curSpectrumPos[kDiffuse * kKeysPerChannel + 3] = 77;
     m.alphaTextureSize[kDiffuse][2] = 8.0;
     m.compositeMode[kSpecular] = 2;
+    m.textureType[kDiffuse] = 2;   // spherical: wraps shown, size and repeats hidden
+    m.textureType[kSpecular] = 0;  // planar: the other way round
     panelState().currentChannel = kDiffuse;
     open([](PanelView &view) {
         EXPECT_TRUE(view.click(kCopyButton));
@@ -42,6 +44,10 @@ TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
         EXPECT_TRUE(view.click(kPasteButton));
         EXPECT_EQ(view.integer(kTabRow), kSpecular);
         EXPECT_EQ(view.integer(kCompositeModePopup), 5);
+        // The controls shown are those of the type the page now shows.
+        EXPECT_EQ(view.integer(kTextureTypePopup), 2);
+        EXPECT_EQ(view.state(kWidthWrapField), hostsim::ControlState::shown);
+        EXPECT_EQ(view.state(kTextureSizeVector), hostsim::ControlState::hidden);
         ASSERT_FALSE(view.drawRequests(kTextureTypePopup).empty());
         EXPECT_EQ(view.drawRequests(kTextureTypePopup).back(), host::kDrawRefresh);
         EXPECT_TRUE(view.pick(kTabRow, kColor));
@@ -55,6 +61,30 @@ TEST_F(CopyPaste, PasteShowsTheCopiedSettingsAndTheNextTabSwitchStoresThem) {
     EXPECT_EQ(m.curSpectrumPos[kSpecular * kKeysPerChannel + 3], 77);
     EXPECT_EQ(m.alphaTextureSize[kSpecular][2], 8.0);
     EXPECT_EQ(panelState().channelClipboard, kDiffuse);
+}
+
+// The reference object is not copied as it stands: the page's list shows the copied
+// channel's object, and the next read back stores it into the target with its name.
+TEST_F(CopyPaste, TheReferenceObjectGoesThroughThePage) {
+    const host::ItemHandle ball = host_.scene().addObject("Ball");
+    const host::ItemHandle lamp = host_.scene().addObject("Lamp");
+    MapperInstance &m = *instance_;
+    m.referenceObject[kDiffuse] = ball;
+    std::strcpy(m.referenceObjectName[kDiffuse], "Ball");
+    m.referenceObject[kSpecular] = lamp;
+    std::strcpy(m.referenceObjectName[kSpecular], "Lamp");
+    panelState().currentChannel = kDiffuse;
+    open([ball](PanelView &view) {
+        EXPECT_TRUE(view.click(kCopyButton));
+        EXPECT_TRUE(view.pick(kTabRow, kSpecular));
+        EXPECT_TRUE(view.click(kPasteButton));
+        EXPECT_EQ(view.item(kReferenceObjectList), ball);
+        EXPECT_TRUE(view.pick(kTabRow, kColor));
+        view.ok();
+    });
+    EXPECT_EQ(m.referenceObject[kSpecular], ball);
+    EXPECT_STREQ(m.referenceObjectName[kSpecular], "Ball");
+    EXPECT_EQ(m.referenceObject[kDiffuse], ball);
 }
 
 TEST_F(CopyPaste, PasteIntoColorResetsHueLightnessAndSaturationAndKeepsTheMorphEnvelope) {
@@ -97,6 +127,9 @@ TEST_F(CopyPaste, EnvelopesAreCopiedIntoTheirOwnAndAnEmptySourceKeepsTheTarget) 
         EXPECT_TRUE(view.pick(kTabRow, kSpecular));
         EXPECT_TRUE(view.click(kPasteButton));
         EXPECT_EQ(view.integer(kVelocityEnvelopeButton), 1);
+        // The buttons follow the current channel, whose own envelope stays: the page shows
+        // the copied values, not the copied channel's empty slot.
+        EXPECT_EQ(view.integer(kOpacityEnvelopeButton), 1);
         view.ok();
     });
     ASSERT_NE(m.velocityEnv[kSpecular].envelope, nullptr);

@@ -171,6 +171,8 @@ TEST_P(PasteFields, TheTargetTakesEverySourceFieldAndNoOtherChannelChanges) {
         view.click(kCopyButton);
         if (c.target != c.source) view.pick(kTabRow, c.target);
         view.click(kPasteButton);
+        // The page shows what was pasted, the Alpha Size button included.
+        EXPECT_EQ(view.integer(kAlphaSizeButton), before->alphaSizeEnable[c.source]);
         // The next tab switch stores the page into the target.
         view.pick(kTabRow, c.target == kDiffuse ? kSpecular : kDiffuse);
         view.ok();

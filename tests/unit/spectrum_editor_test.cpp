@@ -359,6 +359,22 @@ TEST_F(SpectrumEditor, SwatchesShowEachKeysAlpha) {
     openOn(kLuminosity);
 }
 
+TEST_F(SpectrumEditor, SwatchesFollowTheBlockShown) {
+    giveBlocks("PQ");
+    setKeys(0, kLuminosity, {{100, 10, 1}, kOff, kOff, kOff, kOff, {0, 90, 1}});
+    setKeys(1, kLuminosity, {{100, 200, 1}, kOff, kOff, kOff, kOff, {0, 150, 1}});
+    script([&](PanelView &panel) {
+        EXPECT_EQ(swatchPixel(panel, swatch(panel, 0), 20, 7), (Rgb{10, 10, 10}));
+        EXPECT_TRUE(press(panel, ">"));
+        EXPECT_EQ(swatchPixel(panel, swatch(panel, 0), 20, 7), (Rgb{200, 200, 200}));
+        EXPECT_EQ(swatchPixel(panel, swatch(panel, 5), 20, 7), (Rgb{150, 150, 150}));
+        EXPECT_TRUE(press(panel, "<"));
+        EXPECT_EQ(swatchPixel(panel, swatch(panel, 5), 20, 7), (Rgb{90, 90, 90}));
+        return 0;
+    });
+    openOn(kLuminosity);
+}
+
 TEST_F(SpectrumEditor, PositionAndAlphaRedrawTheRamp) {
     setKeys(0, kColor, {{100, 255, 1}, kOff, kOff, kOff, kOff, {0, 0, 1}});
     script([&](PanelView &panel) {
