@@ -13,6 +13,7 @@
 #include "persistence/object_stream.h"
 #include "preparation/color_tables.h"
 #include "record/instance_lifecycle.h"
+#include "record/record_ownership.h"
 #include "record_helpers.h"
 #include "services/module_state.h"
 #include "services/panel_state.h"
@@ -341,13 +342,17 @@ TEST_F(ObjectStream, TruncatedStreamsLeaveDefaults) {
     // Inside and at the edges of the envelope data.
     const std::size_t envelopes = kEndOfLeadingFields + 2 * kBlockBytes;
     for (std::size_t cut = envelopes; cut < envelopes + 700; cut += 13) cuts.push_back(cut);
+    const std::size_t pooledBefore = pooledBlockCount();
     for (std::size_t cut : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         fake::Stream stream;
         stream.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + cut);
-        Instance m = load(stream);
-        expectDefaults(*m);
+        {
+            Instance m = load(stream);
+            expectDefaults(*m);
+        }
         EXPECT_EQ(host_.liveEnvelopes.size(), liveBefore);
+        EXPECT_EQ(pooledBlockCount(), pooledBefore) << "a block the read made was kept";
     }
 }
 
@@ -369,9 +374,13 @@ TEST_P(DamagedStream, LeavesDefaults) {
         // The first envelope lies in velocityEnv[1], entry 19; its marker follows the flag.
         putInt32(stream.bytes, kEndOfLeadingFields + kBlockBytes + 19 + 1, 12345);
     }
-    Instance m = load(stream);
-    expectDefaults(*m);
+    const std::size_t pooledBefore = pooledBlockCount();
+    {
+        Instance m = load(stream);
+        expectDefaults(*m);
+    }
     EXPECT_EQ(host_.liveEnvelopes.size(), liveBefore);
+    EXPECT_EQ(pooledBlockCount(), pooledBefore) << "a block the read made was kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DamagedStream,
@@ -380,6 +389,32 @@ INSTANTIATE_TEST_SUITE_P(Streams, DamagedStream,
                                            DamageCase{"NegativeBlocks", -1, false},
                                            DamageCase{"BadEnvelopeData", 1, true}),
                          [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(ObjectStream, AFullListOfBlocksComesBack) {
+    Instance original = rich(kSpectrumCapacity);
+    fake::Stream stream = save(*original);
+    Instance loaded = load(stream);
+    ASSERT_EQ(loaded->spectrumCount, kSpectrumCapacity);
+    for (int k : {0, 1, kSpectrumCapacity - 1}) {
+        EXPECT_EQ(std::memcmp(loaded->spectra[k], original->spectra[k], kBlockBytes), 0) << k;
+    }
+}
+
+// Only 1 announces an envelope; any other presence byte is an empty slot with nothing after
+// it, so the rest of the stream is read in step.
+TEST_F(ObjectStream, APresenceByteOtherThanOneIsAnEmptySlot) {
+    Instance source = makeInstance();
+    source->keyColors[9][2] = 77;
+    fake::Stream stream = save(*source);
+    stream.bytes[kEndOfLeadingFields + kBlockBytes + 4] = 2;
+    Instance m = load(stream);
+    EXPECT_EQ(stream.position, stream.bytes.size());
+    EXPECT_EQ(m->keyColors[9][2], 77);
+    for (int e = 0; e < kEnvelopeSlotCount; ++e) {
+        EXPECT_EQ(storedEnvelopeSlot(*m, e).envelope, nullptr) << "slot " << e;
+    }
+    EXPECT_TRUE(host_.liveEnvelopes.empty());
+}
 
 TEST_F(ObjectStream, UnterminatedNameIsCut) {
     Instance plain = makeInstance();
