@@ -9,12 +9,12 @@
 #include "hostsim/host.h"
 #include "hostsim/panels/panel_look.h"
 #include "hostsim/panels/snapshot_compare.h"
+#include "surface_copy.h"
 #include "test_panel.h"
 
 namespace {
 
 using hostsim::PanelView;
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 90;
@@ -45,18 +45,8 @@ void place(host::ControlHandle control, int x, int y) {
     control->set(control, host::kControlY, &value);
 }
 
-Surface copyOf(cairo_surface_t *surface) {
-    Surface copy(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
-                                   cairo_image_surface_get_height(surface)),
-        &cairo_surface_destroy);
-    cairo_t *cairo = cairo_create(copy.get());
-    cairo_set_source_surface(cairo, surface, 0, 0);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cairo);
-    cairo_destroy(cairo);
-    return copy;
-}
+using testsupport::copyOf;
+using testsupport::Surface;
 
 struct Requests {
     const char *name;

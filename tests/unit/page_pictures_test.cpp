@@ -12,25 +12,13 @@
 #include "record/enumerations.h"
 #include "services/panel_state.h"
 #include "stand_in_panel_fixture.h"
+#include "surface_copy.h"
 
 namespace velluto {
 namespace {
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-
-Surface copyOf(cairo_surface_t *surface) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    Surface copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height),
-                 &cairo_surface_destroy);
-    cairo_t *cairo = cairo_create(copy.get());
-    cairo_set_source_surface(cairo, surface, 0, 0);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cairo);
-    cairo_destroy(cairo);
-    cairo_surface_flush(copy.get());
-    return copy;
-}
+using testsupport::copyOf;
+using testsupport::Surface;
 
 // Exactly the same pixels: both pictures come from the same drawing code in one process.
 long differingPixels(cairo_surface_t *actual, cairo_surface_t *expected) {

@@ -178,6 +178,15 @@ class ProbedWindow : public EditToolTest {
         return places_.at({label, occurrence});
     }
 
+    // Runs the tool without a window on `target`, the script's steps playing the user (its
+    // snapshots go into the test's folder); answers the exit status.
+    int runScript(const std::string &target, const json &steps) {
+        writeText(path("steps.json"), json({{"steps", steps}}).dump());
+        return runTool(target + " --script " + quoted(path("steps.json")) + " --snapshots " +
+                       quoted(dir()))
+            .status;
+    }
+
     // A preset built by velluto-preset from its JSON form.
     void buildPreset(const fs::path &preset, const json &settings) {
         writeText(path("settings.json"), settings.dump());

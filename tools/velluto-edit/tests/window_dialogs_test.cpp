@@ -23,18 +23,13 @@ TEST_F(WindowDialogs, MissingImagesAreNamedAndOkKeepsThem) {
     const fs::path spot = fs::path(EDIT_TEST_DATA) / "spot16.png";
     fs::copy_file(spot, path("tex.png"));
     fs::copy_file(spot, path("alpha.png"));
-    writeText(path("load.json"),
-              json({{"steps",
-                     {{{"answerFileRequest", path("tex.png").string()}},
-                      {{"pick", "Texture Image  "}, {"item", "(load image)"}},
-                      {{"answerFileRequest", path("alpha.png").string()}},
-                      // After an image is added the plug-in names its load entry so.
-                      {{"pick", "Texture Alpha Image  "}, {"item", "(Load Image)"}},
-                      "ok"}}})
-                  .dump());
-    ASSERT_EQ(runTool(quoted(path("look.vlt")) + " --script " + quoted(path("load.json")) +
-                      " --snapshots " + quoted(dir()))
-                  .status,
+    ASSERT_EQ(runScript(quoted(path("look.vlt")),
+                        {{{"answerFileRequest", path("tex.png").string()}},
+                         {{"pick", "Texture Image  "}, {"item", "(load image)"}},
+                         {{"answerFileRequest", path("alpha.png").string()}},
+                         // After an image is added the plug-in names its load entry so.
+                         {{"pick", "Texture Alpha Image  "}, {"item", "(Load Image)"}},
+                         "ok"}),
               0);
     fs::remove(path("tex.png"));
     fs::remove(path("alpha.png"));
@@ -121,15 +116,10 @@ TEST_F(WindowDialogs, PopupMenusOpenUnderTheFieldWithTheCurrentEntryMarked) {
 TEST_F(WindowDialogs, FileChoosersStartInTheFilesFolderWithTheirFilter) {
     fs::create_directory(path("textures"));
     fs::copy_file(fs::path(EDIT_TEST_DATA) / "spot16.png", path("textures") / "tex.png");
-    writeText(path("load.json"),
-              json({{"steps",
-                     {{{"answerFileRequest", (path("textures") / "tex.png").string()}},
-                      {{"pick", "Texture Image  "}, {"item", "(load image)"}},
-                      "ok"}}})
-                  .dump());
-    ASSERT_EQ(runTool(quoted(path("chosen.vlt")) + " --script " + quoted(path("load.json")) +
-                      " --snapshots " + quoted(dir()))
-                  .status,
+    ASSERT_EQ(runScript(quoted(path("chosen.vlt")),
+                        {{{"answerFileRequest", (path("textures") / "tex.png").string()}},
+                         {{"pick", "Texture Image  "}, {"item", "(load image)"}},
+                         "ok"}),
               0);
     const unsigned long window = start(path("chosen.vlt"));
     ASSERT_NE(window, 0u) << readText(path("tool.err"));

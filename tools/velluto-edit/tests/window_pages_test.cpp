@@ -14,17 +14,12 @@ using namespace edit_test;
 using WindowPages = ProbedWindow;
 
 TEST_F(WindowPages, ColorToSpecularAndBackShowsTheOpeningPicture) {
-    writeText(path("trip.json"),
-              json({{"steps",
-                     {{{"snapshot", "opening.png"}},
-                      {{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Specular"}},
-                      {{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Color"}},
-                      {{"snapshot", "back.png"}},
-                      "cancel"}}})
-                  .dump());
-    ASSERT_EQ(runTool(quoted(path("trip.vlt")) + " --script " + quoted(path("trip.json")) +
-                      " --snapshots " + quoted(dir()))
-                  .status,
+    ASSERT_EQ(runScript(quoted(path("trip.vlt")),
+                        {{{"snapshot", "opening.png"}},
+                         {{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Specular"}},
+                         {{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Color"}},
+                         {{"snapshot", "back.png"}},
+                         "cancel"}),
               kCancelled);
     const Surface back = own(cairo_image_surface_create_from_png(path("back.png").c_str()));
     ASSERT_EQ(cairo_surface_status(back.get()), CAIRO_STATUS_SUCCESS);
