@@ -70,38 +70,6 @@ HOSTSIM_HOT_INLINE Lanes blendLevels(Lanes fine, Lanes coarse, float t) {
     return fine * (1.0f - t) + coarse * t;
 }
 
-// An interior footprint's texels: as fourTexels takes them, or faster where a row's two lie
-// side by side in one load.
-template <class T>
-HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<T> &f) {
-    return fourTexels(f);
-}
-
-#if defined(__SSE2__)
-// Byte texels side by side in a row are widened two at a time, from one load.
-HOSTSIM_HOT_INLINE void widenPair(const Texel8 *left, Lanes &a, Lanes &b) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i words =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(left)), zero);
-    a = reinterpret_cast<Lanes>(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
-    b = reinterpret_cast<Lanes>(_mm_cvtepi32_ps(_mm_unpackhi_epi16(words, zero)));
-}
-
-template <>
-HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<Texel8> &f) {
-    FourTexels four;
-    widenPair(f.row0 + f.column0, four.topLeft, four.topRight);
-    widenPair(f.row1 + f.column0, four.bottomLeft, four.bottomRight);
-    return four;
-}
-#endif
-
-// blendBilinear on an interior footprint.
-template <class T>
-HOSTSIM_HOT_INLINE Lanes blendInterior(const Footprint<T> &f) {
-    return blendFour(interiorTexels(f), blendWeights(f.weight, TexelTraits<T>::kUnitScale));
-}
-
 template <class Fine, class Coarse>
 HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelView &coarse,
                                            const CellPair &cells, float t) {
