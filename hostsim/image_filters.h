@@ -375,12 +375,16 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
                              [&]<class U>() { return lumaOf(sampleBilinear<U>(level, position)); });
 }
 
+// An interior cell's luminance in a level of texels T.
+template <class T>
+HOSTSIM_HOT_INLINE float levelLuma(const LevelView &level, const Cell &cell) {
+    return lumaOf(blendInterior(
+        interiorFootprint(texelsOf<T>(level), level, cell, TexelTraits<T>::kUnitScale)));
+}
+
 template <class T>
 HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const T *) {
-    return forLevelFormat<T>(level, [&]<class U>() {
-        return lumaOf(blendInterior(
-            interiorFootprint(texelsOf<U>(level), level, cell, TexelTraits<U>::kUnitScale)));
-    });
+    return forLevelFormat<T>(level, [&]<class U>() { return levelLuma<U>(level, cell); });
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y

@@ -50,6 +50,28 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
     return filter.template operator()<Texel16>();
 }
 
+// Calls `filter.template operator()<Fine, Coarse>()` with the texel types of a trilinear
+// lookup's two levels, from the finer one's own format: below its first level a half image
+// holds floats, and there it reads as a float image does.
+template <class Filter>
+HOSTSIM_HOT_INLINE decltype(auto) forLevelPair(const ImageEntry &entry, const LevelView &fine,
+                                               Filter &&filter) {
+    const TexelFormat format = fine.format;
+    if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8, Texel8>();
+    if (format == TexelFormat::Float) {
+        return filter.template operator()<TexelFloat3, TexelFloat3>();
+    }
+    if (format == TexelFormat::Half) {
+#if defined(HOSTSIM_HALF_CONVERSION_ASM)
+        if (entry.reading == TexelReading::HalfF16c) {
+            return filter.template operator()<TexelHalfF16c, TexelFloat3>();
+        }
+#endif
+        return filter.template operator()<TexelHalf, TexelFloat3>();
+    }
+    return filter.template operator()<Texel16, Texel16>();
+}
+
 // Blended and at most one texel wide: the lookups' common case.
 HOSTSIM_HOT_INLINE bool isOneTexelBlend(double width, int blend) {
     return blend != 0 && !(width > 1.0);  // also NaN widths
@@ -186,9 +208,8 @@ HOSTSIM_HOT_INLINE auto wrappedTrilinear(const ImageEntry &entry, Double2 positi
     const bool plain = plainTrilinear(
         entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
-            luma = forFormat(entry, [&]<class T>() {
-                return interiorTrilinearLuma(fine, coarse, cells, t,
-                                             static_cast<const T *>(nullptr));
+            luma = forLevelPair(entry, fine, [&]<class Fine, class Coarse>() {
+                return interiorTrilinearLuma<Fine, Coarse>(fine, coarse, cells, t);
             });
         });
     if (plain) [[likely]]
@@ -234,20 +255,6 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
     storeRgb(wrappedTrilinear<ColorFilter>(entry, position, width), rgb);
 }
 
-// Half images keep their coarser levels as floats: only level 0 is halves.
-template <class T>
-HOSTSIM_HOT_INLINE Lanes interiorTrilinearColor(const LevelView &fine, const LevelView &coarse,
-                                                const CellPair &cells, float t) {
-    if constexpr (kKeepsCoarserAsFloats<T>) {
-        if (fine.format == TexelFormat::Half) {
-            return interiorTrilinear<T, TexelFloat3>(fine, coarse, cells, t);
-        }
-        return interiorTrilinear<TexelFloat3, TexelFloat3>(fine, coarse, cells, t);
-    } else {
-        return interiorTrilinear<T, T>(fine, coarse, cells, t);
-    }
-}
-
 [[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
                                     double rgb[3]) {
     const LevelOfDetail lod = levelOfDetail(width);
@@ -255,8 +262,8 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColor(const LevelView &fine, const Lev
     const bool plain = plainTrilinear(
         entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
-            color = forFormat(entry, [&]<class T>() {
-                return interiorTrilinearColor<T>(fine, coarse, cells, t);
+            color = forLevelPair(entry, fine, [&]<class Fine, class Coarse>() {
+                return interiorTrilinear<Fine, Coarse>(fine, coarse, cells, t);
             });
         });
     if (plain) [[likely]]

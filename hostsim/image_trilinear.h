@@ -80,15 +80,6 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
     return blendLevels(a, b, t);
 }
 
-// Luminance, in general (16-bit, half and float texels): each level's as the single-level filter
-// takes it, then blended.
-template <class T>
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const T *kind) {
-    return interiorLuma(fine, cells.fine, kind) * (1.0f - t) +
-           interiorLuma(coarse, cells.coarse, kind) * t;
-}
-
 #if defined(__SSE2__)
 // Byte texels are blended in one step: both levels' four luminances, each times its bilinear
 // weight with the level's own weight and the scale to 0..1 folded in, summed together. The
@@ -174,17 +165,26 @@ HOSTSIM_HOT_INLINE float blendLevelRows(const CellRows &fine, const CellRows &co
     return sums[0] + sums[2];
 }
 
-template <class T>
-requires kBlendsLumaRows<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
-                                                                           const LevelView &coarse,
-                                                                           const CellPair &cells,
-                                                                           float t, const T *) {
-    return blendLevelRows<T>(interiorRows(LumaWords<T>::plane(fine), fine, cells.fine),
-                             interiorRows(LumaWords<T>::plane(coarse), coarse, cells.coarse), t);
-}
 #else
 template <class T>
 inline constexpr bool kBlendsLumaRows = false;
 #endif
+
+// Luminance of the two levels, fine texels Fine and coarse ones Coarse. Byte texels blend both
+// levels in one step (see blendLevelRows); the others take each level's as the single-level
+// filter does, then blend them.
+template <class Fine, class Coarse>
+HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
+                                               const CellPair &cells, float t) {
+#if defined(__SSE2__)
+    if constexpr (kBlendsLumaRows<Fine>) {
+        return blendLevelRows<Fine>(
+            interiorRows(LumaWords<Fine>::plane(fine), fine, cells.fine),
+            interiorRows(LumaWords<Coarse>::plane(coarse), coarse, cells.coarse), t);
+    }
+#endif
+    return levelLuma<Fine>(fine, cells.fine) * (1.0f - t) +
+           levelLuma<Coarse>(coarse, cells.coarse) * t;
+}
 
 }  // namespace hostsim
