@@ -98,6 +98,12 @@ struct Panel {
     Raster raster;
     std::vector<DrawnText> textsDrawn;
     std::vector<DrawnBorder> bordersDrawn;
+    // What the panel's draw callback drew, transparent elsewhere. It lies over the controls,
+    // so it is laid again over a control drawn anew later.
+    Raster decorations;
+    bool drawingWhole = false;        // the host draws everything, in order
+    bool drawingDecorations = false;  // the panel's draw callback runs
+    int canvasesDrawing = 0;          // canvas draw callbacks running
 
     host::PanelHandle handle() const {
         return reinterpret_cast<host::PanelHandle>(const_cast<Panel *>(this));
