@@ -149,7 +149,7 @@ template <bool kPlain>
 // Whether a channel that copies an earlier one's texture spot warps as that one did: zero
 // warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
 inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
-    if (!plan.zeroWarp) return true;  // the same source and amounts
+    if (!plan.spotWarpTest) return true;  // the same amounts and source, or zero from one source
     // Entry values are finite but for broken records: one test for all of them, once.
     if (s.entriesFinite < 0) {
         double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
