@@ -146,10 +146,10 @@ template <bool kPlain>
     return s.amount[c];
 }
 
-// Whether a channel that copies an earlier one's texture spot warps as that one did: zero
-// warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
+// Whether a channel that copies an earlier one's texture spot under zero warps from another
+// source (spotWarpTest) warps as that one did: zero warps leave the coordinates alone when
+// their source is finite, and make them 0 otherwise.
 inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
-    if (!plan.spotWarpTest) return true;  // the same amounts and source, or zero from one source
     // Entry values are finite but for broken records: one test for all of them, once.
     if (s.entriesFinite < 0) {
         double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
@@ -171,7 +171,7 @@ template <bool kPlain, int kPlainAxis = -1>
     ChannelLookups &lookups = s.lookups[c];
     // A channel that tests, warps and places its lookup as an earlier one copies what that one
     // found (it passed the same tests).
-    if (plan.spotFrom != kOwnProjection && sameWarpOutcome(m, plan, s)) {
+    if (plan.spotFrom != kOwnProjection && (!plan.spotWarpTest || sameWarpOutcome(m, plan, s))) {
         lookups.spotOf = plan.spotFrom;
         if (!kPlain && plan.hasAlpha) {
             lookups.alphaSpot =
