@@ -270,6 +270,12 @@ template <bool kColorChannel>
                                                  host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
+    if (!plan.looksUp && !plan.needsCoordinates) {
+        // A fixed value without alpha image or repeat test: nothing to locate or look up, and
+        // no later channel reads its coordinates or spot.
+        shadeActiveChannel<kColorChannel, false>(m, c, plan, s, record);
+        return true;
+    }
     if (plan.plainImage) {
         // The plain path with its axis compiled in; it tests no edge, so never ends the pass.
         s.lookupChannels |= 1u << c;
@@ -322,6 +328,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     s.entriesFinite = -1;
     locateChannels(instance, s, record);
     const unsigned later = s.lookupChannels;
+    if (later == 0) return;
     if (later & 1u << kColor) lookUpChannel<true>(instance, kColor, s);
 #pragma GCC unroll 5
     for (int c = 1; c < kChannelCount; ++c) {
