@@ -51,10 +51,20 @@ bool isSaveKey(const GdkEventKey *event) {
            (event->keyval == GDK_KEY_s || event->keyval == GDK_KEY_S);
 }
 
-// Ctrl+Z undoes the last change.
-bool isUndoKey(const GdkEventKey *event) {
-    return (event->state & GDK_CONTROL_MASK) != 0 &&
-           (event->keyval == GDK_KEY_z || event->keyval == GDK_KEY_Z);
+// Ctrl+Z undoes the last change; Ctrl+Shift+Z and Ctrl+Y redo it, as in GTK programs.
+std::optional<HistoryMove> historyMoveOf(const GdkEventKey *event) {
+    if ((event->state & GDK_CONTROL_MASK) == 0) return std::nullopt;
+    const bool shifted = (event->state & GDK_SHIFT_MASK) != 0;
+    switch (event->keyval) {
+        case GDK_KEY_z:
+        case GDK_KEY_Z:
+            return shifted ? HistoryMove::redo : HistoryMove::undo;
+        case GDK_KEY_y:
+        case GDK_KEY_Y:
+            return HistoryMove::redo;
+        default:
+            return std::nullopt;
+    }
 }
 
 int rasterWidth(hostsim::PanelView &view) {
@@ -242,11 +252,9 @@ gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
         window->afterAction();
         return TRUE;
     }
-    if (isUndoKey(event)) {
-        if (window->undo_ && window->undo_()) {
-            window->view_.cancel();
-        } else {
-            gtk_widget_error_bell(window->area_);  // nothing to undo
+    if (const std::optional<HistoryMove> move = historyMoveOf(event)) {
+        if (!window->historyMove_ || !window->historyMove_(*move)) {
+            gtk_widget_error_bell(window->area_);  // nothing to undo or redo
         }
         window->afterAction();
         return TRUE;

@@ -194,6 +194,49 @@ class WindowEdit : public EditToolTest {
     // The main window's title once a change marks it.
     std::string markedTitle() const { return edit::windowTitle(subject_, true); }
 
+    // velluto-render's picture of the settings these steps give a new stream, on the preview
+    // scene: what the live preview shows for them. Written as NAME.png.
+    Surface renderedPreview(const json &steps, const std::string &name) {
+        json script = steps;
+        script.push_back("ok");
+        writeText(path(name + ".json"), json({{"steps", script}}).dump());
+        // The preview scene's sphere carries "edited.stream", beside the scene.
+        fs::remove(path("edited.stream"));
+        EXPECT_EQ(runTool("--stream " + quoted(path("edited.stream")) + " --script " +
+                          quoted(path(name + ".json")) + " --snapshots " + quoted(dir()))
+                      .status,
+                  0);
+        writeText(path("preview.json"), edit::previewSceneText());
+        const std::string render = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' " +
+                                   quoted(path("preview.json")) + " -o " +
+                                   quoted(path(name + ".png")) + " > /dev/null";
+        EXPECT_EQ(std::system(render.c_str()), 0);
+        return own(cairo_image_surface_create_from_png(path(name + ".png").c_str()));
+    }
+    // Pixels of the window's live preview that differ from `expected`, once they agree or the
+    // preview's time is up; the last picture shown is kept as NAME-shown.png.
+    long previewDifference(unsigned long window, cairo_surface_t *expected,
+                           const std::string &name) {
+        if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) return -1;
+        const int width = cairo_image_surface_get_width(expected);
+        const int height = cairo_image_surface_get_height(expected);
+        long differing = -1;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kPreviewSeconds);
+        while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
+            const Surface shown = own(display_->capture(window));
+            if (shown == nullptr) return -1;
+            // The preview sits at the window's top right, a margin from its edges.
+            const int left = cairo_image_surface_get_width(shown.get()) - kPreviewMargin - width;
+            const Surface preview = own(cropped(shown.get(), left, kPreviewMargin, width, height));
+            differing = differingPixels(preview.get(), expected);
+            if (differing != 0) {
+                cairo_surface_write_to_png(preview.get(), path(name + "-shown.png").c_str());
+            }
+        }
+        return differing;
+    }
+
     std::string subject_;
     std::string title_;
     static std::unique_ptr<XDisplay> display_;
@@ -561,26 +604,12 @@ TEST_F(WindowEdit, CtrlSIsOk) {
 // Beside the panel, the settings of the moment rendered as velluto-render renders them: the
 // same pixels as velluto-render's picture of the preview scene with the stream OK writes.
 TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
-    writeText(path("steps.json"),
-              json({{"steps",
-                     {{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
-                      {{"click", "Ignore Image "}},
-                      {{"enter", "Fixed Value (%) "}, {"text", "30"}},
-                      "ok"}}})
-                  .dump());
-    ASSERT_EQ(runTool("--stream " + quoted(path("edited.stream")) + " --script " +
-                      quoted(path("steps.json")) + " --snapshots " + quoted(dir()))
-                  .status,
-              0);
-    writeText(path("preview.json"), edit::previewSceneText());
-    const std::string render = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' " +
-                               quoted(path("preview.json")) + " -o " +
-                               quoted(path("expected.png")) + " > /dev/null";
-    ASSERT_EQ(std::system(render.c_str()), 0);
-    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    const Surface expected =
+        renderedPreview({{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                         {{"click", "Ignore Image "}},
+                         {{"enter", "Fixed Value (%) "}, {"text", "30"}}},
+                        "expected");
     ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
-    const int width = cairo_image_surface_get_width(expected.get());
-    const int height = cairo_image_surface_get_height(expected.get());
 
     auto tool =
         startToolWith({"--stream", path("live.stream").string()}, "live.stream \u2014 Velluto");
@@ -591,22 +620,8 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     EXPECT_EQ(clickAt(window, layout_.fixedValueField), 0);
     EXPECT_EQ(x("type --delay 30 30"), 0);
     EXPECT_EQ(x("key Return"), 0);
-
-    // The preview sits at the window's top right, a margin from its edges.
-    long differing = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPreviewSeconds);
-    while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
-        const Surface shown = own(display_->capture(window));
-        ASSERT_NE(shown, nullptr);
-        const int left = cairo_image_surface_get_width(shown.get()) - kPreviewMargin - width;
-        const Surface preview = own(cropped(shown.get(), left, kPreviewMargin, width, height));
-        differing = differingPixels(preview.get(), expected.get());
-        if (differing != 0) {
-            cairo_surface_write_to_png(preview.get(), path("preview-shown.png").c_str());
-        }
-    }
-    EXPECT_EQ(differing, 0) << "compare " << path("preview-shown.png") << " with "
-                            << path("expected.png");
+    EXPECT_EQ(previewDifference(window, expected.get(), "preview"), 0)
+        << "compare " << path("preview-shown.png") << " with " << path("expected.png");
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
@@ -747,6 +762,45 @@ TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
         view.cancel();
     });
     plugin.openInterface(instance.handle());
+}
+
+// Back to the Panel after a failed write: the preview stays on the edited settings, and the
+// changes after it go on from there.
+TEST_F(WindowEdit, BackToThePanelKeepsThePreviewOnTheEditedSettings) {
+    const json before = {{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                         {{"click", "Ignore Image "}},
+                         {{"enter", "Fixed Value (%) "}, {"text", "30"}}};
+    json after = before;
+    after.push_back({{"enter", "Texture Opacity (%)  "}, {"text", "50"}});
+    const Surface expectedBefore = renderedPreview(before, "before");
+    const Surface expectedAfter = renderedPreview(after, "after");
+
+    const fs::path unwritable = path("no-such-folder") / "kept.stream";
+    auto tool = startToolWith({"--stream", path("kept.stream").string(), "-o", unwritable.string()},
+                              "kept.stream \u2014 Velluto");
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.ignoreImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.fixedValueField), 0);
+    EXPECT_EQ(x("type --delay 30 30"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    const unsigned long failed = display_->findWindow(kNotSavedTitle, kStartSeconds);
+    ASSERT_NE(failed, 0u) << readText(path("tool.err"));
+    own(display_->captureSettled(failed));
+    ASSERT_TRUE(pressUntil(failed, "alt+b",
+                           [&] { return display_->waitUntilGone(kNotSavedTitle, kKeySeconds); }));
+    EXPECT_EQ(previewDifference(window, expectedBefore.get(), "back"), 0)
+        << "compare " << path("back-shown.png") << " with " << path("before.png");
+
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 50"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    EXPECT_EQ(previewDifference(window, expectedAfter.get(), "changed"), 0)
+        << "compare " << path("changed-shown.png") << " with " << path("after.png");
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key Escape"), 0);
+    EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
 }
 
 }  // namespace
