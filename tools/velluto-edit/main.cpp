@@ -60,6 +60,7 @@ struct CommandLine {
     std::string script;
     std::string snapshots;
     std::string module = defaultModule();
+    bool noPreview = false;
     std::string previewServer;  // the live preview's own process: its folder
 };
 
@@ -242,7 +243,7 @@ int run(const CommandLine &options) {
     render::setMissingImages(render::MissingImages::refuse);
 
     std::unique_ptr<edit::LivePreview> preview;
-    if (choice.script.empty()) {
+    if (choice.script.empty() && !options.noPreview) {
         preview = std::make_unique<edit::LivePreview>();
         const edit::PreviewSize size = edit::previewSize(loaded);
         if (const std::string problem =
@@ -325,6 +326,7 @@ int main(int argc, char **argv) {
                    "Run without a display: a JSON script of the user's actions");
     app.add_option("--snapshots", options.snapshots,
                    "With --script: the folder for a PNG of each panel state");
+    app.add_flag("--no-preview", options.noPreview, "No live preview beside the panel");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     // Started by velluto-edit itself for the live preview; not for people.
     app.add_option("--preview-server", options.previewServer)->group("");

@@ -4,7 +4,9 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -699,6 +701,88 @@ TEST_F(WindowEdit, UndoingEveryChangeTakesTheMarkAway) {
     EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
 }
 
+// Undo three changes, redo two of them (both redo keys), then a new change: what could have
+// been redone is gone, so a redo does nothing more. The title's mark goes while the settings
+// are those opened.
+TEST_F(WindowEdit, UndoAndRedoGoThroughSeveralChanges) {
+    auto tool = startTool(path("history.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Color
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Diffuse
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 40"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    own(display_->captureSettled(window));
+    for (int undo = 0; undo < 3; ++undo) {
+        EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);
+        own(display_->captureSettled(window));
+    }
+    EXPECT_EQ(display_->findWindow(title_, kStartSeconds), window) << "back to the settings opened";
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+shift+z"), 0);
+    EXPECT_EQ(display_->findWindow(markedTitle(), kStartSeconds), window);
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+y"), 0);
+    own(display_->captureSettled(window));
+    EXPECT_EQ(clickAt(window, layout_.pixelBlending), 0);  // Diffuse, still the page shown
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+y"), 0);  // nothing left to redo
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json channels = presetJson(path("history.vlt"))["channels"];
+    EXPECT_EQ(channels["Color"].value("negativeImage", false), true);
+    EXPECT_EQ(channels["Diffuse"].value("negativeImage", false), true);
+    EXPECT_EQ(channels["Diffuse"].value("textureOpacity", -1), 100);
+    EXPECT_EQ(channels["Diffuse"].value("pixelBlending", true), false);
+}
+
+// The process id of the tool's live preview for `file`: the process started with
+// --preview-server that names it; -1 when there is none.
+int previewProcessOf(const fs::path &file) {
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string words = readText(entry.path() / "cmdline");
+        std::replace(words.begin(), words.end(), '\0', ' ');
+        if (words.find("--preview-server") != std::string::npos &&
+            words.find(" " + file.string() + " ") != std::string::npos) {
+            return std::stoi(name);
+        }
+    }
+    return -1;
+}
+
+// Undo is the window's own: without the live preview, or once its process has gone, Ctrl+Z
+// still goes back one change.
+TEST_F(WindowEdit, UndoNeedsNoLivePreview) {
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "the preview process has gone" : "--no-preview");
+        const fs::path file = path(started ? "gone.vlt" : "off.vlt");
+        auto tool = started ? startTool(file) : startTool(file, {"--no-preview"});
+        const unsigned long window = display_->findWindow(title_, kStartSeconds);
+        ASSERT_NE(window, 0u) << readText(path("tool.err"));
+        if (started) {
+            const int preview = previewProcessOf(file);
+            ASSERT_GT(preview, 0);
+            ASSERT_EQ(::kill(preview, SIGKILL), 0);
+        } else {
+            EXPECT_EQ(previewProcessOf(file), -1);
+        }
+        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Color
+        EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Diffuse
+        own(display_->captureSettled(window));
+        EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);
+        own(display_->captureSettled(window));
+        EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
+        ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+        const json channels = presetJson(file)["channels"];
+        EXPECT_EQ(channels["Color"].value("negativeImage", false), true);
+        EXPECT_EQ(channels["Diffuse"].value("negativeImage", false), false);
+    }
+}
+
 // Assistive tools see every control of the panel: named, with a role, and whether it can be
 // used now (the raster's accessible in this process, on the tests' display).
 TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
@@ -775,6 +859,12 @@ TEST_F(WindowEdit, BackToThePanelKeepsThePreviewOnTheEditedSettings) {
     const Surface expectedBefore = renderedPreview(before, "before");
     const Surface expectedAfter = renderedPreview(after, "after");
 
+    // A file to open, so that the settings opened are no empty stream.
+    writeText(path("ok.json"), R"(["ok"])");
+    ASSERT_EQ(runTool("--stream " + quoted(path("kept.stream")) + " --script " +
+                      quoted(path("ok.json")) + " --snapshots " + quoted(dir()))
+                  .status,
+              0);
     const fs::path unwritable = path("no-such-folder") / "kept.stream";
     auto tool = startToolWith({"--stream", path("kept.stream").string(), "-o", unwritable.string()},
                               "kept.stream \u2014 Velluto");
