@@ -28,7 +28,9 @@ constexpr const char *kTimingVariable = "VELLUTO_EDIT_PREVIEW_LOG";
 bool writeBytes(const std::filesystem::path &path, const std::vector<char> &bytes) {
     FILE *file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // No bytes: a new instance's settings (a file that did not exist yet).
+    const bool wrote =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && wrote;
 }
 

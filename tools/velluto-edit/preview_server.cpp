@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,11 @@ bool writeStream(const std::filesystem::path &path, const std::vector<char> &str
     return static_cast<bool>(file);
 }
 
-std::vector<char> readStream(const std::filesystem::path &path) {
+std::optional<std::vector<char>> readStream(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file) return std::nullopt;
+    return std::vector<char>(std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -59,8 +62,10 @@ int servePreviews(render::PluginHost &plugin, EditedInstance &instance, const Lo
         std::string problem = prepared ? std::string() : error;
         if (problem.empty() && request.is_object() && request.contains("reset")) {
             // The window's panel opens again on these settings (an undo, a failed write).
-            const std::vector<char> stream = readStream(request["reset"].get<std::string>());
-            if (stream.empty() || !instance.replace(stream)) problem = "cannot go back";
+            // An empty stream is a new instance's: the target did not exist yet.
+            const std::optional<std::vector<char>> stream =
+                readStream(request["reset"].get<std::string>());
+            if (!stream || !instance.replace(*stream)) problem = "cannot go back";
             page = request.value("page", page);
         } else if (problem.empty()) {
             const json groups = request.is_array() ? json::array({request})

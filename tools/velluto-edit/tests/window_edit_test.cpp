@@ -702,15 +702,16 @@ TEST_F(WindowEdit, UndoingEveryChangeTakesTheMarkAway) {
 }
 
 // Undo three changes, redo two of them (both redo keys), then a new change: what could have
-// been redone is gone, so a redo does nothing more. The title's mark goes while the settings
-// are those opened.
+// been redone is gone, so a redo does nothing more. The title's mark and the preview follow
+// the settings back to those opened.
 TEST_F(WindowEdit, UndoAndRedoGoThroughSeveralChanges) {
+    const Surface opened = renderedPreview(json::array(), "opened");
     auto tool = startTool(path("history.vlt"));
     const unsigned long window = display_->findWindow(title_, kStartSeconds);
     ASSERT_NE(window, 0u) << readText(path("tool.err"));
-    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Color
     EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
-    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Diffuse
+    EXPECT_EQ(clickAt(window, layout_.ignoreImage), 0);  // the preview shows it
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
     EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
     EXPECT_EQ(x("type --delay 30 40"), 0);
     EXPECT_EQ(x("key Return"), 0);
@@ -720,6 +721,9 @@ TEST_F(WindowEdit, UndoAndRedoGoThroughSeveralChanges) {
         own(display_->captureSettled(window));
     }
     EXPECT_EQ(display_->findWindow(title_, kStartSeconds), window) << "back to the settings opened";
+    // A new preset's: the preview goes back to a new instance too.
+    EXPECT_EQ(previewDifference(window, opened.get(), "undone"), 0)
+        << "compare " << path("undone-shown.png") << " with " << path("opened.png");
     EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+shift+z"), 0);
     EXPECT_EQ(display_->findWindow(markedTitle(), kStartSeconds), window);
     EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+y"), 0);
@@ -730,11 +734,11 @@ TEST_F(WindowEdit, UndoAndRedoGoThroughSeveralChanges) {
     own(display_->captureSettled(window));
     EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
-    const json channels = presetJson(path("history.vlt"))["channels"];
-    EXPECT_EQ(channels["Color"].value("negativeImage", false), true);
-    EXPECT_EQ(channels["Diffuse"].value("negativeImage", false), true);
-    EXPECT_EQ(channels["Diffuse"].value("textureOpacity", -1), 100);
-    EXPECT_EQ(channels["Diffuse"].value("pixelBlending", true), false);
+    const json diffuse = presetJson(path("history.vlt"))["channels"]["Diffuse"];
+    EXPECT_EQ(diffuse.value("ignoreImage", false), true);
+    EXPECT_EQ(diffuse.value("negativeImage", false), true);
+    EXPECT_EQ(diffuse.value("textureOpacity", -1), 100);
+    EXPECT_EQ(diffuse.value("pixelBlending", true), false);
 }
 
 // The process id of the tool's live preview for `file`: the process started with
