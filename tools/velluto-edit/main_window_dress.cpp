@@ -49,7 +49,7 @@ std::string MainWindowDress::title() const {
     return windowTitle(subject_, changes_.any());
 }
 
-void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
+void MainWindowDress::dress(GtkWindow *window, GtkWidget *panel, hostsim::PanelView &view) {
     window_ = window;
     view_ = &view;
     shownPage_ = pageOf(view);
@@ -61,12 +61,10 @@ void MainWindowDress::dress(GtkWindow *window, hostsim::PanelView &view) {
         g_signal_connect(window, "realize", G_CALLBACK(offerNoMaximise), nullptr);
         noMaximiseAsked_ = true;
     }
-    GtkWidget *panel = gtk_bin_get_child(GTK_BIN(window));
-    if (panel != nullptr) {
-        panel_ = panel;
-        tooltips_ = attachSettingTooltips(panel, view);
-    }
-    if (preview_ == nullptr || panel == nullptr) return;
+    panel_ = panel;
+    tooltips_ = attachSettingTooltips(panel, view);
+    // A window opened again keeps the preview beside its panel.
+    if (preview_ == nullptr || gtk_widget_get_parent(panel) != GTK_WIDGET(window)) return;
     // The panel keeps its place at the left; the preview goes beside it, at the top.
     g_object_ref(panel);
     gtk_container_remove(GTK_CONTAINER(window), panel);

@@ -25,8 +25,8 @@ class MainWindowDress {
     MainWindowDress(std::string subject, LivePreview *preview, UnsavedChanges &changes,
                     EditHistory &history);
 
-    // Dresses the main panel's window before it is shown.
-    void dress(GtkWindow *window, hostsim::PanelView &view);
+    // Dresses the main panel's window before it is shown; `panel` shows the panel in it.
+    void dress(GtkWindow *window, GtkWidget *panel, hostsim::PanelView &view);
     // The panel has closed: the window may stay on the screen without it.
     void undress();
     // A finished action on the main panel, with the steps that repeat it.

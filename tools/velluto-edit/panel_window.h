@@ -33,6 +33,8 @@ class PanelWindow {
     // open it again on other settings, or answers false when there is nothing that way.
     void setHistoryMove(std::function<bool(HistoryMove)> move) { historyMove_ = std::move(move); }
     GtkWindow *window() const { return GTK_WINDOW(window_); }
+    // What shows the panel in the window (the raster and the typed field over it).
+    GtkWidget *panelWidget() const { return fixed_; }
 
   private:
     struct Field {
@@ -51,6 +53,7 @@ class PanelWindow {
     static gboolean onDelete(GtkWidget *, GdkEvent *, gpointer self);
     static void onMenuItem(GtkMenuItem *item, gpointer self);
     static gboolean frozenDelete(GtkWidget *, GdkEvent *, gpointer);
+    static gboolean frozenDraw(GtkWidget *area, cairo_t *cr, gpointer);
 
     void press(int x, int y, const GdkEvent *event);
     void pressControl(int control, int part, int x, const GdkEvent *event);

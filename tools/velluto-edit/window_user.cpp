@@ -48,7 +48,7 @@ class GtkWindowUser final : public WindowUser {
         PanelWindow window(view, top(), messagesShown_, main ? mainWindow_ : nullptr,
                            main ? &changes_ : nullptr);
         if (main && dress_ != nullptr) {
-            dress_->dress(window.window(), view);
+            dress_->dress(window.window(), window.panelWidget(), view);
             window.setHistoryMove([this](HistoryMove move) { return dress_->closeToMove(move); });
         }
         windows_.push_back(window.window());
