@@ -5,6 +5,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "interruption.h"
@@ -13,24 +17,45 @@ namespace preset_tool {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+struct DescriptorScope {
+    int descriptor;
+    ~DescriptorScope() { ::close(descriptor); }
+};
+
+}  // namespace
+
 std::string readWholeFile(const std::string &path, std::size_t maximum,
                           std::vector<unsigned char> &out) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) return "cannot be opened (no such file)";
-    if (fs::is_directory(status)) return "is a folder, not a file";
-    if (!fs::is_regular_file(status)) return "is not a regular file";
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return "cannot be read (" + error.message() + ")";
+    // Opened before it is checked, and checked through the open descriptor, so that a file
+    // swapped for a pipe between the two cannot block the tool. O_NONBLOCK keeps the open
+    // itself from waiting on a FIFO with no writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT) return "cannot be opened (no such file)";
+        std::error_code error;
+        if (fs::is_directory(path, error)) return "is a folder, not a file";
+        return "cannot be opened (" + std::generic_category().message(errno) + ")";
+    }
+    const DescriptorScope scope{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return "cannot be read";
+    if (S_ISDIR(status.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(status.st_mode)) return "is not a regular file";
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (size > maximum) {
         return "is too large (" + std::to_string(size) + " bytes; at most " +
                std::to_string(maximum) + " are read)";
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "cannot be opened";
     out.resize(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char *>(out.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(file.gcount()) != size) return "cannot be read";
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::read(descriptor, out.data() + done, out.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return "cannot be read";
+        done += static_cast<std::size_t>(got);
+    }
     return {};
 }
 
