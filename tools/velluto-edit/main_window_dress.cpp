@@ -23,6 +23,18 @@ void offerNoMaximise(GtkWidget *window, gpointer) {
         surface, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
 }
 
+// While the settings of an undo or redo are found (the changes played again), the window shows
+// that it is busy; it takes no input then.
+void showBusy(GtkWindow *window, bool busy) {
+    GdkWindow *surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (surface == nullptr) return;
+    GdkDisplay *display = gdk_window_get_display(surface);
+    GdkCursor *cursor = busy ? gdk_cursor_new_from_name(display, "wait") : nullptr;
+    gdk_window_set_cursor(surface, cursor);
+    if (cursor != nullptr) g_object_unref(cursor);
+    gdk_display_flush(display);
+}
+
 int tabRow(const hostsim::PanelView &view) {
     const std::vector<int> tabs = view.findAll(hostsim::ControlType::tabChoice);
     return tabs.empty() ? -1 : tabs.front();
@@ -54,6 +66,7 @@ void MainWindowDress::dress(GtkWindow *window, GtkWidget *panel, hostsim::PanelV
     view_ = &view;
     shownPage_ = pageOf(view);
     showTitle();
+    showBusy(window, false);
     // A window opened again (after an undo, a failed write) is realized already.
     if (gtk_widget_get_realized(GTK_WIDGET(window))) {
         offerNoMaximise(GTK_WIDGET(window), nullptr);
@@ -109,6 +122,7 @@ bool MainWindowDress::closeToMove(HistoryMove move) {
         move_.reset();
         return false;
     }
+    if (window_ != nullptr) showBusy(window_, true);
     return true;
 }
 
