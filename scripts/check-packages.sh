@@ -21,7 +21,7 @@ mapfile -t roots < <(scripts/bootstrap.sh --print-packages)
 roots+=("$@")
 
 # Programs the scripts and CI call by name.
-programs=(bash cmake ctest ninja dpkg-query apt-get i686-w64-mingw32-objdump)
+programs=(bash cmake ctest ninja dpkg-query apt-get i686-w64-mingw32-objdump nm c++filt)
 for p in "$@"; do
     case "${p%%:*}" in
     wine) programs+=(wine) ;;

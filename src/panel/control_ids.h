@@ -1,68 +1,13 @@
-// The main panel's controls, numbered in the order they are created.
+// The main panel's controls, numbered in the order they are created (main_controls.def).
 #pragma once
 
 namespace velluto {
 
 enum ControlId : int {
-    kTabRow,
-    kDisableButton,
-    kCompositeModePopup,
-    kTextureTypePopup,
-    kTextureOpacitySlider,
-    kInvertEdgeBox,
-    kEdgeOpacitySlider,
-    kEdgeThresholdField,
-    kTextureImagePopup,
-    kAlphaImagePopup,
-    kImagePreview,
-    kAlphaPreview,
-    kEditColorImageButton,
-    kEditColorAlphaButton,
-    kEditKeyColorButton,
-    kAdjustColorImageBox,
-    kAdjustColorAlphaBox,
-    kNegativeImageBox,
-    kNegativeAlphaBox,
-    kPixelBlendingBox,
-    kWidthRepeatBox,
-    kHeightRepeatBox,
-    kIgnoreImageBox,
-    kFixedValueSlider,
-    kWorldCoordsBox,
-    kReferenceObjectList,
-    kTextureSizeVector,
-    kTextureCenterVector,
-    kTextureVelocityVector,
-    kTextureAxisChoice,
-    kAntialiasingBox,
-    kWidthWrapField,
-    kHeightWrapField,
-    kCopyButton,
-    kPasteButton,
-    kFlipImageHBox,
-    kFlipImageVBox,
-    kFlipAlphaHBox,
-    kFlipAlphaVBox,
-    kWarpSourcePopup,
-    kWarpHSlider,
-    kWarpVSlider,
-    kUseAlphaSpectrumBox,
-    kEditSpectrumButton,
-    // Created last, each placed as soon as it exists.
-    kOpacityEnvelopeButton,
-    kEdgeOpacityEnvelopeButton,
-    kEdgeThresholdEnvelopeButton,
-    kVelocityEnvelopeButton,
-    kWarpEnvelopeButton,
-    kColorAdjustEnvelopeButton,
-    kMorphEnvelopeButton,
-    kChannelEnvelopeButton,
-    kAlphaSizeButton,
-    kLoadPresetButton,
-    kSavePresetButton,
+#define VELLUTO_CONTROL(id, ...) id,
+#include "panel/main_controls.def"
+#undef VELLUTO_CONTROL
     kControlCount,
 };
-
-static_assert(kControlCount == 55);
 
 }  // namespace velluto

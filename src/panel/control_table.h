@@ -1,6 +1,6 @@
-// The main panel's 55 controls, one row each: what the control is, its label and place, what
-// it does, and which field of the record or which envelope it shows. Building, read back,
-// load, refresh and the envelope buttons all walk these rows.
+// The main panel's controls, one row each (main_controls.def): what the control is, its label
+// and place, what it does, and which field of the record or which envelope it shows. Building,
+// read back, load, refresh and the envelope buttons all walk these rows.
 #pragma once
 
 #include <span>

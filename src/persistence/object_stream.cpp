@@ -21,16 +21,17 @@ constexpr std::uint8_t kEnvelopeAbsent = 0;
 
 void writeEnvelopeEntries(const MapperInstance &m, ByteWriter &out, const host::SaveState &state,
                           const host::EnvelopeService *envelopes) {
-    for (int e = 0; e < kEnvelopeSlotCount; ++e) {
-        const host::EnvelopeHandle envelope = storedEnvelopeSlot(m, e).envelope;
+    visitStoredEnvelopes(m.version, [&](int slot, const EnvelopeField &, int) {
+        const host::EnvelopeHandle envelope = storedEnvelopeSlot(m, slot).envelope;
         // Without the service an envelope cannot be written, so it is stored as absent.
         if (envelope == nullptr || envelopes == nullptr) {
             out.bytes(&kEnvelopeAbsent, 1);
-            continue;
+            return true;
         }
         out.bytes(&kEnvelopePresent, 1);
         envelopes->save(envelope, &state);
-    }
+        return true;
+    });
 }
 
 // What a read allocated or created, so that a failed read can give it all back.
@@ -53,16 +54,17 @@ bool readBlocks(MapperInstance &scratch, ByteReader &in, ReadEffects &effects) {
     return true;
 }
 
+// Slots the stream's version does not hold keep what create gave them: no envelope.
 bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::LoadState &state,
                          const host::EnvelopeService *envelopes, ReadEffects &effects) {
-    for (int e = 0; e < kEnvelopeSlotCount; ++e) {
+    return visitStoredEnvelopes(scratch.version, [&](int e, const EnvelopeField &, int) {
         std::uint8_t presence = 0;
         in.bytes(&presence, 1);
         if (!in.ok()) return false;
         EnvelopeSlot &slot = storedEnvelopeSlot(scratch, e);
         if (presence != kEnvelopePresent) {
             slot.envelope = nullptr;
-            continue;
+            return true;
         }
         // Without an envelope to load into, the envelope's data cannot be skipped, so the rest
         // of the stream cannot be read in step: the read fails.
@@ -72,9 +74,8 @@ bool readEnvelopeEntries(MapperInstance &scratch, ByteReader &in, const host::Lo
         if (envelope == nullptr) return false;
         effects.created[e] = envelope;
         slot.envelope = envelope;
-        if (envelopes->load(envelope, &state) != 1) return false;
-    }
-    return true;
+        return envelopes->load(envelope, &state) == 1;
+    });
 }
 
 // The whole stream into the scratch record; false when the stream is short or cannot be stored.

@@ -8,6 +8,7 @@
 #include "persistence/byte_writer.h"
 #include "persistence/stored_field_io.h"
 #include "record/field_table.h"
+#include "record/instance_lifecycle.h"
 
 namespace velluto {
 
@@ -86,7 +87,9 @@ std::string parsePreset(const unsigned char *bytes, std::size_t size, PresetData
         return "not a preset file (it does not begin with \"VLTD\")";
     }
     in.int32(m.version);
-    visitLeadingFields(m, fields, kRecordVersion);
+    const int layout = presetLayoutVersion(m.version);
+    setDefaultsNotStoredIn(layout, m);
+    visitLeadingFields(m, fields, layout);
     if (!in.ok()) return endsEarly(source);
     if (m.spectrumCount < 1 || m.spectrumCount > kSpectrumCapacity) {
         return "spectrum count " + std::to_string(m.spectrumCount) + " is outside 1..1024";
@@ -98,16 +101,19 @@ std::string parsePreset(const unsigned char *bytes, std::size_t size, PresetData
     for (SpectrumBlock &block : out.blocks) in.bytes(&block, sizeof block);
     if (!in.ok()) return endsEarly(source);
 
-    for (int e = 0; e < kEnvelopeSlotCount; ++e) {
+    // Slots the layout does not hold stay empty.
+    out.envelopes.fill(PresetEnvelope{});
+    std::string error;
+    visitStoredEnvelopes(layout, [&](int e, const EnvelopeField &, int) {
         PresetEnvelope &envelope = out.envelopes[static_cast<std::size_t>(e)];
-        envelope = PresetEnvelope{};
         in.int32(envelope.flag);
-        if (!in.ok()) return endsEarly(source);
-        if (envelope.flag != kPresetEnvelopePresent) continue;
-        std::string error = readEnvelope(in, source, e, envelope);
-        if (!error.empty()) return error;
-    }
-    visitTrailingFields(m, fields, kRecordVersion);
+        if (!in.ok()) error = endsEarly(source);
+        if (error.empty() && envelope.flag == kPresetEnvelopePresent)
+            error = readEnvelope(in, source, e, envelope);
+        return error.empty();
+    });
+    if (!error.empty()) return error;
+    visitTrailingFields(m, fields, layout);
     if (!in.ok()) return endsEarly(source);
     out.trailing.assign(bytes + source.position, bytes + size);
     return {};
@@ -125,13 +131,16 @@ std::vector<unsigned char> serializePreset(const PresetData &data) {
 
     out.bytes(kPresetMagic, sizeof kPresetMagic);
     out.int32(m->version);
-    visitLeadingFields(*m, fields, kRecordVersion);
+    const int layout = presetLayoutVersion(m->version);
+    visitLeadingFields(*m, fields, layout);
     for (const SpectrumBlock &block : data.blocks) out.bytes(&block, sizeof block);
-    for (const PresetEnvelope &envelope : data.envelopes) {
+    visitStoredEnvelopes(layout, [&](int e, const EnvelopeField &, int) {
+        const PresetEnvelope &envelope = data.envelopes[static_cast<std::size_t>(e)];
         out.int32(envelope.flag);
         if (envelope.flag == kPresetEnvelopePresent) writeEnvelope(out, envelope);
-    }
-    visitTrailingFields(*m, fields, kRecordVersion);
+        return true;
+    });
+    visitTrailingFields(*m, fields, layout);
     out.bytes(data.trailing.data(), data.trailing.size());
     return bytes;
 }

@@ -2,6 +2,7 @@
 // a preset and rebuild it byte for byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/envelope.h"
+#include "record/field_table.h"
 #include "record/mapper_instance.h"
 
 namespace velluto {
@@ -21,6 +23,13 @@ inline constexpr std::int32_t kMaxPresetKeys = 100000;
 // Bytes of one key with v values: frame word, v doubles, three doubles, the linear word.
 inline constexpr std::size_t presetKeyBytes(int valueCount) {
     return 4 + 8 * static_cast<std::size_t>(valueCount) + 24 + 4;
+}
+
+// Presets were written whole from the start, with the version word ignored when read. From
+// 210 on the word names the layout: the fields and envelope entries stored by that version.
+// A lower word reads as 210, as it always has; a higher one as the newest layout.
+constexpr int presetLayoutVersion(int versionWord) {
+    return std::clamp(versionWord, kVersionAlphaSize, kRecordVersion);
 }
 
 struct PresetKey {
@@ -43,7 +52,8 @@ struct PresetEnvelope {
 
 struct PresetData {
     // The fixed part and the tail, in the record's own fields (`version` as stored). Only
-    // the stored fields are meaningful; blocks and envelopes are held below.
+    // the stored fields are meaningful (those the layout lacks hold their defaults); blocks
+    // and envelopes are held below.
     std::unique_ptr<MapperInstance> settings = std::make_unique<MapperInstance>();
     std::vector<SpectrumBlock> blocks;  // settings->spectrumCount of them
     std::array<PresetEnvelope, kEnvelopeSlotCount> envelopes;

@@ -14,7 +14,6 @@ inline constexpr int kTargetCount = 2;  // 0 texture image, 1 alpha image
 inline constexpr int kImageNameSize = 256;
 inline constexpr int kObjectNameSize = 80;
 inline constexpr int kRecordVersion = 210;
-inline constexpr int kEnvelopeSlotCount = 38;
 
 inline constexpr int kTargetImage = 0;
 inline constexpr int kTargetAlpha = 1;

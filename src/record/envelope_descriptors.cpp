@@ -2,32 +2,37 @@
 
 namespace velluto {
 
-// "Difuse" is the entry name the envelope editor has always shown for Diffuse.
-host::EnvelopeDescriptor envelopeDescriptors[kEnvelopeDescriptorCount] = {
-    {nullptr, "Envelope: Texture Opacity", {{"Texture Opacity", 0.0f, 100.0f}}},
-    {nullptr, "Envelope: Edge Opacity", {{"Edge Opacity", 0.0f, 100.0f}}},
-    {nullptr, "Envelope: Edge Threshold", {{"Edge Threshold", 0.0f, 1.0f}}},
-    {nullptr,
-     "Envelope: Texture Velocity",
-     {{"X Velocity", -0.1f, 0.1f}, {"Y Velocity", -0.1f, 0.1f}, {"Z Velocity", -0.1f, 0.1f}}},
-    {nullptr,
-     "Envelope: Image Warp",
-     {{"Horizontal Warp", -100.0f, 100.0f}, {"Vertical Warp", -100.0f, 100.0f}}},
-    {nullptr,
-     "Envelope: Color Adjustment",
-     {{"Brightness", -100.0f, 100.0f},
-      {"Contrast", -100.0f, 100.0f},
-      {"Hue", -360.0f, 360.0f},
-      {"Saturation", -100.0f, 100.0f},
-      {"Lightness", -100.0f, 100.0f}}},
-    {nullptr, "Envelope: Spectrum Morph", {{"Spectrum Morph", 0.0f, 4.0f}}},
-    {nullptr, "Envelope: Color Morph", {{"Color Morph", 0.0f, 4.0f}}},
-    {nullptr, "Envelope: Luminosity", {{"Luminosity", 0.0f, 100.0f}}},
-    {nullptr, "Envelope: Diffuse", {{"Difuse", 0.0f, 100.0f}}},
-    {nullptr, "Envelope: Specular", {{"Specular", 0.0f, 100.0f}}},
-    {nullptr, "Envelope: Reflectivity", {{"Reflectivity", 0.0f, 100.0f}}},
-    {nullptr, "Envelope: Transparency", {{"Transparency", 0.0f, 100.0f}}},
-};
+namespace {
+
+constexpr std::array<host::EnvelopeDescriptor, kEnvelopeDescriptorCount> describeEnvelopes() {
+    std::array<host::EnvelopeDescriptor, kEnvelopeDescriptorCount> descriptors{};
+    int d = 0;
+    for (const EnvelopeField &f : kEnvelopeFields) {
+        for (int k = 0; k < f.descriptionCount(); ++k, ++d) {
+            const EnvelopeDescription &description = f.descriptionOf(k);
+            descriptors[d].services = nullptr;
+            descriptors[d].title = description.title;
+            for (int v = 0; v < host::kMaxEnvelopeValues; ++v) {
+                descriptors[d].entries[v] = description.values[v];
+            }
+        }
+    }
+    return descriptors;
+}
+
+}  // namespace
+
+constinit std::array<host::EnvelopeDescriptor, kEnvelopeDescriptorCount> envelopeDescriptors =
+    describeEnvelopes();
+
+int envelopeDescriptorOf(const EnvelopeEntry &entry) {
+    int first = 0;
+    for (const EnvelopeField &f : kEnvelopeFields) {
+        if (&f == entry.field) return first + (f.descriptionCount() > 1 ? entry.channel : 0);
+        first += f.descriptionCount();
+    }
+    return 0;
+}
 
 int entryCount(const host::EnvelopeDescriptor &descriptor) {
     int count = 0;

@@ -1,24 +1,25 @@
-// The thirteen static envelope descriptors, in their fixed order.
+// The descriptors the host's envelope editor is handed, one per description of
+// kEnvelopeFields, in its order.
 #pragma once
 
+#include <array>
+
 #include "host/envelope.h"
+#include "record/field_table.h"
 
 namespace velluto {
 
-enum EnvelopeDescriptorIndex : int {
-    kTextureOpacityDescriptor = 0,
-    kEdgeOpacityDescriptor = 1,
-    kEdgeThresholdDescriptor = 2,
-    kTextureVelocityDescriptor = 3,
-    kImageWarpDescriptor = 4,
-    kColorAdjustmentDescriptor = 5,
-    kSpectrumMorphDescriptor = 6,
-    kColorMorphDescriptor = 7,  // channelEnv of channel c uses kColorMorphDescriptor + c
-    kEnvelopeDescriptorCount = 13,
-};
+inline constexpr int kEnvelopeDescriptorCount = [] {
+    int count = 0;
+    for (const EnvelopeField &f : kEnvelopeFields) count += f.descriptionCount();
+    return count;
+}();
 
 // Mutable because the settings panel stores its services in the first field before use.
-extern host::EnvelopeDescriptor envelopeDescriptors[kEnvelopeDescriptorCount];
+extern std::array<host::EnvelopeDescriptor, kEnvelopeDescriptorCount> envelopeDescriptors;
+
+// The index into envelopeDescriptors of the slot's descriptor.
+int envelopeDescriptorOf(const EnvelopeEntry &entry);
 
 // Number of named entries, which is the number of values the envelope yields.
 int entryCount(const host::EnvelopeDescriptor &descriptor);

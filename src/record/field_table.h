@@ -10,11 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
+#include "host/envelope.h"
 #include "record/constants.h"
-#include "record/envelope_descriptors.h"
 #include "record/labels.h"
 #include "record/mapper_instance.h"
 
@@ -58,12 +59,30 @@ enum class DefaultRule : std::uint8_t {
     Channel,  // each channel's element is the channel's own index
 };
 
+// What the envelope editor shows for an envelope: its title, and its values' names and
+// ranges (a null name ends them).
+struct EnvelopeDescription {
+    const char *title;
+    host::EnvelopeEntry values[host::kMaxEnvelopeValues];
+};
+
 // The envelopes, as groups of slots in the order of the stored entries.
 struct EnvelopeField {
     const char *name;
     bool perChannel;
-    int descriptor;  // EnvelopeDescriptorIndex; channelEnv adds the channel
+    int storedFrom;  // first stream and preset version that holds its entries
+    EnvelopeDescription description;
+    // Instead of `description`, one per channel (each channel's morph has its own title).
+    const EnvelopeDescription *channelDescriptions;
     EnvelopeSlot &(*slot)(MapperInstance &record, int channel);
+
+    constexpr int slotCount() const { return perChannel ? kChannelCount : 1; }
+    constexpr int descriptionCount() const {
+        return channelDescriptions != nullptr ? kChannelCount : 1;
+    }
+    constexpr const EnvelopeDescription &descriptionOf(int channel) const {
+        return channelDescriptions != nullptr ? channelDescriptions[channel] : description;
+    }
 };
 
 inline constexpr int kNoEnvelope = -1;
@@ -203,17 +222,41 @@ constexpr RecordField instanceField(const char *name, Traits t = {}) {
     return field<Member, Kind, false>(name, t);
 }
 
+struct EnvelopeTraits {
+    int storedFrom = kVersionBlocksAndEnvelopes;
+    EnvelopeDescription description{};
+    const EnvelopeDescription *channelDescriptions = nullptr;
+};
+
 template <auto Member>
-constexpr EnvelopeField channelEnvelope(const char *name, int descriptor) {
-    return {name, true, descriptor,
+constexpr EnvelopeField channelEnvelope(const char *name, EnvelopeTraits t) {
+    return {name,
+            true,
+            t.storedFrom,
+            t.description,
+            t.channelDescriptions,
             [](MapperInstance &m, int channel) -> EnvelopeSlot & { return (m.*Member)[channel]; }};
 }
 
 template <auto Member>
-constexpr EnvelopeField instanceEnvelope(const char *name, int descriptor) {
-    return {name, false, descriptor,
+constexpr EnvelopeField instanceEnvelope(const char *name, EnvelopeTraits t) {
+    return {name,
+            false,
+            t.storedFrom,
+            t.description,
+            t.channelDescriptions,
             [](MapperInstance &m, int) -> EnvelopeSlot & { return m.*Member; }};
 }
+
+// "Difuse" is the value name the envelope editor has always shown for Diffuse.
+inline constexpr EnvelopeDescription kChannelMorphDescriptions[kChannelCount] = {
+    {"Envelope: Color Morph", {{"Color Morph", 0.0f, 4.0f}}},
+    {"Envelope: Luminosity", {{"Luminosity", 0.0f, 100.0f}}},
+    {"Envelope: Diffuse", {{"Difuse", 0.0f, 100.0f}}},
+    {"Envelope: Specular", {{"Specular", 0.0f, 100.0f}}},
+    {"Envelope: Reflectivity", {{"Reflectivity", 0.0f, 100.0f}}},
+    {"Envelope: Transparency", {{"Transparency", 0.0f, 100.0f}}},
+};
 
 }  // namespace field_table_detail
 
@@ -230,23 +273,74 @@ enum EnvelopeFieldIndex : int {
     kEnvelopeFieldCount,
 };
 
+// clang-format off
 inline constexpr EnvelopeField kEnvelopeFields[kEnvelopeFieldCount] = {
-    field_table_detail::channelEnvelope<&MapperInstance::opacityEnv>("opacityEnv",
-                                                                     kTextureOpacityDescriptor),
-    field_table_detail::channelEnvelope<&MapperInstance::edgeOpacityEnv>("edgeOpacityEnv",
-                                                                         kEdgeOpacityDescriptor),
+    field_table_detail::channelEnvelope<&MapperInstance::opacityEnv>(
+        "opacityEnv", {.description = {"Envelope: Texture Opacity", {{"Texture Opacity", 0.0f, 100.0f}}}}),
+    field_table_detail::channelEnvelope<&MapperInstance::edgeOpacityEnv>(
+        "edgeOpacityEnv", {.description = {"Envelope: Edge Opacity", {{"Edge Opacity", 0.0f, 100.0f}}}}),
     field_table_detail::channelEnvelope<&MapperInstance::edgeThresholdEnv>(
-        "edgeThresholdEnv", kEdgeThresholdDescriptor),
-    field_table_detail::channelEnvelope<&MapperInstance::velocityEnv>("velocityEnv",
-                                                                      kTextureVelocityDescriptor),
-    field_table_detail::channelEnvelope<&MapperInstance::warpEnv>("warpEnv", kImageWarpDescriptor),
+        "edgeThresholdEnv", {.description = {"Envelope: Edge Threshold", {{"Edge Threshold", 0.0f, 1.0f}}}}),
+    field_table_detail::channelEnvelope<&MapperInstance::velocityEnv>(
+        "velocityEnv", {.description = {"Envelope: Texture Velocity",
+                                        {{"X Velocity", -0.1f, 0.1f},
+                                         {"Y Velocity", -0.1f, 0.1f},
+                                         {"Z Velocity", -0.1f, 0.1f}}}}),
+    field_table_detail::channelEnvelope<&MapperInstance::warpEnv>(
+        "warpEnv", {.description = {"Envelope: Image Warp",
+                                    {{"Horizontal Warp", -100.0f, 100.0f},
+                                     {"Vertical Warp", -100.0f, 100.0f}}}}),
     field_table_detail::instanceEnvelope<&MapperInstance::colorAdjustEnv>(
-        "colorAdjustEnv", kColorAdjustmentDescriptor),
+        "colorAdjustEnv", {.description = {"Envelope: Color Adjustment",
+                                           {{"Brightness", -100.0f, 100.0f},
+                                            {"Contrast", -100.0f, 100.0f},
+                                            {"Hue", -360.0f, 360.0f},
+                                            {"Saturation", -100.0f, 100.0f},
+                                            {"Lightness", -100.0f, 100.0f}}}}),
     field_table_detail::instanceEnvelope<&MapperInstance::spectrumMorphEnv>(
-        "spectrumMorphEnv", kSpectrumMorphDescriptor),
-    field_table_detail::channelEnvelope<&MapperInstance::channelEnv>("channelEnv",
-                                                                     kColorMorphDescriptor),
+        "spectrumMorphEnv", {.description = {"Envelope: Spectrum Morph", {{"Spectrum Morph", 0.0f, 4.0f}}}}),
+    field_table_detail::channelEnvelope<&MapperInstance::channelEnv>(
+        "channelEnv", {.channelDescriptions = field_table_detail::kChannelMorphDescriptions}),
 };
+// clang-format on
+
+// Every envelope slot of the record, of every version.
+inline constexpr int kEnvelopeSlotCount = [] {
+    int slots = 0;
+    for (const EnvelopeField &f : kEnvelopeFields) slots += f.slotCount();
+    return slots;
+}();
+
+// The entries a stream or preset of `version` holds.
+constexpr int storedEnvelopeEntryCount(int version,
+                                       std::span<const EnvelopeField> fields = kEnvelopeFields) {
+    int entries = 0;
+    for (const EnvelopeField &f : fields) {
+        if (version >= f.storedFrom) entries += f.slotCount();
+    }
+    return entries;
+}
+
+// Streams and presets of version 210 are made of these 38 entries; an envelope added later is
+// stored from a later version, so that the files of 210 stay as they are.
+static_assert(storedEnvelopeEntryCount(kVersionAlphaSize) == 38);
+static_assert(storedEnvelopeEntryCount(kVersionBlocksAndEnvelopes) == 38);
+
+// Hands each slot whose entry a stream or preset of `version` holds to
+// `visit(slot, field, channel)`, in stored order; `slot` counts every slot of `fields` in their
+// order (the index of storedEnvelopeSlot). Stops, answering false, when `visit` answers false.
+template <class Visit>
+bool visitStoredEnvelopes(int version, Visit &&visit,
+                          std::span<const EnvelopeField> fields = kEnvelopeFields) {
+    int slot = 0;
+    for (const EnvelopeField &f : fields) {
+        for (int c = 0; c < f.slotCount(); ++c, ++slot) {
+            if (version < f.storedFrom) continue;
+            if (!visit(slot, f, c)) return false;
+        }
+    }
+    return true;
+}
 
 namespace field_table_detail {
 using M = MapperInstance;
@@ -439,15 +533,15 @@ constexpr int envelopeOf() {
     return index;
 }
 
-// One of the 38 stored envelope entries: its group and channel (0 for instance-wide slots).
+// One of the record's envelope slots: its group and channel (0 for instance-wide slots).
 struct EnvelopeEntry {
     const EnvelopeField *field;
     int channel;
 };
 
-// Entries in stored order: opacity, edge opacity, edge threshold, velocity and warp of
-// channels 0..5, colour adjustment, spectrum morph, then the channel envelopes 0..5.
-// `index` is clamped into 0..37.
+// Slots in the order of kEnvelopeFields: opacity, edge opacity, edge threshold, velocity and
+// warp of channels 0..5, color adjustment, spectrum morph, then the channel envelopes 0..5.
+// `index` is clamped into 0..kEnvelopeSlotCount - 1.
 EnvelopeEntry envelopeEntry(int index);
 
 inline EnvelopeSlot &storedEnvelopeSlot(MapperInstance &m, int index) {
@@ -457,12 +551,6 @@ inline EnvelopeSlot &storedEnvelopeSlot(MapperInstance &m, int index) {
 
 inline const EnvelopeSlot &storedEnvelopeSlot(const MapperInstance &m, int index) {
     return storedEnvelopeSlot(const_cast<MapperInstance &>(m), index);
-}
-
-// The descriptor of the entry's slot (the channel envelopes have one per channel).
-inline int envelopeDescriptorOf(const EnvelopeEntry &entry) {
-    return entry.field->descriptor +
-           (entry.field == &kEnvelopeFields[kChannelEnvField] ? entry.channel : 0);
 }
 
 // Hands each stored field of `part` that a stream of `version` holds to the visitor as one

@@ -68,6 +68,14 @@ void setInstanceDefaults(MapperInstance &m) {
 
 }  // namespace
 
+void setDefaultsNotStoredIn(int version, MapperInstance &record) {
+    for (const RecordField &f : kRecordFields) {
+        const bool stored = f.part == StreamPart::Leading || f.part == StreamPart::Trailing;
+        if (!stored || version >= f.storedFrom || f.defaultRule == DefaultRule::None) continue;
+        for (int c = 0; c < f.elementCount(); ++c) setFieldDefault(f, record, c);
+    }
+}
+
 void setIdentity(std::uint8_t (&table)[kTableSize]) {
     for (int i = 0; i < kTableSize; ++i) table[i] = static_cast<std::uint8_t>(i);
 }

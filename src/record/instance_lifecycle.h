@@ -16,6 +16,9 @@ void destroyInstance(MapperInstance *instance);
 // Overwrites the whole of `to`, derived part included, with `from`.
 void copyInstance(const MapperInstance &from, MapperInstance &to);
 
+// Gives each stored field that a stream or preset of `version` does not hold its default.
+void setDefaultsNotStoredIn(int version, MapperInstance &record);
+
 // Fills the tables with the identity: entry i is i.
 void setIdentity(std::uint8_t (&table)[kTableSize]);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "host/envelope.h"
+#include "record/field_table.h"
 #include "record/mapper_instance.h"
 
 namespace velluto {

@@ -3,6 +3,7 @@
 
 #include "panel/control_ids.h"
 #include "panel_fixture.h"
+#include "record/field_table.h"
 
 namespace velluto {
 namespace {
@@ -205,16 +206,9 @@ TEST_F(PanelTest, OkWithoutChangeRewritesTheValuesWithImageSizesAndObjectsFoundN
     // The Color page was read back; its object list showed the object found.
     EXPECT_STREQ(instance_->referenceObjectName[kColor], "Ball");
     // Everything but the descriptor words that the panel sets equals what it held.
-    for (int e = 0; e < kChannelCount; ++e) {
-        expected.opacityEnv[e].descriptor = instance_->opacityEnv[e].descriptor;
-        expected.edgeOpacityEnv[e].descriptor = instance_->edgeOpacityEnv[e].descriptor;
-        expected.edgeThresholdEnv[e].descriptor = instance_->edgeThresholdEnv[e].descriptor;
-        expected.velocityEnv[e].descriptor = instance_->velocityEnv[e].descriptor;
-        expected.warpEnv[e].descriptor = instance_->warpEnv[e].descriptor;
-        expected.channelEnv[e].descriptor = instance_->channelEnv[e].descriptor;
+    for (int e = 0; e < kEnvelopeSlotCount; ++e) {
+        storedEnvelopeSlot(expected, e).descriptor = storedEnvelopeSlot(*instance_, e).descriptor;
     }
-    expected.colorAdjustEnv.descriptor = instance_->colorAdjustEnv.descriptor;
-    expected.spectrumMorphEnv.descriptor = instance_->spectrumMorphEnv.descriptor;
     EXPECT_EQ(std::memcmp(&expected, instance_.get(), sizeof expected), 0);
 }
 

@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::size_t kStreamBytesWithoutBlocks = 5388;
 constexpr std::size_t kBlockBytes = 108;
+// Presence bytes of the envelope entries, in streams of versions 200 and 210.
+constexpr std::size_t kEnvelopeEntries = 38;
 // Stream offsets, from the field sizes of the stream's table.
 constexpr std::size_t kEndOfVersion120 = 4228;
 constexpr std::size_t kCurSpectrumAlphaOffset = 4240;
@@ -109,7 +111,7 @@ TEST_F(ObjectStream, NewInstanceSavesFixedSizeWithOneBlock) {
     EXPECT_EQ(stream.bytes[1], 0);
     // 38 presence bytes of 0 lie between the block and the key colours.
     const std::size_t presence = kEndOfLeadingFields + kBlockBytes;
-    for (std::size_t i = presence; i < presence + kEnvelopeSlotCount; ++i) {
+    for (std::size_t i = presence; i < presence + kEnvelopeEntries; ++i) {
         EXPECT_EQ(stream.bytes[i], 0) << i;
     }
 }
@@ -256,7 +258,7 @@ TEST_F(ObjectStream, Version150SpectrumBecomesBlockZero) {
 TEST_F(ObjectStream, EachVersionReadsItsItemsAndConvertsOnlyItsSpectrum) {
     constexpr std::size_t kEndBeforeFlips = kEndOfVersion120 - 7 * 24;  // items 27-33
     constexpr std::size_t kBlockOffset = kEndOfLeadingFields;
-    constexpr std::size_t kEndOfVersion200 = kBlockOffset + kBlockBytes + kEnvelopeSlotCount + 30;
+    constexpr std::size_t kEndOfVersion200 = kBlockOffset + kBlockBytes + kEnvelopeEntries + 30;
     constexpr std::size_t kEndOfVersion210 = kEndOfVersion200 + 24 + 144 + 144;
     constexpr unsigned char kArrayMarker = 50, kBlockMarker = 60;
     std::vector<unsigned char> bytes = oldStream(0, kEndOfVersion210 + 100);
@@ -299,7 +301,7 @@ TEST_F(ObjectStream, EachVersionReadsItsItemsAndConvertsOnlyItsSpectrum) {
 
 TEST_F(ObjectStream, Version200KeepsDefaultAlphaSizes) {
     fake::Stream stream;
-    const std::size_t length = kEndOfLeadingFields + kBlockBytes + kEnvelopeSlotCount + 30;
+    const std::size_t length = kEndOfLeadingFields + kBlockBytes + kEnvelopeEntries + 30;
     stream.bytes = oldStream(200, length + 40);
     putInt32(stream.bytes, kSpectrumCountOffset, 1);
     stream.bytes[length - 1] = 9;  // keyColors[9][2]

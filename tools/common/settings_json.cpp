@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "envelope_json.h"
+#include "record/envelope_descriptors.h"
 #include "record/field_table.h"
 #include "record/labels.h"
 #include "record/spectrum_block.h"

@@ -1,6 +1,8 @@
 // The preset's fields in file order, and where each envelope entry appears in its JSON form.
 #include "preset_fields.h"
 
+#include "record/envelope_descriptors.h"
+
 namespace preset_tool {
 
 namespace {
