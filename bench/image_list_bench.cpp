@@ -16,10 +16,11 @@
 // a shared machine do to the memory system weighs on both alike; their counters over_floor,
 // over_gather and texture_system_over_service are the one's time per lookup over the other's.
 // BM_TrilinearVersusBilinear does the same for a trilinear lookup and a bilinear one
-// (over_bilinear). Every lookup runs on one thread and on all the process may use, all threads
-// sharing one image list; the summary at the end gives each multi-thread rate over the
-// one-thread rate times the threads (1.0 is perfect scaling). On an image the size of the
-// demo's, trilinear lookups also run at the widths the demo's frame asks for.
+// (over_bilinear), BM_HalvesVersusFloats for a half image and a float one (halves_over_floats).
+// Every lookup runs on one thread and on all the process may use, all threads sharing one image
+// list; the summary at the end gives each multi-thread rate over the one-thread rate times the
+// threads (1.0 is perfect scaling). On an image the size of the demo's, trilinear lookups also run
+// at the widths the demo's frame asks for.
 #include <benchmark/benchmark.h>
 
 #include <OpenImageIO/imageio.h>
@@ -46,6 +47,7 @@
 #include "hostsim/image_level_allocator.h"
 #include "hostsim/image_list.h"
 #include "hostsim/image_texels.h"
+#include "hostsim/processor_features.h"
 #include "hostsim/usable_cpus.h"
 
 namespace {
@@ -191,27 +193,27 @@ template <Format kFormat>
     }
 }
 
-// The floor: the same texels, four lanes at a time (widened as the service widens them),
-// float coordinates, power-of-two wrap.
-template <Format kFormat>
+// The floor: the same texels, four lanes at a time (widened as the service widens them, halves
+// as `Half` does), float coordinates, power-of-two wrap.
+template <Format kFormat, class Half>
 [[gnu::always_inline]] inline Lanes texelLanes(const BenchImage &d, std::size_t i) {
     if constexpr (kFormat == Format::Bytes) {
         hostsim::Texel8 t;
         std::memcpy(&t, texelAddress<kFormat>(d, i), sizeof t);
         return hostsim::TexelTraits<hostsim::Texel8>::lanes(t);
     } else if constexpr (kFormat == Format::Halves) {
-        return hostsim::TexelTraits<hostsim::TexelHalf>::lanes(
-            *reinterpret_cast<const hostsim::TexelHalf *>(texelAddress<kFormat>(d, i)));
+        return hostsim::TexelTraits<Half>::lanes(
+            *reinterpret_cast<const Half *>(texelAddress<kFormat>(d, i)));
     } else {
         return hostsim::TexelTraits<hostsim::TexelFloat3>::lanes(
             *reinterpret_cast<const hostsim::TexelFloat3 *>(texelAddress<kFormat>(d, i)));
     }
 }
 
-template <Format kFormat>
-[[gnu::noinline]] Lanes floorBilinear(const BenchImage &d, double x, double y) {
+template <Format kFormat, class Half>
+[[gnu::noinline]] Lanes floorBilinearWith(const BenchImage &d, double x, double y) {
     constexpr float kScale = kFormat == Format::Bytes    ? 1.0f / 255.0f
-                             : kFormat == Format::Halves ? hostsim::kHalfToFloatScale
+                             : kFormat == Format::Halves ? hostsim::TexelTraits<Half>::kUnitScale
                                                          : 1.0f;
     const int mask = d.side - 1;
     const float sx = static_cast<float>(x) - 0.5f;  // >= -0.5: truncating after +1 is floor
@@ -226,10 +228,21 @@ template <Format kFormat>
     const std::size_t row1 = static_cast<std::size_t>((iy + 1) & mask) * d.side;
     const float wy1 = fy * kScale;
     const float wy0 = (1.0f - fy) * kScale;
-    return texelLanes<kFormat>(d, row0 + x0) * ((1.0f - fx) * wy0) +
-           texelLanes<kFormat>(d, row0 + x1) * (fx * wy0) +
-           texelLanes<kFormat>(d, row1 + x0) * ((1.0f - fx) * wy1) +
-           texelLanes<kFormat>(d, row1 + x1) * (fx * wy1);
+    return texelLanes<kFormat, Half>(d, row0 + x0) * ((1.0f - fx) * wy0) +
+           texelLanes<kFormat, Half>(d, row0 + x1) * (fx * wy0) +
+           texelLanes<kFormat, Half>(d, row1 + x0) * ((1.0f - fx) * wy1) +
+           texelLanes<kFormat, Half>(d, row1 + x1) * (fx * wy1);
+}
+
+// Halves widened the way the service widens them on this processor.
+template <Format kFormat>
+Lanes floorBilinear(const BenchImage &d, double x, double y) {
+#if defined(HOSTSIM_HALF_CONVERSION_ASM)
+    if (kFormat == Format::Halves && hostsim::processorConvertsHalves()) {
+        return floorBilinearWith<kFormat, hostsim::TexelHalfF16c>(d, x, y);
+    }
+#endif
+    return floorBilinearWith<kFormat, hostsim::TexelHalf>(d, x, y);
 }
 
 // The gather floor: the bilinear floor's four texels, only loaded, their first words added.
@@ -501,6 +514,24 @@ void BM_VersusTextureSystem(benchmark::State &state) {
         "texture_system_M_per_s", "texture_system_over_service", true);
 }
 
+// The same lookup on the float image and on the half one in turn (the same noise, the same
+// positions); halves_over_floats is the half lookups' time over the float ones'.
+template <Lookup kLookup, Walk kWalk>
+void BM_HalvesVersusFloats(benchmark::State &state) {
+    const int side = static_cast<int>(state.range(0));
+    const BenchImage &floats = benchImage(side, Format::Floats);
+    const BenchImage &halves = benchImage(side, Format::Halves);
+    if (floats.image == nullptr || halves.image == nullptr) {
+        state.SkipWithError("no float or no half image");
+        return;
+    }
+    alternate<kWalk>(
+        state, halves,
+        [&](double x, double y) { return lookupAt<kLookup, Format::Floats>(floats, x, y); },
+        [&](double x, double y) { return lookupAt<kLookup, Format::Halves>(halves, x, y); },
+        "floats_M_per_s", "halves_over_floats");
+}
+
 constexpr Lookup bilinearOf(Lookup trilinear) {
     return trilinear == Lookup::TrilinearLuma ? Lookup::BilinearLuma : Lookup::BilinearRgb;
 }
@@ -597,6 +628,23 @@ VERSUS_GATHER(BilinearLuma, Random, Floats, sizesAndThreads);
 
 BENCHMARK_TEMPLATE(BM_VersusTextureSystem, Walk::Scanline)->Apply(sizesAndThreads);
 BENCHMARK_TEMPLATE(BM_VersusTextureSystem, Walk::Random)->Apply(largeSizesAndThreads);
+
+void sizesOneThread(benchmark::internal::Benchmark *b) {
+    for (int side : kSides) b->Arg(side);
+    b->UseRealTime();
+}
+
+#define HALVES_VERSUS_FLOATS(lookup, walk) \
+    BENCHMARK_TEMPLATE(BM_HalvesVersusFloats, Lookup::lookup, Walk::walk)->Apply(sizesOneThread)
+
+HALVES_VERSUS_FLOATS(BilinearRgb, Scanline);
+HALVES_VERSUS_FLOATS(BilinearRgb, Random);
+HALVES_VERSUS_FLOATS(BilinearLuma, Scanline);
+HALVES_VERSUS_FLOATS(BilinearLuma, Random);
+HALVES_VERSUS_FLOATS(TrilinearRgb, Scanline);
+HALVES_VERSUS_FLOATS(TrilinearRgb, Random);
+HALVES_VERSUS_FLOATS(TrilinearLuma, Scanline);
+HALVES_VERSUS_FLOATS(TrilinearLuma, Random);
 
 #define TRILINEAR_VERSUS_BILINEAR(lookup, walk, format)                                        \
     BENCHMARK_TEMPLATE(BM_TrilinearVersusBilinear, Lookup::lookup, Walk::walk, Format::format) \

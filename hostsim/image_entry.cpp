@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "hostsim/processor_features.h"
+
 namespace hostsim {
 namespace {
 
@@ -19,6 +21,20 @@ const void *texelsOf(const ImageLevel &level) {
             break;
     }
     return level.floats.data();
+}
+
+TexelReading readingOf(TexelFormat format) {
+    switch (format) {
+        case TexelFormat::Unorm8:
+            return TexelReading::Unorm8;
+        case TexelFormat::Unorm16:
+            return TexelReading::Unorm16;
+        case TexelFormat::Half:
+            return processorConvertsHalves() ? TexelReading::HalfF16c : TexelReading::Half;
+        case TexelFormat::Float:
+            break;
+    }
+    return TexelReading::Float;
 }
 
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
@@ -39,6 +55,7 @@ std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
 void initImageEntry(ImageEntry &entry, ImageLevel base) {
     entry.base = std::move(base);
     entry.format = entry.base.format;
+    entry.reading = readingOf(entry.format);
     const double width = static_cast<double>(entry.base.width);
     const double height = static_cast<double>(entry.base.height);
     entry.size = Double2{width, height};

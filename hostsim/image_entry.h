@@ -30,10 +30,15 @@ struct LevelView {
     int height() const { return size[1]; }
 };
 
+// How the lookups read an entry's first level: its texel format, with halves told apart by how
+// they widen (see processorConvertsHalves).
+enum class TexelReading : std::uint8_t { Unorm8, Unorm16, Half, HalfF16c, Float };
+
 struct ImageEntry {
     std::string name;      // the file's base name
     std::string fileName;  // as given to load
     TexelFormat format = TexelFormat::Float;
+    TexelReading reading = TexelReading::Float;
     ImageLevel base;
     Double2 size{};  // base width and height as doubles, and their reciprocals, for the wrap
     Double2 invSize{};

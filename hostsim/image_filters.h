@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_texels.h"
@@ -230,6 +229,66 @@ HOSTSIM_HOT_INLINE Lanes blendBilinear(const Footprint<T> &f) {
     return blendFour(fourTexels(f), blendWeights(f.weight, TexelTraits<T>::kUnitScale));
 }
 
+// An interior footprint's texels: as fourTexels takes them, or faster where a row's two lie
+// side by side in one load.
+template <class T>
+HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<T> &f) {
+    return fourTexels(f);
+}
+
+#if defined(__SSE2__)
+// Byte texels side by side in a row are widened two at a time, from one load.
+HOSTSIM_HOT_INLINE void widenPair(const Texel8 *left, Lanes &a, Lanes &b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(left)), zero);
+    a = reinterpret_cast<Lanes>(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
+    b = reinterpret_cast<Lanes>(_mm_cvtepi32_ps(_mm_unpackhi_epi16(words, zero)));
+}
+
+template <>
+HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<Texel8> &f) {
+    FourTexels four;
+    widenPair(f.row0 + f.column0, four.topLeft, four.topRight);
+    widenPair(f.row1 + f.column0, four.bottomLeft, four.bottomRight);
+    return four;
+}
+#endif
+
+#if defined(HOSTSIM_HALF_CONVERSION_ASM)
+// A row's two halves widened from the row and the left texel's offset in it, so that the lookup
+// forms its four texels' addresses as float texels' loads do.
+HOSTSIM_HOT_INLINE void widenPair(const TexelHalfF16c *row, std::size_t column, Lanes &a,
+                                  Lanes &b) {
+    // What the two conversions read: four halves at the left texel and four at the right one.
+    struct RowHalves {
+        std::uint16_t h[7];
+    };
+    const std::size_t offset = column * sizeof(TexelHalfF16c);
+    __m128 left, right;
+    asm("vcvtph2ps (%2,%3), %0\n\t"
+        "vcvtph2ps 6(%2,%3), %1"
+        : "=x"(left), "=x"(right)
+        : "r"(row), "r"(offset), "m"(*reinterpret_cast<const RowHalves *>(row + column)));
+    a = reinterpret_cast<Lanes>(left);
+    b = reinterpret_cast<Lanes>(right);
+}
+
+template <>
+HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<TexelHalfF16c> &f) {
+    FourTexels four;
+    widenPair(f.row0, f.column0, four.topLeft, four.topRight);
+    widenPair(f.row1, f.column0, four.bottomLeft, four.bottomRight);
+    return four;
+}
+#endif
+
+// blendBilinear on an interior footprint.
+template <class T>
+HOSTSIM_HOT_INLINE Lanes blendInterior(const Footprint<T> &f) {
+    return blendFour(interiorTexels(f), blendWeights(f.weight, TexelTraits<T>::kUnitScale));
+}
+
 template <class T>
 HOSTSIM_HOT_INLINE Lanes sampleBilinear(const LevelView &level, Double2 position) {
     return blendBilinear(
@@ -300,8 +359,8 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
 // level's own texel type.
 template <class T, class Filter>
 HOSTSIM_HOT_INLINE decltype(auto) forLevelFormat(const LevelView &level, Filter &&filter) {
-    if constexpr (std::is_same_v<T, TexelHalf>) {
-        if (level.format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
+    if constexpr (kKeepsCoarserAsFloats<T>) {
+        if (level.format == TexelFormat::Half) return filter.template operator()<T>();
         return filter.template operator()<TexelFloat3>();
     } else {
         return filter.template operator()<T>();
@@ -316,12 +375,16 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
                              [&]<class U>() { return lumaOf(sampleBilinear<U>(level, position)); });
 }
 
+// An interior cell's luminance in a level of texels T.
+template <class T>
+HOSTSIM_HOT_INLINE float levelLuma(const LevelView &level, const Cell &cell) {
+    return lumaOf(blendInterior(
+        interiorFootprint(texelsOf<T>(level), level, cell, TexelTraits<T>::kUnitScale)));
+}
+
 template <class T>
 HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell, const T *) {
-    return forLevelFormat<T>(level, [&]<class U>() {
-        return lumaOf(blendBilinear(
-            interiorFootprint(texelsOf<U>(level), level, cell, TexelTraits<U>::kUnitScale)));
-    });
+    return forLevelFormat<T>(level, [&]<class U>() { return levelLuma<U>(level, cell); });
 }
 
 // Area-weighted mean over the square footprint of side `width` centred on (x, y), x and y

@@ -6,7 +6,6 @@
 #include "hostsim/image_spot.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "hostsim/image_entry.h"
 #include "hostsim/image_filters.h"
@@ -41,11 +40,36 @@ HOSTSIM_HOT_INLINE double clampUnit(float v) {
 template <class Filter>
 HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&filter) {
     // Tested in turn, the commonest first, rather than through a jump table.
-    const TexelFormat format = entry.format;
-    if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8>();
-    if (format == TexelFormat::Float) return filter.template operator()<TexelFloat3>();
-    if (format == TexelFormat::Half) return filter.template operator()<TexelHalf>();
+    const TexelReading reading = entry.reading;
+    if (reading == TexelReading::Unorm8) return filter.template operator()<Texel8>();
+    if (reading == TexelReading::Float) return filter.template operator()<TexelFloat3>();
+#if defined(HOSTSIM_HALF_CONVERSION_ASM)
+    if (reading == TexelReading::HalfF16c) return filter.template operator()<TexelHalfF16c>();
+#endif
+    if (reading == TexelReading::Half) return filter.template operator()<TexelHalf>();
     return filter.template operator()<Texel16>();
+}
+
+// Calls `filter.template operator()<Fine, Coarse>()` with the texel types of a trilinear
+// lookup's two levels, from the finer one's own format: below its first level a half image
+// holds floats, and there it reads as a float image does.
+template <class Filter>
+HOSTSIM_HOT_INLINE decltype(auto) forLevelPair(const ImageEntry &entry, const LevelView &fine,
+                                               Filter &&filter) {
+    const TexelFormat format = fine.format;
+    if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8, Texel8>();
+    if (format == TexelFormat::Float) {
+        return filter.template operator()<TexelFloat3, TexelFloat3>();
+    }
+    if (format == TexelFormat::Half) {
+#if defined(HOSTSIM_HALF_CONVERSION_ASM)
+        if (entry.reading == TexelReading::HalfF16c) {
+            return filter.template operator()<TexelHalfF16c, TexelFloat3>();
+        }
+#endif
+        return filter.template operator()<TexelHalf, TexelFloat3>();
+    }
+    return filter.template operator()<Texel16, Texel16>();
 }
 
 // Blended and at most one texel wide: the lookups' common case.
@@ -80,25 +104,13 @@ HOSTSIM_HOT_INLINE bool plainBilinearLuma(const ImageEntry &entry, Double2 posit
 }
 
 // The bilinear filters of one level, colour and luminance, as types that trilinear lookups
-// apply to two levels, inlined: `at` filters one level, `blend` two.
+// apply to two levels, inlined: `at` filters one level, `blend` two. Half images keep their
+// coarser levels as floats (see forLevelFormat).
 template <class T>
 struct ColorFilter {
     [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
-        return sampleBilinear<T>(level, position);
-    }
-    [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
-                                              const LevelView &coarse, Double2 coarsePosition,
-                                              float t) {
-        return blendLevels(at(fine, finePosition), at(coarse, coarsePosition), t);
-    }
-};
-
-// Half images keep their coarser levels as floats.
-template <>
-struct ColorFilter<TexelHalf> {
-    [[gnu::always_inline]] static Lanes at(const LevelView &level, Double2 position) {
-        if (level.format == TexelFormat::Half) return sampleBilinear<TexelHalf>(level, position);
-        return sampleBilinear<TexelFloat3>(level, position);
+        return forLevelFormat<T>(level,
+                                 [&]<class U>() { return sampleBilinear<U>(level, position); });
     }
     [[gnu::always_inline]] static Lanes blend(const LevelView &fine, Double2 finePosition,
                                               const LevelView &coarse, Double2 coarsePosition,
@@ -196,9 +208,8 @@ HOSTSIM_HOT_INLINE auto wrappedTrilinear(const ImageEntry &entry, Double2 positi
     const bool plain = plainTrilinear(
         entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
-            luma = forFormat(entry, [&]<class T>() {
-                return interiorTrilinearLuma(fine, coarse, cells, t,
-                                             static_cast<const T *>(nullptr));
+            luma = forLevelPair(entry, fine, [&]<class Fine, class Coarse>() {
+                return interiorTrilinearLuma<Fine, Coarse>(fine, coarse, cells, t);
             });
         });
     if (plain) [[likely]]
@@ -244,20 +255,6 @@ HOSTSIM_HOT_INLINE void storeRgb(Lanes p, double rgb[3]) {
     storeRgb(wrappedTrilinear<ColorFilter>(entry, position, width), rgb);
 }
 
-// Half images keep their coarser levels as floats: only level 0 is halves.
-template <class T>
-HOSTSIM_HOT_INLINE Lanes interiorTrilinearColor(const LevelView &fine, const LevelView &coarse,
-                                                const CellPair &cells, float t) {
-    if constexpr (std::is_same_v<T, TexelHalf>) {
-        if (fine.format == TexelFormat::Half) {
-            return interiorTrilinear<TexelHalf, TexelFloat3>(fine, coarse, cells, t);
-        }
-        return interiorTrilinear<TexelFloat3, TexelFloat3>(fine, coarse, cells, t);
-    } else {
-        return interiorTrilinear<T, T>(fine, coarse, cells, t);
-    }
-}
-
 [[gnu::noinline]] void trilinearRgb(const ImageEntry &entry, Double2 position, double width,
                                     double rgb[3]) {
     const LevelOfDetail lod = levelOfDetail(width);
@@ -265,8 +262,8 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinearColor(const LevelView &fine, const Lev
     const bool plain = plainTrilinear(
         entry, position, width, lod,
         [&](const LevelView &fine, const LevelView &coarse, const CellPair &cells, float t) {
-            color = forFormat(entry, [&]<class T>() {
-                return interiorTrilinearColor<T>(fine, coarse, cells, t);
+            color = forLevelPair(entry, fine, [&]<class Fine, class Coarse>() {
+                return interiorTrilinear<Fine, Coarse>(fine, coarse, cells, t);
             });
         });
     if (plain) [[likely]]

@@ -18,6 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "hostsim/processor_features.h"
+
 namespace hostsim {
 
 #if !defined(__GNUC__)
@@ -155,6 +157,35 @@ struct TexelTraits<TexelHalf> {
         return moved(c) * kHalfToFloatScale;
     }
 };
+
+#if defined(HOSTSIM_HALF_CONVERSION_ASM)
+// The same halves widened by the processor's own conversion (see processorConvertsHalves), one
+// instruction for a texel: the lanes are the values themselves, exactly as the moved bits times
+// 2^112 are, so that every filter answers the same bits with either.
+struct TexelHalfF16c : TexelHalf {};
+static_assert(sizeof(TexelHalfF16c) == sizeof(TexelHalf));
+
+template <>
+struct TexelTraits<TexelHalfF16c> {
+    static constexpr TexelFormat kFormat = TexelFormat::Half;
+    static constexpr float kUnitScale = 1.0f;
+    using Component = std::uint16_t;
+    // Four halves: the texel's three and the next texel's red, as TexelHalf's load reads them.
+    struct FourHalves {
+        std::uint16_t h[4];
+    };
+    [[gnu::always_inline]] static Lanes lanes(const TexelHalfF16c &t) {
+        __m128 widened;
+        asm("vcvtph2ps %1, %0" : "=x"(widened) : "m"(*reinterpret_cast<const FourHalves *>(&t)));
+        return reinterpret_cast<Lanes>(widened);
+    }
+    static float unit(std::uint16_t c) { return TexelTraits<TexelHalf>::unit(c); }
+};
+#endif
+
+// Half images keep their coarser levels as floats (see coarserFormat).
+template <class T>
+inline constexpr bool kKeepsCoarserAsFloats = TexelTraits<T>::kFormat == TexelFormat::Half;
 
 template <>
 struct TexelTraits<TexelFloat3> {

@@ -70,38 +70,6 @@ HOSTSIM_HOT_INLINE Lanes blendLevels(Lanes fine, Lanes coarse, float t) {
     return fine * (1.0f - t) + coarse * t;
 }
 
-// An interior footprint's texels: as fourTexels takes them, or faster where a row's two lie
-// side by side in one load.
-template <class T>
-HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<T> &f) {
-    return fourTexels(f);
-}
-
-#if defined(__SSE2__)
-// Byte texels side by side in a row are widened two at a time, from one load.
-HOSTSIM_HOT_INLINE void widenPair(const Texel8 *left, Lanes &a, Lanes &b) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i words =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(left)), zero);
-    a = reinterpret_cast<Lanes>(_mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
-    b = reinterpret_cast<Lanes>(_mm_cvtepi32_ps(_mm_unpackhi_epi16(words, zero)));
-}
-
-template <>
-HOSTSIM_HOT_INLINE FourTexels interiorTexels(const Footprint<Texel8> &f) {
-    FourTexels four;
-    widenPair(f.row0 + f.column0, four.topLeft, four.topRight);
-    widenPair(f.row1 + f.column0, four.bottomLeft, four.bottomRight);
-    return four;
-}
-#endif
-
-// blendBilinear on an interior footprint.
-template <class T>
-HOSTSIM_HOT_INLINE Lanes blendInterior(const Footprint<T> &f) {
-    return blendFour(interiorTexels(f), blendWeights(f.weight, TexelTraits<T>::kUnitScale));
-}
-
 template <class Fine, class Coarse>
 HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelView &coarse,
                                            const CellPair &cells, float t) {
@@ -110,15 +78,6 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
     const Lanes b = blendInterior(interiorFootprint(texelsOf<Coarse>(coarse), coarse, cells.coarse,
                                                     TexelTraits<Coarse>::kUnitScale));
     return blendLevels(a, b, t);
-}
-
-// Luminance, in general (16-bit, half and float texels): each level's as the single-level filter
-// takes it, then blended.
-template <class T>
-HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
-                                               const CellPair &cells, float t, const T *kind) {
-    return interiorLuma(fine, cells.fine, kind) * (1.0f - t) +
-           interiorLuma(coarse, cells.coarse, kind) * t;
 }
 
 #if defined(__SSE2__)
@@ -206,17 +165,26 @@ HOSTSIM_HOT_INLINE float blendLevelRows(const CellRows &fine, const CellRows &co
     return sums[0] + sums[2];
 }
 
-template <class T>
-requires kBlendsLumaRows<T> HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine,
-                                                                           const LevelView &coarse,
-                                                                           const CellPair &cells,
-                                                                           float t, const T *) {
-    return blendLevelRows<T>(interiorRows(LumaWords<T>::plane(fine), fine, cells.fine),
-                             interiorRows(LumaWords<T>::plane(coarse), coarse, cells.coarse), t);
-}
 #else
 template <class T>
 inline constexpr bool kBlendsLumaRows = false;
 #endif
+
+// Luminance of the two levels, fine texels Fine and coarse ones Coarse. Byte texels blend both
+// levels in one step (see blendLevelRows); the others take each level's as the single-level
+// filter does, then blend them.
+template <class Fine, class Coarse>
+HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
+                                               const CellPair &cells, float t) {
+#if defined(__SSE2__)
+    if constexpr (kBlendsLumaRows<Fine>) {
+        return blendLevelRows<Fine>(
+            interiorRows(LumaWords<Fine>::plane(fine), fine, cells.fine),
+            interiorRows(LumaWords<Coarse>::plane(coarse), coarse, cells.coarse), t);
+    }
+#endif
+    return levelLuma<Fine>(fine, cells.fine) * (1.0f - t) +
+           levelLuma<Coarse>(coarse, cells.coarse) * t;
+}
 
 }  // namespace hostsim
