@@ -1,6 +1,7 @@
 // The drawing table's entries.
 #include "hostsim/panels/drawing_table.h"
 
+#include <optional>
 #include <string>
 
 #include "hostsim/panels/panel_canvas.h"
@@ -12,13 +13,28 @@ namespace hostsim {
 
 namespace {
 
-// The panel's canvas when it can be drawn on now.
-std::optional<PanelCanvas> canvasOf(host::PanelHandle handle, const char *caller) {
+// A panel that can be drawn on now. What its draw callback draws (outside the canvases' own
+// drawing) is also kept, to be laid again over controls drawn anew later.
+struct DrawingTarget {
+    Panel &panel;
+
+    template <class Draw>
+    void draw(Draw drawing) const {
+        PanelCanvas canvas(panel);
+        drawing(canvas);
+        if (panel.drawingDecorations && panel.canvasesDrawing == 0 && !panel.decorations.empty()) {
+            PanelCanvas kept(panel, panel.decorations);
+            drawing(kept);
+        }
+    }
+};
+
+std::optional<DrawingTarget> targetOf(host::PanelHandle handle, const char *caller) {
     PanelServices *services = PanelServices::active();
     if (services == nullptr) return std::nullopt;
     Panel *panel = services->findPanel(handle, caller);
     if (panel == nullptr || !panel->open || panel->raster.empty()) return std::nullopt;
-    return PanelCanvas(*panel);
+    return DrawingTarget{*panel};
 }
 
 Rgb codeColor(int color) {
@@ -38,33 +54,45 @@ Rgb codeColor(int color) {
 }
 
 void rgbPixel(host::PanelHandle panel, int r, int g, int b, int x, int y) {
-    if (auto canvas = canvasOf(panel, "rgbPixel")) canvas->pixel(x, y, {r, g, b});
+    if (auto target = targetOf(panel, "rgbPixel")) {
+        target->draw([&](PanelCanvas &canvas) { canvas.pixel(x, y, {r, g, b}); });
+    }
 }
 
 void line(host::PanelHandle panel, int color, int x1, int y1, int x2, int y2) {
-    if (auto canvas = canvasOf(panel, "line")) canvas->line(x1, y1, x2, y2, codeColor(color));
+    if (auto target = targetOf(panel, "line")) {
+        const Rgb ink = codeColor(color);
+        target->draw([&](PanelCanvas &canvas) { canvas.line(x1, y1, x2, y2, ink); });
+    }
 }
 
 void box(host::PanelHandle panel, int color, int x, int y, int w, int h) {
-    if (auto canvas = canvasOf(panel, "box")) canvas->fill({x, y, w, h}, codeColor(color));
+    if (auto target = targetOf(panel, "box")) {
+        const Rgb ink = codeColor(color);
+        target->draw([&](PanelCanvas &canvas) { canvas.fill({x, y, w, h}, ink); });
+    }
 }
 
 void rgbBox(host::PanelHandle panel, int r, int g, int b, int x, int y, int w, int h) {
-    if (auto canvas = canvasOf(panel, "rgbBox")) canvas->fill({x, y, w, h}, {r, g, b});
+    if (auto target = targetOf(panel, "rgbBox")) {
+        target->draw([&](PanelCanvas &canvas) { canvas.fill({x, y, w, h}, {r, g, b}); });
+    }
 }
 
 // Height 0 draws an engraved separator line; otherwise a frame, raised for indent 0 and sunken
 // by `indent` pixels else.
 void border(host::PanelHandle panel, int indent, int x, int y, int w, int h) {
-    auto canvas = canvasOf(panel, "border");
-    if (!canvas) return;
-    if (h <= 0) {
-        canvas->separator(x, y, w);
-    } else if (indent <= 0) {
-        canvas->bevel({x, y, w, h}, true);
-    } else {
-        canvas->bevel({x, y, w, h}, false, indent);
-    }
+    auto target = targetOf(panel, "border");
+    if (!target) return;
+    target->draw([&](PanelCanvas &canvas) {
+        if (h <= 0) {
+            canvas.separator(x, y, w);
+        } else if (indent <= 0) {
+            canvas.bevel({x, y, w, h}, true);
+        } else {
+            canvas.bevel({x, y, w, h}, false, indent);
+        }
+    });
 }
 
 int textWidthEntry(host::PanelHandle /*panel*/, const char *text) {
@@ -73,7 +101,10 @@ int textWidthEntry(host::PanelHandle /*panel*/, const char *text) {
 
 void text(host::PanelHandle panel, const char *text, int color, int x, int y) {
     if (text == nullptr) return;
-    if (auto canvas = canvasOf(panel, "text")) canvas->text(text, x, y, codeColor(color));
+    if (auto target = targetOf(panel, "text")) {
+        const Rgb ink = codeColor(color);
+        target->draw([&](PanelCanvas &canvas) { canvas.text(text, x, y, ink); });
+    }
 }
 
 host::DrawingTable table = [] {

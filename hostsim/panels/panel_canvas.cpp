@@ -1,6 +1,7 @@
 // Drawing in panel pixels.
 #include "hostsim/panels/panel_canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "hostsim/panels/panel_font.h"
@@ -8,8 +9,10 @@
 
 namespace hostsim {
 
-PanelCanvas::PanelCanvas(Panel &panel)
-    : raster_(panel.raster),
+PanelCanvas::PanelCanvas(Panel &panel) : PanelCanvas(panel, panel.raster) {}
+
+PanelCanvas::PanelCanvas(Panel &panel, Raster &raster)
+    : raster_(raster),
       area_{0, look::kTitleBarHeight, panel.raster.width(),
             panel.raster.height() - look::kTitleBarHeight - look::kButtonStripHeight} {}
 
@@ -92,6 +95,15 @@ void PanelCanvas::textIn(std::string_view text, const PixelRect &rect, int inset
 
 void PanelCanvas::textCentred(std::string_view text, const PixelRect &rect, Rgb color) {
     textIn(text, rect, (rect.width - textWidth(text)) / 2, color);
+}
+
+void PanelCanvas::layOver(Raster &layer, const PixelRect &rect) {
+    const PixelRect target = toRaster(rect);
+    const int x0 = std::max(target.x, area_.x);
+    const int y0 = std::max(target.y, area_.y);
+    const int x1 = std::min(target.right(), area_.right());
+    const int y1 = std::min(target.bottom(), area_.bottom());
+    if (x1 > x0 && y1 > y0) raster_.layOver(layer, {x0, y0, x1 - x0, y1 - y0});
 }
 
 }  // namespace hostsim

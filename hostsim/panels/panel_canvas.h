@@ -11,6 +11,8 @@ namespace hostsim {
 class PanelCanvas {
   public:
     explicit PanelCanvas(Panel &panel);
+    // Drawing on another raster of the panel's size, in the same coordinates.
+    PanelCanvas(Panel &panel, Raster &raster);
 
     // The plug-in's area in raster pixels.
     PixelRect area() const { return area_; }
@@ -27,6 +29,8 @@ class PanelCanvas {
     // Text centred vertically in rect, starting `inset` pixels from its left, cut at its right.
     void textIn(std::string_view text, const PixelRect &rect, int inset, Rgb color);
     void textCentred(std::string_view text, const PixelRect &rect, Rgb color);
+    // Lays `layer`, a raster of the panel's size, over this one within rect.
+    void layOver(Raster &layer, const PixelRect &rect);
 
   private:
     PixelRect toRaster(const PixelRect &rect) const;

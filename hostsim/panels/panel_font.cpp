@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace hostsim {
 
@@ -55,8 +56,16 @@ FontContext &fontContext() {
 
 int textWidth(std::string_view text) {
     if (text.empty()) return 0;
+    // Places of controls are asked for again and again (every label's width), and measuring
+    // is the costly part of it; the texts are few and their widths never change.
+    constexpr std::size_t kMostRemembered = 1024;
+    static std::unordered_map<std::string, int> measured;
+    const std::string key(text);
+    if (const auto found = measured.find(key); found != measured.end()) return found->second;
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(fontContext().withText(text), nullptr, &logical);
+    if (measured.size() >= kMostRemembered) measured.clear();
+    measured.emplace(key, logical.width);
     return logical.width;
 }
 

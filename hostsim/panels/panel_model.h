@@ -79,6 +79,12 @@ struct Panel {
     bool destroyPending = false;       // destroyed while open: released when open returns
     std::optional<bool> closedWithOk;  // set by the user's OK or Cancel
     Raster raster;
+    // What the panel's draw callback drew, transparent elsewhere. It lies over the controls,
+    // so it is laid again over a control drawn anew later.
+    Raster decorations;
+    bool drawingWhole = false;        // the host draws everything, in order
+    bool drawingDecorations = false;  // the panel's draw callback runs
+    int canvasesDrawing = 0;          // canvas draw callbacks running
 
     host::PanelHandle handle() const {
         return reinterpret_cast<host::PanelHandle>(const_cast<Panel *>(this));

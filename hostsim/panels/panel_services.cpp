@@ -196,7 +196,10 @@ void PanelServices::drawControl(Control &control, int mode) {
     switch (mode) {
         case host::kDrawHide:
             control.state = ControlState::hidden;
-            if (panel.open) eraseControl(canvas, control);
+            if (panel.open) {
+                eraseControl(canvas, control);
+                restack(panel, 0, controlGeometry(control).whole);
+            }
             return;
         case host::kDrawShow:
             control.state = ControlState::shown;
@@ -274,6 +277,7 @@ void PanelServices::setControl(Control &control, int tag, host::ControlValue *va
         case host::kControlX:
         case host::kControlY: {
             if (!needs(host::kValueInteger)) return;
+            const PixelRect left = controlGeometry(control).whole;
             if (control.panel->open) {
                 PanelCanvas canvas(*control.panel);
                 eraseControl(canvas, control);
@@ -283,6 +287,8 @@ void PanelServices::setControl(Control &control, int tag, host::ControlValue *va
                 std::clamp(value->integer.value, -look::kMaximumExtent, look::kMaximumExtent);
             control.placed = true;
             paintControl(control);
+            // What the control covered at its old place, itself included if it still does.
+            restack(*control.panel, 0, left);
             return;
         }
         case host::kControlDrawCallback:
@@ -317,18 +323,51 @@ void PanelServices::setControl(Control &control, int tag, host::ControlValue *va
 void PanelServices::paintPanel(Panel &panel) {
     layoutUnplacedControls(panel);
     paintFrame(panel, panelWidth(panel), panelHeight(panel));
-    for (const auto &control : panel.controls) paintControl(*control);
-    if (panel.drawCallback != nullptr) panel.drawCallback(panel.handle());
+    panel.decorations.resize(panel.raster.width(), panel.raster.height());
+    panel.drawingWhole = true;
+    for (const auto &control : panel.controls) paintAlone(*control);
+    if (panel.drawCallback != nullptr) {
+        panel.drawingDecorations = true;
+        panel.drawCallback(panel.handle());
+        panel.drawingDecorations = false;
+    }
+    panel.drawingWhole = false;
 }
 
 void PanelServices::paintControl(Control &control) {
+    if (!paintAlone(control)) return;
+    restack(*control.panel, control.index + 1, controlGeometry(control).whole);
+}
+
+bool PanelServices::paintAlone(Control &control) {
     Panel &panel = *control.panel;
-    if (!panel.open || panel.raster.empty() || control.state == ControlState::hidden) return;
+    if (!panel.open || panel.raster.empty() || control.state == ControlState::hidden) return false;
     PanelCanvas canvas(panel);
     hostsim::paintControl(canvas, control);
     if (control.type == ControlType::canvas && control.drawCallback != nullptr) {
+        ++panel.canvasesDrawing;
         control.drawCallback(control.handle());
+        --panel.canvasesDrawing;
     }
+    return true;
+}
+
+void PanelServices::restack(Panel &panel, int firstControl, const PixelRect &changed) {
+    if (panel.drawingWhole || !panel.open || panel.raster.empty()) return;
+    const auto overlap = [](const PixelRect &a, const PixelRect &b) {
+        return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+    };
+    std::vector<PixelRect> drawn{changed};
+    for (std::size_t i = std::max(firstControl, 0); i < panel.controls.size(); ++i) {
+        Control &above = *panel.controls[i];
+        const PixelRect place = controlGeometry(above).whole;
+        const bool covers = std::any_of(drawn.begin(), drawn.end(), [&](const PixelRect &each) {
+            return overlap(each, place);
+        });
+        if (covers && paintAlone(above)) drawn.push_back(place);
+    }
+    PanelCanvas canvas(panel);
+    for (const PixelRect &place : drawn) canvas.layOver(panel.decorations, place);
 }
 
 void PanelServices::fireEvent(Control &control) {

@@ -62,7 +62,8 @@ class PanelServices {
     // own drawing.
     void paintPanel(Panel &panel);
     // Draws one control as it now is (and calls a canvas's draw callback), when its panel is
-    // open and the control not hidden.
+    // open and the control not hidden; then what lies over it, as when the whole panel is
+    // drawn: the controls made after it that overlap it, and the panel's own drawing.
     void paintControl(Control &control);
     void fireEvent(Control &control);
 
@@ -77,6 +78,11 @@ class PanelServices {
     void drawControl(Control &control, int mode);
     void getControl(Control &control, int tag, host::ControlValue *value);
     void setControl(Control &control, int tag, host::ControlValue *value);
+    // The control alone; false when it is not drawn (panel closed, control hidden).
+    bool paintAlone(Control &control);
+    // After `changed` was drawn anew: the controls from `firstControl` on that overlap it (and
+    // those overlapping them), then the panel's own drawing over all of these places.
+    void restack(Panel &panel, int firstControl, const PixelRect &changed);
 
     static host::PanelHandle createEntry(const char *title, void *services);
     static void destroyEntry(host::PanelHandle panel);

@@ -283,11 +283,13 @@ bool PanelView::click(int control) {
         }
         case ControlType::fileButton: {
             const NotedAction action(noted());
-            // The host's own file requester, answered like "File Request".
+            // The host's own file requester, answered like "File Request". It starts from
+            // what the button shows: a pattern such as "*.vlt", or the last file chosen.
             Host *host = Host::current();
             char name[host::kFileRequestLength] = "";
             char directory[host::kFileRequestLength] = "";
             char fullPath[host::kFileRequestLength] = "";
+            target->text.copy(name, sizeof name - 1);
             if (host == nullptr ||
                 host->messages().requestFile(target->label.c_str(), name, directory, fullPath,
                                              host::kFileRequestLength) == 0) {

@@ -101,6 +101,21 @@ Rgb Raster::pixel(int x, int y) {
             static_cast<int>(value & 0xff)};
 }
 
+void Raster::layOver(Raster &top, PixelRect rect) {
+    rect = intersection(rect, {0, 0, width_, height_});
+    cairo_surface_t *layer = top.surface();
+    if (rect.width <= 0 || layer == nullptr || top.width_ != width_ || top.height_ != height_) {
+        return;
+    }
+    cairo_t *target = cairo();
+    cairo_save(target);
+    cairo_rectangle(target, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(target);
+    cairo_set_source_surface(target, layer, 0, 0);
+    cairo_paint(target);
+    cairo_restore(target);
+}
+
 cairo_surface_t *Raster::surface() {
     if (surface_ == nullptr) return nullptr;
     if (cairoPending_) cairo_surface_flush(surface_);

@@ -47,6 +47,9 @@ class Raster {
     void setPixel(int x, int y, Rgb color, const PixelRect &clip);
     void fill(PixelRect rect, Rgb color, const PixelRect &clip);
     Rgb pixel(int x, int y);
+    // Lays `top` (a raster of the same size, transparent where it holds nothing) over this
+    // one within `rect`.
+    void layOver(Raster &top, PixelRect rect);
 
     // The surface with every drawing flushed into it, for reading or writing PNGs.
     cairo_surface_t *surface();

@@ -72,16 +72,16 @@ struct EnvelopeField {
     bool perChannel;
     int storedFrom;  // first stream and preset version that holds its entries
     EnvelopeDescription description;
-    // Instead of `description`, one per channel (each channel's morph has its own title).
+    // Instead of `description`, one per channel (each channel's morph has its own title). A
+    // flag of its own, since with the sanitizers the pointer is no constant expression.
+    bool describedPerChannel;
     const EnvelopeDescription *channelDescriptions;
     EnvelopeSlot &(*slot)(MapperInstance &record, int channel);
 
     constexpr int slotCount() const { return perChannel ? kChannelCount : 1; }
-    constexpr int descriptionCount() const {
-        return channelDescriptions != nullptr ? kChannelCount : 1;
-    }
+    constexpr int descriptionCount() const { return describedPerChannel ? kChannelCount : 1; }
     constexpr const EnvelopeDescription &descriptionOf(int channel) const {
-        return channelDescriptions != nullptr ? channelDescriptions[channel] : description;
+        return describedPerChannel ? channelDescriptions[channel] : description;
     }
 };
 
@@ -225,7 +225,6 @@ constexpr RecordField instanceField(const char *name, Traits t = {}) {
 struct EnvelopeTraits {
     int storedFrom = kVersionBlocksAndEnvelopes;
     EnvelopeDescription description{};
-    const EnvelopeDescription *channelDescriptions = nullptr;
 };
 
 template <auto Member>
@@ -234,7 +233,22 @@ constexpr EnvelopeField channelEnvelope(const char *name, EnvelopeTraits t) {
             true,
             t.storedFrom,
             t.description,
-            t.channelDescriptions,
+            false,
+            nullptr,
+            [](MapperInstance &m, int channel) -> EnvelopeSlot & { return (m.*Member)[channel]; }};
+}
+
+// A channel envelope whose editor shows each channel's own description.
+template <auto Member>
+constexpr EnvelopeField channelEnvelopeEachDescribed(
+    const char *name, const EnvelopeDescription (&descriptions)[kChannelCount],
+    int storedFrom = kVersionBlocksAndEnvelopes) {
+    return {name,
+            true,
+            storedFrom,
+            {},
+            true,
+            descriptions,
             [](MapperInstance &m, int channel) -> EnvelopeSlot & { return (m.*Member)[channel]; }};
 }
 
@@ -244,7 +258,8 @@ constexpr EnvelopeField instanceEnvelope(const char *name, EnvelopeTraits t) {
             false,
             t.storedFrom,
             t.description,
-            t.channelDescriptions,
+            false,
+            nullptr,
             [](MapperInstance &m, int) -> EnvelopeSlot & { return m.*Member; }};
 }
 
@@ -299,8 +314,8 @@ inline constexpr EnvelopeField kEnvelopeFields[kEnvelopeFieldCount] = {
                                             {"Lightness", -100.0f, 100.0f}}}}),
     field_table_detail::instanceEnvelope<&MapperInstance::spectrumMorphEnv>(
         "spectrumMorphEnv", {.description = {"Envelope: Spectrum Morph", {{"Spectrum Morph", 0.0f, 4.0f}}}}),
-    field_table_detail::channelEnvelope<&MapperInstance::channelEnv>(
-        "channelEnv", {.channelDescriptions = field_table_detail::kChannelMorphDescriptions}),
+    field_table_detail::channelEnvelopeEachDescribed<&MapperInstance::channelEnv>(
+        "channelEnv", field_table_detail::kChannelMorphDescriptions),
 };
 // clang-format on
 
@@ -487,6 +502,21 @@ inline constexpr RecordField kRecordFields[] = {
         "disabled", {.part = StreamPart::None, .storedFrom = kNeverStored}),
     // clang-format on
 };
+
+// The newest version any field or envelope is stored from: the version a record is written
+// at, so that a field stored from a later one cannot be left out of every file unnoticed.
+constexpr int newestStoredVersion() {
+    int newest = kStoredAlways;
+    for (const RecordField &f : kRecordFields) {
+        if (f.part != StreamPart::None && f.storedFrom > newest) newest = f.storedFrom;
+    }
+    for (const EnvelopeField &f : kEnvelopeFields) {
+        if (f.storedFrom > newest) newest = f.storedFrom;
+    }
+    return newest;
+}
+static_assert(newestStoredVersion() == kRecordVersion,
+              "kRecordVersion is the newest version a field is stored from");
 
 // The field of `name`; null when the record has none.
 const RecordField *findRecordField(const char *name);

@@ -24,9 +24,9 @@ EnvelopeSlot &anySlot(MapperInstance &m, int) {
 // A channel envelope of the first versions, an instance-wide one added later between it and
 // another of the first versions.
 constexpr EnvelopeField kTestFields[] = {
-    {"early", true, kVersionBlocksAndEnvelopes, {}, nullptr, &anySlot},
-    {"later", false, kLaterVersion, {}, nullptr, &anySlot},
-    {"alsoEarly", false, kVersionBlocksAndEnvelopes, {}, nullptr, &anySlot},
+    {"early", true, kVersionBlocksAndEnvelopes, {}, false, nullptr, &anySlot},
+    {"later", false, kLaterVersion, {}, false, nullptr, &anySlot},
+    {"alsoEarly", false, kVersionBlocksAndEnvelopes, {}, false, nullptr, &anySlot},
 };
 
 // "name channel@slot" of each entry a stream of `version` holds, in stored order.

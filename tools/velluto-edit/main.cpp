@@ -15,6 +15,7 @@
 #include "edited_instance.h"
 #include "hostsim/whole_file.h"
 #include "image_output.h"
+#include "images_folder.h"
 #include "interruption.h"
 #include "live_preview.h"
 #include "main_window_dress.h"
@@ -230,6 +231,16 @@ int run(const CommandLine &options) {
     render::setMissingImages(render::MissingImages::placeholder);
     edit::LoadedTarget loaded;
     if (!edit::loadTarget(target, plugin, loaded, error)) return fail(kExitBadInput, error);
+    // The image requester starts where the file's images are, else beside the file; the
+    // shader reads the host's images folder as it starts.
+    std::error_code besideError;
+    plugin.host().setImagesDirectory(
+        edit::imagesFolder(plugin.host().images,
+                           std::filesystem::absolute(target.file, besideError).parent_path())
+            .string());
+    if (plugin.reactivate(&render::sceneImageLookup) != host::kServerOk) {
+        return fail(kExitFailure, "the module's shader could not be started again");
+    }
     loaded.opened = edit::readWholeFile(edit::defaultOutput(loaded));
     edit::EditedInstance instance(plugin);
     if (!instance.create(loaded.stream)) {
