@@ -13,6 +13,7 @@
 #include "frame_renderer.h"
 #include "plugin_host.h"
 #include "scene_file.h"
+#include "scene_images.h"
 #include "scene_publish.h"
 #include "velluto_surfaces.h"
 
@@ -32,8 +33,10 @@ struct DemoFrameSetup {
         folder =
             std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(getpid()));
         std::filesystem::path sceneFile;
-        if (!render::writeDemo(folder, sceneFile, error) ||
-            !render::loadScene(sceneFile, scene, error) || !shapes.build(scene, error) ||
+        if (!render::writeDemo(folder, sceneFile, error)) return;
+        // The settings name their images relative to the scene, as velluto-render reads them.
+        render::setSceneImageFolder(std::filesystem::absolute(sceneFile).parent_path());
+        if (!render::loadScene(sceneFile, scene, error) || !shapes.build(scene, error) ||
             !plugin.start(modulePath, error) ||
             !render::publishScene(scene, plugin.host(), error)) {
             return;

@@ -33,6 +33,10 @@ class Messages {
 
     const std::vector<ErrorMessage> &errors() const { return errors_; }
     void clearErrors() { errors_.clear(); }
+    // Drops the messages after the first `count` (those of actions played again).
+    void keepFirstErrors(std::size_t count) {
+        if (count < errors_.size()) errors_.resize(count);
+    }
 
     // The next file request picks this path (directory and name are split at the last '/' or '\').
     void queueFileChoice(const std::string &fullPath) { fileAnswers_.emplace_back(fullPath); }

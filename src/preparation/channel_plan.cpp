@@ -116,6 +116,14 @@ int spotSource(const MapperInstance &m, int c) {
     return sameTextureSpot(m, k, c) ? k : kOwnProjection;
 }
 
+// Whether a channel that takes an earlier one's spot must test per sample that both warp
+// sources are finite or neither is: only zero warps from different sources can differ there.
+bool spotWarpTested(const MapperInstance &m, int c) {
+    const ChannelPlan &plan = m.channelPlan[c];
+    return plan.spotFrom != kOwnProjection && plan.zeroWarp &&
+           plan.warpSource != m.channelPlan[plan.spotFrom].warpSource;
+}
+
 // The first earlier channel whose amount is this one's for every sample; -1 when none.
 int amountSource(const MapperInstance &m, int c) {
     const ChannelPlan &plan = m.channelPlan[c];
@@ -160,6 +168,7 @@ void prepareChannelPlans(MapperInstance &instance) {
         instance.channelPlan[c] = planChannel(instance, c);
         instance.channelPlan[c].projectionFrom = projectionSource(instance, c);
         instance.channelPlan[c].spotFrom = spotSource(instance, c);
+        instance.channelPlan[c].spotWarpTest = spotWarpTested(instance, c);
         instance.channelPlan[c].amountFrom = amountSource(instance, c);
     }
     instance.images = hostServices().imageList;

@@ -50,6 +50,9 @@ struct ChannelPlan {
     std::uint8_t hasAlpha;          // an alpha image is sampled
     std::uint8_t needsCoordinates;  // a lookup or a repeat test reads the coordinates
     std::uint8_t looksUp;           // active, with an alpha image or a texture image it samples
+    // spotFrom's and this channel's zero warps read different entry values: the pass tests per
+    // sample that both are finite or neither is before it takes spotFrom's spot.
+    std::uint8_t spotWarpTest;
     // A planar texture image without reference rotation, repeat test, separate alpha size,
     // alpha image, spectrum, flip, negative, tone table, zero threshold or inverted edge: the
     // common channel, shaded by a path that need not test any of these.

@@ -41,8 +41,8 @@ struct LookupSpot {
     double x, y, width;
 };
 
-inline LookupSpot alphaSpot(const ChannelPlan &plan, TexturePoint at, double spotSize,
-                            bool cornerSample) {
+[[gnu::always_inline]] inline LookupSpot alphaSpot(const ChannelPlan &plan, TexturePoint at,
+                                                   double spotSize, bool cornerSample) {
     const double u = plan.flipAlphaH ? 1.0 - at.u : at.u;
     const double v = plan.flipAlphaV ? 1.0 - at.v : at.v;
     return {plan.alphaWidth * u, plan.alphaHeight * v,
@@ -53,8 +53,8 @@ inline LookupSpot alphaSpot(const ChannelPlan &plan, TexturePoint at, double spo
 // kPlain (here and below): the plan's plainImage is set, so no flip, negative or table
 // applies.
 template <bool kPlain = false>
-inline LookupSpot textureSpot(const ChannelPlan &plan, TexturePoint at, double spotSize,
-                              bool cornerSample) {
+[[gnu::always_inline]] inline LookupSpot textureSpot(const ChannelPlan &plan, TexturePoint at,
+                                                     double spotSize, bool cornerSample) {
     const double u = !kPlain && plan.flipImageH ? 1.0 - at.u : at.u;
     const double v = !kPlain && plan.flipImageV ? 1.0 - at.v : at.v;
     return {plan.textureWidth * u, plan.textureHeight * v,

@@ -146,10 +146,10 @@ template <bool kPlain>
     return s.amount[c];
 }
 
-// Whether a channel that copies an earlier one's texture spot warps as that one did: zero
-// warps leave the coordinates alone when their source is finite, and make them 0 otherwise.
+// Whether a channel that copies an earlier one's texture spot under zero warps from another
+// source (spotWarpTest) warps as that one did: zero warps leave the coordinates alone when
+// their source is finite, and make them 0 otherwise.
 inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
-    if (!plan.zeroWarp) return true;  // the same source and amounts
     // Entry values are finite but for broken records: one test for all of them, once.
     if (s.entriesFinite < 0) {
         double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
@@ -171,7 +171,7 @@ template <bool kPlain, int kPlainAxis = -1>
     ChannelLookups &lookups = s.lookups[c];
     // A channel that tests, warps and places its lookup as an earlier one copies what that one
     // found (it passed the same tests).
-    if (plan.spotFrom != kOwnProjection && sameWarpOutcome(m, plan, s)) {
+    if (plan.spotFrom != kOwnProjection && (!plan.spotWarpTest || sameWarpOutcome(m, plan, s))) {
         lookups.spotOf = plan.spotFrom;
         if (!kPlain && plan.hasAlpha) {
             lookups.alphaSpot =
@@ -270,6 +270,12 @@ template <bool kColorChannel>
                                                  host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
+    if (!plan.looksUp && !plan.needsCoordinates) {
+        // A fixed value without alpha image or repeat test: nothing to locate or look up, and
+        // no later channel reads its coordinates or spot.
+        shadeActiveChannel<kColorChannel, false>(m, c, plan, s, record);
+        return true;
+    }
     if (plan.plainImage) {
         // The plain path with its axis compiled in; it tests no edge, so never ends the pass.
         s.lookupChannels |= 1u << c;
@@ -322,6 +328,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     s.entriesFinite = -1;
     locateChannels(instance, s, record);
     const unsigned later = s.lookupChannels;
+    if (later == 0) return;
     if (later & 1u << kColor) lookUpChannel<true>(instance, kColor, s);
 #pragma GCC unroll 5
     for (int c = 1; c < kChannelCount; ++c) {

@@ -25,17 +25,13 @@ using nlohmann::json;
 constexpr int kReplyFd = 3;  // the preview process answers here; its standard output is free
 constexpr const char *kTimingVariable = "VELLUTO_EDIT_PREVIEW_LOG";
 
-std::vector<char> readBytes(const std::string &path) {
-    std::vector<char> bytes;
-    if (FILE *file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + got);
-        }
-        std::fclose(file);
-    }
-    return bytes;
+bool writeBytes(const std::filesystem::path &path, const std::vector<char> &bytes) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    // No bytes: a new instance's settings (a file that did not exist yet).
+    const bool wrote =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && wrote;
 }
 
 bool writeAll(int fd, const std::string &text) {
@@ -109,16 +105,13 @@ LivePreview::~LivePreview() {
         if (shown_->latest != nullptr) g_object_unref(shown_->latest);
         shown_->latest = nullptr;
     }
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string LivePreview::start(const std::vector<std::string> &arguments, int width, int height) {
     width_ = width;
     height_ = height;
-    char pattern[] = "/tmp/velluto-edit-preview-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return "cannot make a folder for the preview";
-    folder_ = pattern;
+    folder_ = std::make_unique<ScratchFolder>("velluto-edit-preview");
+    if (folder_->path().empty()) return "cannot make a folder for the preview";
     int toProcess[2];
     int fromProcess[2];
     if (::pipe2(toProcess, O_CLOEXEC) != 0) return "cannot talk to the preview process";
@@ -129,7 +122,7 @@ std::string LivePreview::start(const std::vector<std::string> &arguments, int wi
     }
     std::vector<std::string> words{"velluto-edit"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    words.insert(words.end(), {"--preview-server", folder_.string()});
+    words.insert(words.end(), {"--preview-server", folder_->path().string()});
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -154,41 +147,39 @@ std::string LivePreview::start(const std::vector<std::string> &arguments, int wi
     requests_ = toProcess[1];
     replies_ = ::fdopen(fromProcess[0], "r");
     shown_ = std::make_shared<Shown>();
-    submit("[]");  // the opening state
+    submit("[]");  // the opening settings
     worker_ = std::thread([this] { work(); });
     return {};
 }
 
-std::string LivePreview::discardedSaves() const {
-    return (folder_ / "discarded-save.vlt").string();
-}
-
-void LivePreview::submit(const std::string &steps, bool change) {
+void LivePreview::submit(const std::string &steps) {
     if (requests_ < 0) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (gone_) return;
         if (pending_.empty()) oldestPending_ = Clock::now();
-        pending_.push_back({steps, change, {}});
+        pending_.push_back({steps, {}, -1});
     }
     wake_.notify_all();
 }
 
-std::optional<std::vector<char>> LivePreview::undo(bool &unchanged) {
-    if (requests_ < 0) return std::nullopt;
-    std::unique_lock<std::mutex> lock(mutex_);
-    // The present state is known once every change sent has its saved state.
-    wake_.wait(lock, [this] { return stopping_ || gone_ || (pending_.empty() && !busy_); });
-    if (stopping_ || gone_ || history_.size() < 2) return std::nullopt;
-    history_.pop_back();
-    const std::string back = history_.back();
-    unchanged = history_.size() == 1;
-    std::vector<char> stream = readBytes(back);
-    if (stream.empty()) return std::nullopt;
-    oldestPending_ = Clock::now();
-    pending_.push_back({{}, false, back});
-    lock.unlock();
+void LivePreview::reset(const std::vector<char> &stream, int page) {
+    if (requests_ < 0) return;
+    // A file the process has not read yet is never written over.
+    const std::filesystem::path file =
+        folder_->path() / ("reset-" + std::to_string(resets_++) + ".stream");
+    if (!writeBytes(file, stream)) {
+        std::fprintf(stderr, "velluto-edit: preview: %s: cannot be written\n", file.c_str());
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (gone_) return;
+        pending_.clear();
+        oldestPending_ = Clock::now();
+        pending_.push_back({{}, file.string(), page});
+    }
     wake_.notify_all();
-    return stream;
 }
 
 GtkWidget *LivePreview::newView() {
@@ -234,11 +225,10 @@ void LivePreview::work() {
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(taken));
             changed = oldestPending_;
             oldestPending_ = Clock::now();
-            busy_ = true;
         }
         json request;
         if (!batch.front().reset.empty()) {
-            request = {{"reset", batch.front().reset}};
+            request = {{"reset", batch.front().reset}, {"page", batch.front().page}};
         } else {
             json groups = json::array();
             for (const Request &each : batch) groups.push_back(json::parse(each.steps));
@@ -246,24 +236,16 @@ void LivePreview::work() {
         }
         std::string reply;
         const bool answered = exchange(request.dump(), reply);
+        bool stopping = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            const json answer = json::parse(reply, nullptr, false);
-            if (answered && answer.is_object() && answer.contains("streams")) {
-                const json &streams = answer["streams"];
-                for (std::size_t i = 0; i < streams.size() && i < batch.size(); ++i) {
-                    // The opening state, then each change; a look at another page is none.
-                    if (history_.empty() || batch[i].change) {
-                        history_.push_back(streams[i].get<std::string>());
-                    }
-                }
-            }
-            busy_ = false;
             gone_ = !answered;
+            stopping = stopping_;
         }
         wake_.notify_all();
         if (!answered) {
-            std::fprintf(stderr, "velluto-edit: the live preview has stopped\n");
+            // Stopped by this program on its way out, or ended by itself.
+            if (!stopping) std::fprintf(stderr, "velluto-edit: the live preview has stopped\n");
             return;
         }
         deliver(reply, changed);

@@ -11,10 +11,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace edit {
 
@@ -31,15 +32,12 @@ class LivePreview {
     // Pictures are `width` x `height`; their place is kept from the start.
     std::string start(const std::vector<std::string> &arguments, int width, int height);
 
-    // Where a preset saved again by the preview process goes (not the user's file).
-    std::string discardedSaves() const;
-    // A JSON array of steps done on the main panel; called on the GTK thread. A `change`
-    // (not a look at another page) can be undone.
-    void submit(const std::string &steps, bool change = true);
-    // Undo: waits for the changes sent so far, then goes back to the state before the last
-    // one, here and in the preview process. Answers that state's stream; none when there is
-    // nothing to undo. `unchanged` tells whether that is the opening state.
-    std::optional<std::vector<char>> undo(bool &unchanged);
+    // A JSON array of steps done on the main panel; called on the GTK thread.
+    void submit(const std::string &steps);
+    // The main panel opens again on these settings, on `page` (an undo, a redo, a failed
+    // write): the preview takes them instead of what it had, and changes not yet sent are
+    // dropped, as these settings hold them or undo them.
+    void reset(const std::vector<char> &stream, int page);
     // A new picture widget showing the latest picture, for a window beside its panel.
     GtkWidget *newView();
 
@@ -48,14 +46,14 @@ class LivePreview {
     struct Shown;  // shared with pictures on their way to the GTK thread
     struct Request {
         std::string steps;  // a group of steps; empty: go back to `reset`
-        bool change = true;
-        std::string reset;
+        std::string reset;  // a stream file
+        int page = -1;
     };
     void work();
     bool exchange(const std::string &request, std::string &reply);
     void deliver(const std::string &reply, Clock::time_point changed);
 
-    std::filesystem::path folder_;
+    std::unique_ptr<ScratchFolder> folder_;
     int width_ = 0;
     int height_ = 0;
     int process_ = -1;
@@ -66,11 +64,9 @@ class LivePreview {
     std::condition_variable wake_;
     std::vector<Request> pending_;  // not yet sent
     Clock::time_point oldestPending_;
-    bool busy_ = false;  // a request is with the process
-    bool gone_ = false;  // the process has stopped answering
+    bool gone_ = false;  // the process has stopped answering: nothing more is sent
     bool stopping_ = false;
-    // The saved states: the opening one, then one after each change; the last is the present.
-    std::vector<std::string> history_;
+    int resets_ = 0;  // streams handed over so far, each in a file of its own
     std::shared_ptr<Shown> shown_;
 };
 

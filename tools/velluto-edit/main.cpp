@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "edit_history.h"
 #include "edit_target.h"
 #include "edited_instance.h"
 #include "hostsim/whole_file.h"
@@ -24,6 +25,7 @@
 #include "preview_render.h"
 #include "preview_server.h"
 #include "scene_images.h"
+#include "scratch_folder.h"
 #include "unsaved_changes.h"
 #include "whole_file.h"
 #include "window_front.h"
@@ -59,6 +61,7 @@ struct CommandLine {
     std::string script;
     std::string snapshots;
     std::string module = defaultModule();
+    bool noPreview = false;
     std::string previewServer;  // the live preview's own process: its folder
 };
 
@@ -147,6 +150,30 @@ std::optional<int> saveEdited(const edit::LoadedTarget &loaded, const std::vecto
     }
 }
 
+// Undo or redo: the panel opens again on the settings the history has that way, or when they
+// cannot be had, on those it had.
+void moveThroughHistory(edit::HistoryMove move, edit::EditHistory &history,
+                        render::PluginHost &plugin, edit::EditedInstance &instance,
+                        edit::MainWindowDress &dress) {
+    const bool undo = move == edit::HistoryMove::undo;
+    const std::vector<char> present = instance.save();
+    history.know(present);
+    std::vector<char> stream;
+    std::string problem = undo ? history.undo(plugin, stream) : history.redo(plugin, stream);
+    if (problem.empty() && !instance.replace(stream)) {
+        problem = "the module could not create an instance";
+        // Back to where the panel was; those settings are known.
+        undo ? history.redo(plugin, stream) : history.undo(plugin, stream);
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "velluto-edit: cannot %s: %s\n", undo ? "undo" : "redo",
+                     problem.c_str());
+        dress.reopenOn(present, false);
+        return;
+    }
+    dress.reopenOn(stream, true);
+}
+
 void reportMissingImages(const edit::LoadedTarget &loaded, edit::PanelFront &front) {
     if (loaded.missingImages.empty()) return;
     for (const std::string &line : loaded.missingImages) {
@@ -227,7 +254,7 @@ int run(const CommandLine &options) {
     render::setMissingImages(render::MissingImages::refuse);
 
     std::unique_ptr<edit::LivePreview> preview;
-    if (choice.script.empty()) {
+    if (choice.script.empty() && !options.noPreview) {
         preview = std::make_unique<edit::LivePreview>();
         const edit::PreviewSize size = edit::previewSize(loaded);
         if (const std::string problem =
@@ -238,9 +265,15 @@ int run(const CommandLine &options) {
         }
     }
     edit::UnsavedChanges changes;
-    edit::MainWindowDress dress(subjectOf(target), preview.get(), changes);
+    edit::EditHistory history(loaded.stream);
+    edit::MainWindowDress dress(subjectOf(target), preview.get(), changes, history);
     choice.dress = &dress;
-    choice.discardedSaves = preview ? preview->discardedSaves() : std::string();
+    // A preset saved again, by the preview process or an undo, must not write the user's file.
+    std::optional<edit::ScratchFolder> scratch;
+    if (choice.script.empty()) {
+        scratch.emplace("velluto-edit");
+        choice.discardedSaves = (scratch->path() / "discarded-save.vlt").string();
+    }
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(target.file, ec).parent_path();
     const std::unique_ptr<edit::PanelFront> front =
@@ -253,11 +286,8 @@ int run(const CommandLine &options) {
     for (;;) {
         const edit::PanelOutcome outcome = front->runPanels(plugin, instance.handle());
         if (!outcome.error.empty()) return fail(kExitBadInput, outcome.error);
-        if (outcome.reopenWith) {
-            // Undo: the panel opens again on the settings before the last change.
-            if (!instance.replace(*outcome.reopenWith)) {
-                return fail(kExitFailure, "the module could not create an instance");
-            }
+        if (outcome.move) {
+            moveThroughHistory(*outcome.move, history, plugin, instance, dress);
             continue;
         }
         if (!outcome.ok) {
@@ -265,8 +295,13 @@ int run(const CommandLine &options) {
             return kExitCancelled;
         }
         const std::vector<char> stream = instance.save();
+        history.know(stream);
         const std::optional<int> status = saveEdited(loaded, stream, output, *front, changes);
-        if (!status) continue;  // back to the panel, which opens on the edited instance
+        if (!status) {
+            // Back to the panel, which opens on the edited instance.
+            dress.reopenOn(stream, false);
+            continue;
+        }
         if (*status != 0 || options.render.empty()) return *status;
         const std::string problem = edit::renderPreview(loaded, stream, plugin, options.render);
         if (!problem.empty()) return fail(kExitFailure, "preview: " + problem);
@@ -302,6 +337,7 @@ int main(int argc, char **argv) {
                    "Run without a display: a JSON script of the user's actions");
     app.add_option("--snapshots", options.snapshots,
                    "With --script: the folder for a PNG of each panel state");
+    app.add_flag("--no-preview", options.noPreview, "No live preview beside the panel");
     app.add_option("--module", options.module, "The plug-in module file")->capture_default_str();
     // Started by velluto-edit itself for the live preview; not for people.
     app.add_option("--preview-server", options.previewServer)->group("");

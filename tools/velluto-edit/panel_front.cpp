@@ -96,8 +96,8 @@ class WindowFront final : public PanelFront {
         }
         PanelOutcome outcome = openWith(*user_, plugin, instance);
         host.setActionObserver(nullptr);
-        if (dress_ != nullptr) outcome.reopenWith = dress_->takeReopen();
-        if (outcome.reopenWith) outcome.ok = false;
+        if (dress_ != nullptr) outcome.move = dress_->takeMove();
+        if (outcome.move) outcome.ok = false;
         return outcome;
     }
     SaveAnswer afterFailedWrite(const FailedWrite &failed) override {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edit_history.h"
 #include "host/handles.h"
 #include "plugin_host.h"
 #include "unsaved_changes.h"
@@ -20,14 +21,15 @@ struct FrontEndChoice {
     std::filesystem::path script;      // empty: the windows
     std::filesystem::path snapshots;   // script runs: a PNG of each panel state goes here
     MainWindowDress *dress = nullptr;  // windows: the main window's title, preview, tooltips
-    std::string discardedSaves;        // where the preview's replay of a preset save writes
+    std::string discardedSaves;        // where a preset save played again writes
 };
 
 struct PanelOutcome {
     bool ok = false;    // the main panel was closed with OK
     std::string error;  // the panel could not be shown or the script failed
-    // An undo closed the panel: open it again on an instance of these settings.
-    std::optional<std::vector<char>> reopenWith;
+    // An undo or redo closed the panel (with its settings kept): open it again on the
+    // settings the history has that way.
+    std::optional<HistoryMove> move;
 };
 
 // What OK's write could not do, and what a file chooser for saving elsewhere offers.

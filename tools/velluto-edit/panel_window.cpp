@@ -23,6 +23,10 @@ using hostsim::HitKind;
 using hostsim::PixelRect;
 
 constexpr double kWheelStep = 0.1;  // float and vector fields; sliders and colours step by 1
+// What a kept main window holds between two openings of its panel.
+constexpr const char *kKeptPanel = "velluto-kept-panel";
+constexpr const char *kKeptArea = "velluto-kept-area";
+constexpr const char *kKeptRaster = "velluto-kept-raster";
 
 // The typed text sits where the panel draws the value, in the panel's own size of type.
 constexpr const char *kEntryStyle =
@@ -51,10 +55,20 @@ bool isSaveKey(const GdkEventKey *event) {
            (event->keyval == GDK_KEY_s || event->keyval == GDK_KEY_S);
 }
 
-// Ctrl+Z undoes the last change.
-bool isUndoKey(const GdkEventKey *event) {
-    return (event->state & GDK_CONTROL_MASK) != 0 &&
-           (event->keyval == GDK_KEY_z || event->keyval == GDK_KEY_Z);
+// Ctrl+Z undoes the last change; Ctrl+Shift+Z and Ctrl+Y redo it, as in GTK programs.
+std::optional<HistoryMove> historyMoveOf(const GdkEventKey *event) {
+    if ((event->state & GDK_CONTROL_MASK) == 0) return std::nullopt;
+    const bool shifted = (event->state & GDK_SHIFT_MASK) != 0;
+    switch (event->keyval) {
+        case GDK_KEY_z:
+        case GDK_KEY_Z:
+            return shifted ? HistoryMove::redo : HistoryMove::undo;
+        case GDK_KEY_y:
+        case GDK_KEY_Y:
+            return HistoryMove::redo;
+        default:
+            return std::nullopt;
+    }
 }
 
 int rasterWidth(hostsim::PanelView &view) {
@@ -83,13 +97,17 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
     : view_(view), messagesShown_(messagesShown), reused_(reuse != nullptr), changes_(changes) {
     window_ = reuse != nullptr ? reuse : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (reused_) {
-        // The picture the last opening left, and its handler, give way to this panel.
+        // The picture the last opening left, and its handlers, give way to this panel. Its
+        // widgets stay: input given while the panel opened again (an undo) was sent to them,
+        // and now reaches this panel.
         g_signal_handlers_disconnect_matched(window_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                              reinterpret_cast<gpointer>(&frozenDelete), nullptr);
-        // Removed, not destroyed: widgets others keep in it (the live preview's picture) stay
-        // usable to them.
-        if (GtkWidget *old = gtk_bin_get_child(GTK_BIN(window_))) {
-            gtk_container_remove(GTK_CONTAINER(window_), old);
+        fixed_ = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window_), kKeptPanel));
+        area_ = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window_), kKeptArea));
+        if (area_ != nullptr) {
+            g_signal_handlers_disconnect_matched(area_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(&frozenDraw), nullptr);
+            g_object_set_data(G_OBJECT(area_), kKeptRaster, nullptr);
         }
     }
     gtk_window_set_title(GTK_WINDOW(window_), trimmed(view.title()).c_str());
@@ -99,19 +117,25 @@ PanelWindow::PanelWindow(hostsim::PanelView &view, GtkWindow *parent, std::size_
         gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
     }
-    fixed_ = gtk_fixed_new();
-    area_ = newPanelArea();
+    if (area_ == nullptr) {
+        fixed_ = gtk_fixed_new();
+        area_ = newPanelArea();
+        gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                         GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
+        gtk_widget_set_can_focus(area_, TRUE);
+        gtk_fixed_put(GTK_FIXED(fixed_), area_, 0, 0);
+        gtk_container_add(GTK_CONTAINER(window_), fixed_);
+        if (reused_) {
+            g_object_set_data(G_OBJECT(window_), kKeptPanel, fixed_);
+            g_object_set_data(G_OBJECT(window_), kKeptArea, area_);
+        }
+    }
+    gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
     setPanelAreaView(area_, &view_);
     setPanelAreaPress(area_, [this](int control) {
         pressFromKeyboard(view_, control);
         afterAction();
     });
-    gtk_widget_set_size_request(area_, rasterWidth(view), rasterHeight(view));
-    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                     GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
-    gtk_widget_set_can_focus(area_, TRUE);
-    gtk_fixed_put(GTK_FIXED(fixed_), area_, 0, 0);
-    gtk_container_add(GTK_CONTAINER(window_), fixed_);
     g_signal_connect(area_, "draw", G_CALLBACK(onDraw), this);
     g_signal_connect(area_, "button-press-event", G_CALLBACK(onPress), this);
     g_signal_connect(area_, "button-release-event", G_CALLBACK(onRelease), this);
@@ -135,8 +159,11 @@ PanelWindow::~PanelWindow() {
         gtk_widget_destroy(window_);
     }
     g_main_loop_unref(loop_);
-    // Let the window go from the screen before whatever comes next.
-    while (gtk_events_pending()) gtk_main_iteration();
+    // Let the window go from the screen before whatever comes next. A kept window's input
+    // waits for the panel that opens in it next.
+    if (!reused_) {
+        while (gtk_events_pending()) gtk_main_iteration();
+    }
 }
 
 gboolean PanelWindow::frozenDelete(GtkWidget *, GdkEvent *, gpointer) {
@@ -160,17 +187,18 @@ void PanelWindow::freeze() {
     cairo_set_source_surface(cr, raster, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    g_object_set_data_full(G_OBJECT(area_), "kept-raster", kept,
+    g_object_set_data_full(G_OBJECT(area_), kKeptRaster, kept,
                            reinterpret_cast<GDestroyNotify>(&cairo_surface_destroy));
-    g_signal_connect(area_, "draw", G_CALLBACK(+[](GtkWidget *area, cairo_t *target, gpointer) {
-                         auto *picture = static_cast<cairo_surface_t *>(
-                             g_object_get_data(G_OBJECT(area), "kept-raster"));
-                         cairo_set_source_surface(target, picture, 0, 0);
-                         cairo_paint(target);
-                         return FALSE;
-                     }),
-                     nullptr);
+    g_signal_connect(area_, "draw", G_CALLBACK(frozenDraw), nullptr);
     g_signal_connect(window_, "delete-event", G_CALLBACK(frozenDelete), nullptr);
+}
+
+gboolean PanelWindow::frozenDraw(GtkWidget *area, cairo_t *cr, gpointer) {
+    auto *picture = static_cast<cairo_surface_t *>(g_object_get_data(G_OBJECT(area), kKeptRaster));
+    if (picture == nullptr) return FALSE;
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    return FALSE;
 }
 
 void PanelWindow::run() {
@@ -242,11 +270,9 @@ gboolean PanelWindow::onKey(GtkWidget *, GdkEventKey *event, gpointer self) {
         window->afterAction();
         return TRUE;
     }
-    if (isUndoKey(event)) {
-        if (window->undo_ && window->undo_()) {
-            window->view_.cancel();
-        } else {
-            gtk_widget_error_bell(window->area_);  // nothing to undo
+    if (const std::optional<HistoryMove> move = historyMoveOf(event)) {
+        if (!window->historyMove_ || !window->historyMove_(*move)) {
+            gtk_widget_error_bell(window->area_);  // nothing to undo or redo
         }
         window->afterAction();
         return TRUE;

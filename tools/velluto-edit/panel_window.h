@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "edit_history.h"
 #include "hostsim/panels/panel_view.h"
 #include "unsaved_changes.h"
 
@@ -28,10 +29,12 @@ class PanelWindow {
 
     // Shows the window and runs its events until the panel is closed.
     void run();
-    // Ctrl+Z outside a field asks `undo`; when it answers true the panel is cancelled (to be
-    // opened again on the state before the change).
-    void setUndo(std::function<bool()> undo) { undo_ = std::move(undo); }
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y outside a field ask `move`, which closes the panel to
+    // open it again on other settings, or answers false when there is nothing that way.
+    void setHistoryMove(std::function<bool(HistoryMove)> move) { historyMove_ = std::move(move); }
     GtkWindow *window() const { return GTK_WINDOW(window_); }
+    // What shows the panel in the window (the raster and the typed field over it).
+    GtkWidget *panelWidget() const { return fixed_; }
 
   private:
     struct Field {
@@ -50,6 +53,7 @@ class PanelWindow {
     static gboolean onDelete(GtkWidget *, GdkEvent *, gpointer self);
     static void onMenuItem(GtkMenuItem *item, gpointer self);
     static gboolean frozenDelete(GtkWidget *, GdkEvent *, gpointer);
+    static gboolean frozenDraw(GtkWidget *area, cairo_t *cr, gpointer);
 
     void press(int x, int y, const GdkEvent *event);
     void pressControl(int control, int part, int x, const GdkEvent *event);
@@ -86,8 +90,8 @@ class PanelWindow {
     GtkWidget *entry_ = nullptr;
     std::optional<Field> editing_;
     std::optional<int> focused_;
-    std::function<bool()> undo_;  // a control with the keyboard's focus, not typed into
-    int sliding_ = -1;            // the slider being dragged
+    std::function<bool(HistoryMove)> historyMove_;
+    int sliding_ = -1;  // the slider being dragged
     GMainLoop *loop_ = nullptr;
     std::size_t &messagesShown_;
     bool reused_ = false;

@@ -14,11 +14,10 @@ namespace edit {
 
 // Reads requests from standard input until it ends, one line each: {"groups": [...]}, each
 // group a JSON array of script steps done on the main panel (a plain array: one group), or
-// {"reset": path} to go back to a state saved before. Each group is performed (then OK) and
-// the instance saved as FOLDER/settings-N.stream; then the instance is saved into
+// {"reset": path, "page": N} to take the stream in that file and the page the window's panel
+// opens on again. The groups are performed (each then OK); then the instance is saved into
 // FOLDER/settings.stream and rendered into a picture in FOLDER. The answer, one line on
-// `replyFd`: {"picture": path, "stream": path, "streams": [the groups' paths]} or
-// {"error": text}. Answers the exit status.
+// `replyFd`: {"picture": path, "stream": path} or {"error": text}. Answers the exit status.
 int servePreviews(render::PluginHost &plugin, EditedInstance &instance, const LoadedTarget &loaded,
                   const std::filesystem::path &folder, int replyFd);
 

@@ -48,8 +48,8 @@ class GtkWindowUser final : public WindowUser {
         PanelWindow window(view, top(), messagesShown_, main ? mainWindow_ : nullptr,
                            main ? &changes_ : nullptr);
         if (main && dress_ != nullptr) {
-            dress_->dress(window.window(), view);
-            window.setUndo([this] { return dress_->prepareUndo(); });
+            dress_->dress(window.window(), window.panelWidget(), view);
+            window.setHistoryMove([this](HistoryMove move) { return dress_->closeToMove(move); });
         }
         windows_.push_back(window.window());
         // Told over the window once it is on the screen, so the user sees what it is about.

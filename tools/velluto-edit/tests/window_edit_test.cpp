@@ -4,7 +4,9 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -193,6 +195,49 @@ class WindowEdit : public EditToolTest {
 
     // The main window's title once a change marks it.
     std::string markedTitle() const { return edit::windowTitle(subject_, true); }
+
+    // velluto-render's picture of the settings these steps give a new stream, on the preview
+    // scene: what the live preview shows for them. Written as NAME.png.
+    Surface renderedPreview(const json &steps, const std::string &name) {
+        json script = steps;
+        script.push_back("ok");
+        writeText(path(name + ".json"), json({{"steps", script}}).dump());
+        // The preview scene's sphere carries "edited.stream", beside the scene.
+        fs::remove(path("edited.stream"));
+        EXPECT_EQ(runTool("--stream " + quoted(path("edited.stream")) + " --script " +
+                          quoted(path(name + ".json")) + " --snapshots " + quoted(dir()))
+                      .status,
+                  0);
+        writeText(path("preview.json"), edit::previewSceneText());
+        const std::string render = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' " +
+                                   quoted(path("preview.json")) + " -o " +
+                                   quoted(path(name + ".png")) + " > /dev/null";
+        EXPECT_EQ(std::system(render.c_str()), 0);
+        return own(cairo_image_surface_create_from_png(path(name + ".png").c_str()));
+    }
+    // Pixels of the window's live preview that differ from `expected`, once they agree or the
+    // preview's time is up; the last picture shown is kept as NAME-shown.png.
+    long previewDifference(unsigned long window, cairo_surface_t *expected,
+                           const std::string &name) {
+        if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) return -1;
+        const int width = cairo_image_surface_get_width(expected);
+        const int height = cairo_image_surface_get_height(expected);
+        long differing = -1;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kPreviewSeconds);
+        while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
+            const Surface shown = own(display_->capture(window));
+            if (shown == nullptr) return -1;
+            // The preview sits at the window's top right, a margin from its edges.
+            const int left = cairo_image_surface_get_width(shown.get()) - kPreviewMargin - width;
+            const Surface preview = own(cropped(shown.get(), left, kPreviewMargin, width, height));
+            differing = differingPixels(preview.get(), expected);
+            if (differing != 0) {
+                cairo_surface_write_to_png(preview.get(), path(name + "-shown.png").c_str());
+            }
+        }
+        return differing;
+    }
 
     std::string subject_;
     std::string title_;
@@ -561,26 +606,12 @@ TEST_F(WindowEdit, CtrlSIsOk) {
 // Beside the panel, the settings of the moment rendered as velluto-render renders them: the
 // same pixels as velluto-render's picture of the preview scene with the stream OK writes.
 TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
-    writeText(path("steps.json"),
-              json({{"steps",
-                     {{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
-                      {{"click", "Ignore Image "}},
-                      {{"enter", "Fixed Value (%) "}, {"text", "30"}},
-                      "ok"}}})
-                  .dump());
-    ASSERT_EQ(runTool("--stream " + quoted(path("edited.stream")) + " --script " +
-                      quoted(path("steps.json")) + " --snapshots " + quoted(dir()))
-                  .status,
-              0);
-    writeText(path("preview.json"), edit::previewSceneText());
-    const std::string render = std::string("'") + VELLUTO_RENDER_EXECUTABLE + "' " +
-                               quoted(path("preview.json")) + " -o " +
-                               quoted(path("expected.png")) + " > /dev/null";
-    ASSERT_EQ(std::system(render.c_str()), 0);
-    const Surface expected = own(cairo_image_surface_create_from_png(path("expected.png").c_str()));
+    const Surface expected =
+        renderedPreview({{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                         {{"click", "Ignore Image "}},
+                         {{"enter", "Fixed Value (%) "}, {"text", "30"}}},
+                        "expected");
     ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS);
-    const int width = cairo_image_surface_get_width(expected.get());
-    const int height = cairo_image_surface_get_height(expected.get());
 
     auto tool =
         startToolWith({"--stream", path("live.stream").string()}, "live.stream \u2014 Velluto");
@@ -591,22 +622,8 @@ TEST_F(WindowEdit, LivePreviewIsVellutoRendersPictureOfTheSettings) {
     EXPECT_EQ(clickAt(window, layout_.fixedValueField), 0);
     EXPECT_EQ(x("type --delay 30 30"), 0);
     EXPECT_EQ(x("key Return"), 0);
-
-    // The preview sits at the window's top right, a margin from its edges.
-    long differing = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPreviewSeconds);
-    while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
-        const Surface shown = own(display_->capture(window));
-        ASSERT_NE(shown, nullptr);
-        const int left = cairo_image_surface_get_width(shown.get()) - kPreviewMargin - width;
-        const Surface preview = own(cropped(shown.get(), left, kPreviewMargin, width, height));
-        differing = differingPixels(preview.get(), expected.get());
-        if (differing != 0) {
-            cairo_surface_write_to_png(preview.get(), path("preview-shown.png").c_str());
-        }
-    }
-    EXPECT_EQ(differing, 0) << "compare " << path("preview-shown.png") << " with "
-                            << path("expected.png");
+    EXPECT_EQ(previewDifference(window, expected.get(), "preview"), 0)
+        << "compare " << path("preview-shown.png") << " with " << path("expected.png");
     EXPECT_EQ(x("key Return"), 0);
     ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
     EXPECT_EQ(readText(path("live.stream")), readText(path("edited.stream")));
@@ -684,6 +701,92 @@ TEST_F(WindowEdit, UndoingEveryChangeTakesTheMarkAway) {
     EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
 }
 
+// Undo three changes, redo two of them (both redo keys), then a new change: what could have
+// been redone is gone, so a redo does nothing more. The title's mark and the preview follow
+// the settings back to those opened.
+TEST_F(WindowEdit, UndoAndRedoGoThroughSeveralChanges) {
+    const Surface opened = renderedPreview(json::array(), "opened");
+    auto tool = startTool(path("history.vlt"));
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.ignoreImage), 0);  // the preview shows it
+    EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 40"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    own(display_->captureSettled(window));
+    for (int undo = 0; undo < 3; ++undo) {
+        EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);
+        own(display_->captureSettled(window));
+    }
+    EXPECT_EQ(display_->findWindow(title_, kStartSeconds), window) << "back to the settings opened";
+    // A new preset's: the preview goes back to a new instance too.
+    EXPECT_EQ(previewDifference(window, opened.get(), "undone"), 0)
+        << "compare " << path("undone-shown.png") << " with " << path("opened.png");
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+shift+z"), 0);
+    EXPECT_EQ(display_->findWindow(markedTitle(), kStartSeconds), window);
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+y"), 0);
+    own(display_->captureSettled(window));
+    EXPECT_EQ(clickAt(window, layout_.pixelBlending), 0);  // Diffuse, still the page shown
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+y"), 0);  // nothing left to redo
+    own(display_->captureSettled(window));
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
+    ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+    const json diffuse = presetJson(path("history.vlt"))["channels"]["Diffuse"];
+    EXPECT_EQ(diffuse.value("ignoreImage", false), true);
+    EXPECT_EQ(diffuse.value("negativeImage", false), true);
+    EXPECT_EQ(diffuse.value("textureOpacity", -1), 100);
+    EXPECT_EQ(diffuse.value("pixelBlending", true), false);
+}
+
+// The process id of the tool's live preview for `file`: the process started with
+// --preview-server that names it; -1 when there is none.
+int previewProcessOf(const fs::path &file) {
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string words = readText(entry.path() / "cmdline");
+        std::replace(words.begin(), words.end(), '\0', ' ');
+        if (words.find("--preview-server") != std::string::npos &&
+            words.find(" " + file.string() + " ") != std::string::npos) {
+            return std::stoi(name);
+        }
+    }
+    return -1;
+}
+
+// Undo is the window's own: without the live preview, or once its process has gone, Ctrl+Z
+// still goes back one change.
+TEST_F(WindowEdit, UndoNeedsNoLivePreview) {
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "the preview process has gone" : "--no-preview");
+        const fs::path file = path(started ? "gone.vlt" : "off.vlt");
+        auto tool = started ? startTool(file) : startTool(file, {"--no-preview"});
+        const unsigned long window = display_->findWindow(title_, kStartSeconds);
+        ASSERT_NE(window, 0u) << readText(path("tool.err"));
+        if (started) {
+            const int preview = previewProcessOf(file);
+            ASSERT_GT(preview, 0);
+            ASSERT_EQ(::kill(preview, SIGKILL), 0);
+        } else {
+            EXPECT_EQ(previewProcessOf(file), -1);
+        }
+        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Color
+        EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+        EXPECT_EQ(clickAt(window, layout_.negativeImage), 0);  // Diffuse
+        own(display_->captureSettled(window));
+        EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+z"), 0);
+        own(display_->captureSettled(window));
+        EXPECT_EQ(x(moveTo(window, {2, 2}) + " key ctrl+s"), 0);
+        ASSERT_EQ(tool->wait(kExitSeconds), 0) << readText(path("tool.err"));
+        const json channels = presetJson(file)["channels"];
+        EXPECT_EQ(channels["Color"].value("negativeImage", false), true);
+        EXPECT_EQ(channels["Diffuse"].value("negativeImage", false), false);
+    }
+}
+
 // Assistive tools see every control of the panel: named, with a role, and whether it can be
 // used now (the raster's accessible in this process, on the tests' display).
 TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
@@ -747,6 +850,51 @@ TEST_F(WindowEdit, AccessibleObjectsNameEveryControl) {
         view.cancel();
     });
     plugin.openInterface(instance.handle());
+}
+
+// Back to the Panel after a failed write: the preview stays on the edited settings, and the
+// changes after it go on from there.
+TEST_F(WindowEdit, BackToThePanelKeepsThePreviewOnTheEditedSettings) {
+    const json before = {{{"pick", {{"type", "TabChoiceControl"}}}, {"item", "Diffuse"}},
+                         {{"click", "Ignore Image "}},
+                         {{"enter", "Fixed Value (%) "}, {"text", "30"}}};
+    json after = before;
+    after.push_back({{"enter", "Texture Opacity (%)  "}, {"text", "50"}});
+    const Surface expectedBefore = renderedPreview(before, "before");
+    const Surface expectedAfter = renderedPreview(after, "after");
+
+    // A file to open, so that the settings opened are no empty stream.
+    writeText(path("ok.json"), R"(["ok"])");
+    ASSERT_EQ(runTool("--stream " + quoted(path("kept.stream")) + " --script " +
+                      quoted(path("ok.json")) + " --snapshots " + quoted(dir()))
+                  .status,
+              0);
+    const fs::path unwritable = path("no-such-folder") / "kept.stream";
+    auto tool = startToolWith({"--stream", path("kept.stream").string(), "-o", unwritable.string()},
+                              "kept.stream \u2014 Velluto");
+    const unsigned long window = display_->findWindow(title_, kStartSeconds);
+    ASSERT_NE(window, 0u) << readText(path("tool.err"));
+    EXPECT_EQ(clickAt(window, layout_.diffuseTab), 0);
+    EXPECT_EQ(clickAt(window, layout_.ignoreImage), 0);
+    EXPECT_EQ(clickAt(window, layout_.fixedValueField), 0);
+    EXPECT_EQ(x("type --delay 30 30"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    EXPECT_EQ(clickAt(window, layout_.okButton), 0);
+    const unsigned long failed = display_->findWindow(kNotSavedTitle, kStartSeconds);
+    ASSERT_NE(failed, 0u) << readText(path("tool.err"));
+    own(display_->captureSettled(failed));
+    ASSERT_TRUE(pressUntil(failed, "alt+b",
+                           [&] { return display_->waitUntilGone(kNotSavedTitle, kKeySeconds); }));
+    EXPECT_EQ(previewDifference(window, expectedBefore.get(), "back"), 0)
+        << "compare " << path("back-shown.png") << " with " << path("before.png");
+
+    EXPECT_EQ(clickAt(window, layout_.opacityField), 0);
+    EXPECT_EQ(x("type --delay 30 50"), 0);
+    EXPECT_EQ(x("key Return"), 0);
+    EXPECT_EQ(previewDifference(window, expectedAfter.get(), "changed"), 0)
+        << "compare " << path("changed-shown.png") << " with " << path("after.png");
+    EXPECT_EQ(x(moveTo(window, {2, 2}) + " key Escape"), 0);
+    EXPECT_EQ(tool->wait(kExitSeconds), kCancelled) << readText(path("tool.err"));
 }
 
 }  // namespace
