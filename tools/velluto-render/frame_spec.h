@@ -7,7 +7,7 @@
 
 namespace render {
 
-// The frames the items of one specification may name together, overlaps counted each time:
+// The frames the items of one --frames list may name together, overlaps counted each time:
 // eight times the whole allowed range, so that no list of items can keep the parser busy.
 inline constexpr long long kMaxNamedFrames = 16000008;
 
