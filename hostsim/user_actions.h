@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace hostsim {
+#include "hostsim/envelope_key_answer.h"
 
-struct RecordedKey {
-    int frame = 0;
-    std::vector<double> values;
-    double tension = 0.0;
-    double continuity = 0.0;
-    double bias = 0.0;
-    bool linear = false;
-};
+namespace hostsim {
 
 struct UserAction {
     enum class Kind { click, pick, enter, drag, ok, cancel, fileAnswer, envelopeAnswer };
@@ -26,9 +19,9 @@ struct UserAction {
     int control = -1;  // creation index
     int integer = 0;   // pick: the entry; drag: the value; envelope: the editor's answer
     int component = 0;
-    std::string text;                 // enter: the typed text; file answer: the request's title
-    std::optional<std::string> path;  // file answer: none when cancelled
-    std::vector<RecordedKey> keys;    // envelope answer: the keys the edit left
+    std::string text;                     // enter: the typed text; file answer: the request's title
+    std::optional<std::string> path;      // file answer: none when cancelled
+    std::vector<EnvelopeKeyAnswer> keys;  // envelope answer: the keys the edit left
 };
 
 // `finished` is false when an action begins and true when it (and whatever it opened) is done;

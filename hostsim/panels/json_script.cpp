@@ -60,9 +60,9 @@ const char *stateName(ControlState state) {
 }
 
 // The envelope keeps exactly the script's keys.
-void replaceKeys(host::Envelope &envelope, const std::vector<ScriptKey> &keys) {
+void replaceKeys(host::Envelope &envelope, const std::vector<EnvelopeKeyAnswer> &keys) {
     releaseKeys(envelope);
-    for (const ScriptKey &key : keys) {
+    for (const EnvelopeKeyAnswer &key : keys) {
         auto *made = new host::EnvelopeKey{};
         made->frame = key.frame;
         made->tension = key.tension;
@@ -135,7 +135,7 @@ bool ScriptUser::perform(const ScriptStep &step, PanelView &view) {
         case ScriptAction::answerEnvelopeEdit: {
             std::function<void(host::Envelope &)> edit;
             if (step.keys) {
-                const std::vector<ScriptKey> keys = *step.keys;
+                const std::vector<EnvelopeKeyAnswer> keys = *step.keys;
                 edit = [keys](host::Envelope &envelope) { replaceKeys(envelope, keys); };
             }
             view.queueEnvelopeEdit(*step.integer, edit);

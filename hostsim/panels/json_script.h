@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/envelope_key_answer.h"
 #include "hostsim/panels/panel_user.h"
 #include "hostsim/panels/panel_view.h"
 
@@ -18,15 +19,6 @@ struct ControlSelector {
     std::optional<std::string> label;
     std::optional<ControlType> type;
     int occurrence = 0;
-};
-
-struct ScriptKey {
-    int frame = 0;
-    std::vector<double> values;
-    double tension = 0.0;
-    double continuity = 0.0;
-    double bias = 0.0;
-    bool linear = false;
 };
 
 enum class ScriptAction {
@@ -52,9 +44,9 @@ struct ScriptStep {
     std::optional<std::string> text;  // title, item, typed text, path, file, message
     std::optional<int> integer;       // item index, slider value, envelope answer
     int component = 0;
-    bool cancelRequest = false;                   // answerFileRequest: null
-    std::optional<std::vector<ScriptKey>> keys;   // answerEnvelopeEdit: the keys to leave
-    std::optional<std::vector<double>> expected;  // expect: the value(s)
+    bool cancelRequest = false;                          // answerFileRequest: null
+    std::optional<std::vector<EnvelopeKeyAnswer>> keys;  // answerEnvelopeEdit: the keys to leave
+    std::optional<std::vector<double>> expected;         // expect: the value(s)
     std::optional<ControlState> expectedState;
     std::optional<std::string> expectedShown;
 };

@@ -116,7 +116,7 @@ class StepReader {
         return true;
     }
 
-    bool keys(const json &value, std::vector<ScriptKey> &out) {
+    bool keys(const json &value, std::vector<EnvelopeKeyAnswer> &out) {
         if (!value.is_array()) return fail("\"keys\" must be an array of keys");
         // The editor refuses what the envelope's stream could not hold, before it is edited.
         if (value.size() > static_cast<std::size_t>(kMaxStreamedKeys)) {
@@ -128,7 +128,7 @@ class StepReader {
                 !entry["frame"].is_number_integer() || !entry.contains("values")) {
                 return fail("a key is {\"frame\": whole number, \"values\": [numbers], ...}");
             }
-            ScriptKey key;
+            EnvelopeKeyAnswer key;
             key.frame = entry["frame"].get<int>();
             if (!numbers(entry["values"], key.values, "\"values\"")) return false;
             if (key.values.size() > static_cast<std::size_t>(host::kMaxEnvelopeValues)) {

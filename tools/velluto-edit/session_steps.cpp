@@ -18,7 +18,7 @@ bool isSaveRequest(const std::string &title) {
 
 json keysOf(const UserAction &action) {
     json keys = json::array();
-    for (const hostsim::RecordedKey &key : action.keys) {
+    for (const hostsim::EnvelopeKeyAnswer &key : action.keys) {
         keys.push_back({{"frame", key.frame},
                         {"values", key.values},
                         {"tension", key.tension},
