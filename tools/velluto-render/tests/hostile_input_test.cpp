@@ -144,6 +144,20 @@ void writeImageSources(const fs::path &preset, const fs::path &stream,
     velluto::destroyInstance(record);
 }
 
+// The 8 × 8 render's centre pixel is the texture's green, not the base surface's grey: the
+// image was found and laid on.
+void expectTextureGreenAtTheCentre(const fs::path &render) {
+    constexpr int kSide = 8;
+    auto in = OIIO::ImageInput::open(render.string());
+    ASSERT_TRUE(in);
+    std::vector<float> pixels(kSide * kSide * 4);
+    ASSERT_TRUE(in->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, pixels.data()));
+    const float *centre = &pixels[((kSide / 2) * kSide + kSide / 2) * 4];
+    EXPECT_NEAR(centre[0], 0.0f, 0.02f);
+    EXPECT_NEAR(centre[1], 1.0f, 0.02f);
+    EXPECT_NEAR(centre[2], 0.0f, 0.02f);
+}
+
 class HostileRun : public testing::Test {
   protected:
     void SetUp() override {
@@ -616,14 +630,7 @@ TEST_F(HostileRun, ATextureIsFoundInAFolderWithAPathLongerThanTheRecordsField) {
     const RunResult r =
         run(Tool::Render, "'" + (deep / "scene.json").string() + "' -o '" + out.string() + "'");
     ASSERT_EQ(r.status, 0) << r.errors;
-    auto in = OIIO::ImageInput::open(out.string());
-    ASSERT_TRUE(in);
-    std::vector<float> pixels(8 * 8 * 4);
-    ASSERT_TRUE(in->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, pixels.data()));
-    const float *centre = &pixels[(4 * 8 + 4) * 4];
-    EXPECT_NEAR(centre[0], 0.0f, 0.02f);  // the texture's green, not the base surface's grey
-    EXPECT_NEAR(centre[1], 1.0f, 0.02f);
-    EXPECT_NEAR(centre[2], 0.0f, 0.02f);
+    expectTextureGreenAtTheCentre(out);
 }
 
 // One convention for the tools: 0 done, 1 the user's Cancel, 2 bad input, 3 what was asked
@@ -666,14 +673,7 @@ TEST_F(HostileRun, PresetAndStreamImagesAreFoundBesideTheScene) {
     const RunResult r =
         run(Tool::Render, "'" + scene.string() + "' -o '" + out.string() + "'", elsewhere);
     ASSERT_EQ(r.status, 0) << r.errors;
-    auto in = OIIO::ImageInput::open(out.string());
-    ASSERT_TRUE(in);
-    std::vector<float> pixels(8 * 8 * 4);
-    ASSERT_TRUE(in->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, pixels.data()));
-    const float *centre = &pixels[(4 * 8 + 4) * 4];
-    EXPECT_NEAR(centre[0], 0.0f, 0.02f);  // the texture's green, not the base surface's grey
-    EXPECT_NEAR(centre[1], 1.0f, 0.02f);
-    EXPECT_NEAR(centre[2], 0.0f, 0.02f);
+    expectTextureGreenAtTheCentre(out);
 }
 
 TEST_F(HostileRun, AnImageOverTheBudgetIsRefusedNamingTheImage) {
