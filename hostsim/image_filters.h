@@ -52,8 +52,13 @@ HOSTSIM_HOT_INLINE Double2 wrapPosition(Double2 p, Double2 size, Double2 invSize
                    wrapCoordinate(p[1], size[1], invSize[1])};
 }
 
+// The luminance weights in a texel's lanes.
+inline constexpr Lanes kLumaLanes{kLumaRed, kLumaGreen, kLumaBlue, 0.0f};
+
+// The three products in one multiply, then summed red, green, blue.
 HOSTSIM_HOT_INLINE float lumaOf(Lanes v) {
-    return kLumaRed * v[0] + kLumaGreen * v[1] + kLumaBlue * v[2];
+    const Lanes products = v * kLumaLanes;
+    return (products[0] + products[1]) + products[2];
 }
 
 template <class T>
@@ -216,12 +221,23 @@ HOSTSIM_HOT_INLINE FourTexels fourTexels(const Footprint<T> &f) {
             Traits::lanes(f.row1[f.column0]), Traits::lanes(f.row1[f.column1])};
 }
 
+// Lane i of v in all four lanes.
+template <int i>
+HOSTSIM_HOT_INLINE Lanes broadcast(Lanes v) {
+#if defined(__SSE2__)
+    // The integer shuffle writes a register of its own, where the float one would first need a
+    // copy.
+    return reinterpret_cast<Lanes>(
+        _mm_shuffle_epi32(reinterpret_cast<__m128i>(v), _MM_SHUFFLE(i, i, i, i)));
+#else
+    return __builtin_shufflevector(v, v, i, i, i, i);
+#endif
+}
+
 // The texels times their weights (see blendWeights), summed in reading order.
 HOSTSIM_HOT_INLINE Lanes blendFour(const FourTexels &t, Lanes w) {
-    return t.topLeft * __builtin_shufflevector(w, w, 0, 0, 0, 0) +
-           t.topRight * __builtin_shufflevector(w, w, 1, 1, 1, 1) +
-           t.bottomLeft * __builtin_shufflevector(w, w, 2, 2, 2, 2) +
-           t.bottomRight * __builtin_shufflevector(w, w, 3, 3, 3, 3);
+    return t.topLeft * broadcast<0>(w) + t.topRight * broadcast<1>(w) +
+           t.bottomLeft * broadcast<2>(w) + t.bottomRight * broadcast<3>(w);
 }
 
 template <class T>

@@ -120,7 +120,8 @@ struct ColorFilter {
 };
 
 // Luminance: byte texels blend both levels in the one step the straight run takes (see
-// blendLevelRows).
+// blendLevelRows); the others blend both levels' colours, then their luminances side by side
+// (see blendLevelLumas), as the straight run does too.
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
@@ -133,7 +134,8 @@ struct LumaFilter {
             return blendLevelRows<T>(rowsAt<T>(fine, finePosition),
                                      rowsAt<T>(coarse, coarsePosition), t);
         } else {
-            return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
+            return blendLevelLumas(ColorFilter<T>::at(fine, finePosition),
+                                   ColorFilter<T>::at(coarse, coarsePosition), t);
         }
     }
 };

@@ -70,6 +70,33 @@ HOSTSIM_HOT_INLINE Lanes blendLevels(Lanes fine, Lanes coarse, float t) {
     return fine * (1.0f - t) + coarse * t;
 }
 
+// blendWeights of both levels' cells, formed side by side: the same products.
+HOSTSIM_HOT_INLINE void blendWeightPair(Lanes fine, Lanes coarse, float fineScale,
+                                        float coarseScale, Lanes &fineWeights,
+                                        Lanes &coarseWeights) {
+    const Lanes upper = __builtin_shufflevector(fine, coarse, 0, 4, 1, 5);  // fx cx fy cy
+    const Lanes lower = 1.0f - upper;
+    const Lanes across = __builtin_shufflevector(lower, upper, 0, 4, 1, 5);  // 1-fx fx 1-cx cx
+    const Lanes down = __builtin_shufflevector(lower, upper, 2, 6, 3, 7);    // 1-fy fy 1-cy cy
+    fineWeights = __builtin_shufflevector(across, across, 0, 1, 0, 1) *
+                  (__builtin_shufflevector(down, down, 0, 0, 1, 1) * fineScale);
+    coarseWeights = __builtin_shufflevector(across, across, 2, 3, 2, 3) *
+                    (__builtin_shufflevector(down, down, 2, 2, 3, 3) * coarseScale);
+}
+
+// lumaOf(fine) * (1 - t) + lumaOf(coarse) * t, both luminances summed side by side: the same
+// products and sums in the same order.
+HOSTSIM_HOT_INLINE float blendLevelLumas(Lanes fine, Lanes coarse, float t) {
+    const Lanes f = fine * kLumaLanes;
+    const Lanes c = coarse * kLumaLanes;
+    const Lanes redsGreens = __builtin_shufflevector(f, c, 0, 4, 1, 5);  // fr cr fg cg
+    const Lanes blues = __builtin_shufflevector(f, c, 2, 6, 3, 7);       // fb cb
+    const Lanes lumas =
+        (redsGreens + __builtin_shufflevector(redsGreens, redsGreens, 2, 3, 2, 3)) + blues;
+    const Lanes weighted = lumas * Lanes{1.0f - t, t, 0.0f, 0.0f};
+    return weighted[0] + weighted[1];
+}
+
 template <class Fine, class Coarse>
 HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelView &coarse,
                                            const CellPair &cells, float t) {
@@ -171,8 +198,9 @@ inline constexpr bool kBlendsLumaRows = false;
 #endif
 
 // Luminance of the two levels, fine texels Fine and coarse ones Coarse. Byte texels blend both
-// levels in one step (see blendLevelRows); the others take each level's as the single-level
-// filter does, then blend them.
+// levels in one step (see blendLevelRows); the others blend each level's colour as the
+// single-level filter does, both levels' weights formed together, then take both luminances side
+// by side (see blendLevelLumas).
 template <class Fine, class Coarse>
 HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
                                                const CellPair &cells, float t) {
@@ -183,8 +211,16 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
             interiorRows(LumaWords<Coarse>::plane(coarse), coarse, cells.coarse), t);
     }
 #endif
-    return levelLuma<Fine>(fine, cells.fine) * (1.0f - t) +
-           levelLuma<Coarse>(coarse, cells.coarse) * t;
+    Lanes fineWeights, coarseWeights;
+    blendWeightPair(cells.fine.weight, cells.coarse.weight, TexelTraits<Fine>::kUnitScale,
+                    TexelTraits<Coarse>::kUnitScale, fineWeights, coarseWeights);
+    const Lanes fineColor =
+        blendFour(interiorTexels(interiorFootprint(texelsOf<Fine>(fine), fine, cells.fine, 1.0f)),
+                  fineWeights);
+    const Lanes coarseColor = blendFour(
+        interiorTexels(interiorFootprint(texelsOf<Coarse>(coarse), coarse, cells.coarse, 1.0f)),
+        coarseWeights);
+    return blendLevelLumas(fineColor, coarseColor, t);
 }
 
 }  // namespace hostsim
