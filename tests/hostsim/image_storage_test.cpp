@@ -424,6 +424,49 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
     }
 }
 
+TEST_F(ImageStorageTest, LuminanceIsTheColoursLuminanceWhereOneLevelIsRead) {
+    // 16-bit, half and float sources take a lookup's luminance from its filtered colour, in
+    // float: (red * kLumaRed + green * kLumaGreen) + blue * kLumaBlue. Wherever one level is read
+    // (nearest, bilinear, the footprint mean before the pyramid, and trilinear at a width of a
+    // whole power of two) the luminance lookup must answer that of the colour lookup, bit for
+    // bit. Values stay below 1, so that no clamp comes between them. Positions inside, on the
+    // edges and a period away.
+    constexpr int w = 29, h = 22;
+    std::vector<float> pixels(3 * static_cast<std::size_t>(w * h));
+    std::mt19937 random(5);
+    for (float &v : pixels) v = static_cast<float>(random() % 4096) / 4600.0f;
+    struct Lookup {
+        double width;
+        int blend;
+        bool prepared;
+    };
+    const Lookup lookups[] = {{1.0, kNearest, false}, {0.5, kBlend, false}, {1.0, kBlend, false},
+                              {3.0, kBlend, false},   {2.0, kBlend, true},  {4.0, kBlend, true},
+                              {8.0, kBlend, true},    {64.0, kBlend, true}};
+    for (const FileFormat &source : kEveryTexelFormat) {
+        if (source.type == OIIO::TypeDesc::UINT8) continue;  // bytes: each texel's own, exact
+        const host::ImageHandle image = images_.load(
+            write(source.file, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT));
+        ASSERT_NE(image, nullptr) << images_.lastError();
+        for (const Lookup &lookup : lookups) {
+            if (lookup.prepared) service_->prepareAntialiasing(image);
+            for (double x = -0.3; x < w + 1.0; x += 0.37) {
+                for (double y = -0.2; y < h + 1.0; y += 0.41) {
+                    double rgb[3];
+                    service_->spotRgb(image, x, y, lookup.width, lookup.blend, rgb);
+                    const float luma = kLumaRed * static_cast<float>(rgb[0]) +
+                                       kLumaGreen * static_cast<float>(rgb[1]) +
+                                       kLumaBlue * static_cast<float>(rgb[2]);
+                    ASSERT_EQ(service_->spotLuma(image, x, y, lookup.width, lookup.blend),
+                              static_cast<double>(luma))
+                        << source.file << " at " << x << ", " << y << " width " << lookup.width
+                        << " blend " << lookup.blend;
+                }
+            }
+        }
+    }
+}
+
 // The filters by their definition, in double precision, over a level pyramid: bilinear
 // between texel centres with periodic wrap, and between levels the two around log2(width),
 // weighed by its fraction.
