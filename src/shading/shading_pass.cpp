@@ -149,14 +149,21 @@ template <bool kPlain>
 // Whether a channel that copies an earlier one's texture spot under zero warps from another
 // source (spotWarpTest) warps as that one did: zero warps leave the coordinates alone when
 // their source is finite, and make them 0 otherwise.
-inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
-    // Entry values are finite but for broken records: one test for all of them, once.
+[[gnu::always_inline]] inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan,
+                                                   Sample &s) {
+    // Entry values are finite but for broken records: one test for all of them, once. One
+    // value at a time, as they were stored: loads of two at once would wait for the stores.
     if (s.entriesFinite < 0) {
-        double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
-        for (double e : s.entry) zeros += e - e;
-        s.entriesFinite = zeros == 0.0;
+        s.entriesFinite = 1;
+        for (double e : s.entry) {
+            if (!std::isfinite(e)) [[unlikely]] {
+                s.entriesFinite = 0;
+                break;
+            }
+        }
     }
-    if (s.entriesFinite) return true;
+    if (s.entriesFinite) [[likely]]
+        return true;
     const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
     return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
            std::isfinite(s.entry[earlierSource] - 0.5);
@@ -179,14 +186,16 @@ template <bool kPlain, int kPlainAxis = -1>
         }
         return true;
     }
-    // Coordinates; a channel whose coordinates nothing reads has none.
-    TexturePoint &texture = s.texture[c];
+    // Coordinates; a channel whose coordinates nothing reads has none. They are found in locals
+    // and stored for later channels whole: the spots below read each point as one pair, which
+    // a load cannot take from two separate stores still on their way to memory.
+    TexturePoint texture{};
     TexturePoint alphaAt{};
-    texture = {};
     if ((kPlain || plan.needsCoordinates) &&
         !channelCoordinates<kPlain, kPlainAxis>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
+    s.texture[c] = texture;
     if (!kPlain && plan.hasAlpha) {
         lookups.alphaSpot = alphaSpot(plan, alphaAt, record.spotSize, s.corner);
     }
