@@ -51,8 +51,6 @@ struct Sample {
     ChannelLookups lookups[kChannelCount];
     double amount[kChannelCount];  // blend amounts, which later channels may share
     unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
-    // Whether every entry value is finite: -1 until a channel first asks.
-    std::int8_t entriesFinite;
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -148,22 +146,8 @@ template <bool kPlain>
 
 // Whether a channel that copies an earlier one's texture spot under zero warps from another
 // source (spotWarpTest) warps as that one did: zero warps leave the coordinates alone when
-// their source is finite, and make them 0 otherwise.
-[[gnu::always_inline]] inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan,
-                                                   Sample &s) {
-    // Entry values are finite but for broken records: one test for all of them, once. One
-    // value at a time, as they were stored: loads of two at once would wait for the stores.
-    if (s.entriesFinite < 0) {
-        s.entriesFinite = 1;
-        for (double e : s.entry) {
-            if (!std::isfinite(e)) [[unlikely]] {
-                s.entriesFinite = 0;
-                break;
-            }
-        }
-    }
-    if (s.entriesFinite) [[likely]]
-        return true;
+// their source is finite, and make them 0 otherwise. Two values, each loaded as it was stored.
+inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, const Sample &s) {
     const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
     return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
            std::isfinite(s.entry[earlierSource] - 0.5);
@@ -334,7 +318,6 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     // then each channel's value, amount, composite and write-back. The host sees the lookups in
     // the order one channel after another would make them.
     s.lookupChannels = 0;
-    s.entriesFinite = -1;
     locateChannels(instance, s, record);
     const unsigned later = s.lookupChannels;
     if (later == 0) return;
