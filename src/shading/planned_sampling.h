@@ -73,11 +73,8 @@ inline Rgb lookUpRgb(const host::ImageListService &images, host::ImageHandle ima
     double rgb[3];  // the host fills all three
     images.spotRgb(image, spot.x, spot.y, spot.width, blend, rgb);
     // A copy whose address the host never sees can stay in registers through the composite
-    // and the write-back, rather than being stored by parts and reloaded whole. It is read one
-    // component at a time: a load wider than one of the host's stores, just made, would wait
-    // for them to reach the cache, and how the host stores them is its own affair.
-    const volatile double *written = rgb;
-    return {written[0], written[1], written[2]};
+    // and the write-back, rather than being stored by parts and reloaded whole.
+    return {rgb[0], rgb[1], rgb[2]};
 }
 
 // Negative and tone tables on the alpha image's lookup.
