@@ -51,8 +51,6 @@ struct Sample {
     ChannelLookups lookups[kChannelCount];
     double amount[kChannelCount];  // blend amounts, which later channels may share
     unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
-    // Whether every entry value is finite: -1 until a channel first asks.
-    std::int8_t entriesFinite;
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -148,15 +146,8 @@ template <bool kPlain>
 
 // Whether a channel that copies an earlier one's texture spot under zero warps from another
 // source (spotWarpTest) warps as that one did: zero warps leave the coordinates alone when
-// their source is finite, and make them 0 otherwise.
-inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, Sample &s) {
-    // Entry values are finite but for broken records: one test for all of them, once.
-    if (s.entriesFinite < 0) {
-        double zeros = 0.0;  // x - x is 0 for every finite x, not a number otherwise
-        for (double e : s.entry) zeros += e - e;
-        s.entriesFinite = zeros == 0.0;
-    }
-    if (s.entriesFinite) return true;
+// their source is finite, and make them 0 otherwise. Two values, each loaded as it was stored.
+inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, const Sample &s) {
     const int earlierSource = m.channelPlan[plan.spotFrom].warpSource;
     return std::isfinite(s.entry[plan.warpSource] - 0.5) ==
            std::isfinite(s.entry[earlierSource] - 0.5);
@@ -179,14 +170,16 @@ template <bool kPlain, int kPlainAxis = -1>
         }
         return true;
     }
-    // Coordinates; a channel whose coordinates nothing reads has none.
-    TexturePoint &texture = s.texture[c];
+    // Coordinates; a channel whose coordinates nothing reads has none. They are found in locals
+    // and stored for later channels whole: the spots below read each point as one pair, which
+    // a load cannot take from two separate stores still on their way to memory.
+    TexturePoint texture{};
     TexturePoint alphaAt{};
-    texture = {};
     if ((kPlain || plan.needsCoordinates) &&
         !channelCoordinates<kPlain, kPlainAxis>(m, c, plan, record, s, texture, alphaAt)) {
         return false;
     }
+    s.texture[c] = texture;
     if (!kPlain && plan.hasAlpha) {
         lookups.alphaSpot = alphaSpot(plan, alphaAt, record.spotSize, s.corner);
     }
@@ -325,7 +318,6 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     // then each channel's value, amount, composite and write-back. The host sees the lookups in
     // the order one channel after another would make them.
     s.lookupChannels = 0;
-    s.entriesFinite = -1;
     locateChannels(instance, s, record);
     const unsigned later = s.lookupChannels;
     if (later == 0) return;
