@@ -88,15 +88,16 @@ struct Cell {
 // addresses. A NaN or huge position gives an index that no check accepts.
 HOSTSIM_HOT_INLINE Cell cellOf(Double2 position) {
     const Double2 bumped = position + Double2{0.5, 0.5};
-    const Double2 shifted = position - Double2{0.5, 0.5};
 #if defined(__SSE2__)
     // The instruction's own answer out of range (INT_MIN), and a subtraction that wraps,
     // rather than undefined behaviour. The fraction is taken from the indices while they are
     // still in a vector register, not from the integers the addresses need.
-    const __m128i lower128 =
-        _mm_sub_epi32(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(bumped)), _mm_set1_epi32(1));
+    // The fraction is bumped minus its truncation: (position - 0.5) - lower exactly, as both
+    // differences are exact below 2^52, without waiting for the subtraction of 1.
+    const __m128i upper128 = _mm_cvttpd_epi32(reinterpret_cast<__m128d>(bumped));
+    const __m128i lower128 = _mm_sub_epi32(upper128, _mm_set1_epi32(1));
     const __m128d fraction =
-        _mm_sub_pd(reinterpret_cast<__m128d>(shifted), _mm_cvtepi32_pd(lower128));
+        _mm_sub_pd(reinterpret_cast<__m128d>(bumped), _mm_cvtepi32_pd(upper128));
     const Int4 lower4 = reinterpret_cast<Int4>(lower128);
     return {__builtin_shufflevector(lower4, lower4, 0, 1),
             reinterpret_cast<Lanes>(_mm_cvtpd_ps(fraction))};
@@ -106,6 +107,7 @@ HOSTSIM_HOT_INLINE Cell cellOf(Double2 position) {
         return b >= 0.0 && b < 2147483647.0 ? static_cast<int>(b) - 1 : -1;
     };
     const Int2 lower = {lowerOf(bumped[0]), lowerOf(bumped[1])};
+    const Double2 shifted = position - Double2{0.5, 0.5};
     const Double2 fraction = shifted - __builtin_convertvector(lower, Double2);
     return {lower, Lanes{static_cast<float>(fraction[0]), static_cast<float>(fraction[1]), 0, 0}};
 #endif
