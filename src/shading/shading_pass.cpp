@@ -63,9 +63,26 @@ void snapshotSharedBlock(const MapperInstance &instance, std::int32_t shared[kCh
     std::memcpy(shared, instance.sharedBlock, sizeof(std::int32_t) * kChannelCount);
 }
 
+// A record field as the host stored it, read by itself. The host fills the record just before
+// it calls the pass, and a load of two fields at once cannot take them from its separate stores:
+// it waits until they reach the cache. The empty statement keeps the compiler from joining the
+// loads; a volatile read would as well, but costs the code around it more.
+inline double freshField(const double &field) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    double value;
+    std::memcpy(&value, &field, sizeof value);
+    asm("" : "+x"(value));
+    return value;
+#else
+    return *static_cast<const volatile double *>(&field);
+#endif
+}
+
 void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCount]) {
-    entry[kColor] = (record.color[0] + record.color[1] + record.color[2]) / 3.0;
-    for (int c = 1; c < kChannelCount; ++c) entry[c] = record.*kChannelValue[c];
+    entry[kColor] =
+        (freshField(record.color[0]) + freshField(record.color[1]) + freshField(record.color[2])) /
+        3.0;
+    for (int c = 1; c < kChannelCount; ++c) entry[c] = freshField(record.*kChannelValue[c]);
 }
 
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
@@ -79,20 +96,25 @@ template <bool kPlain, int kPlainAxis>
                                                       const host::ShadingRecord &record, Sample &s,
                                                       TexturePoint &texture,
                                                       TexturePoint &alphaAt) {
+    // Found or copied into locals, and stored for later channels: read back from the arrays,
+    // a value copied in one wide store could wait for it.
     const int from = plan.projectionFrom;
+    Vec3 reference;
+    TexturePoint projected;
     if (from == kOwnProjection) {
-        s.reference[c] = plannedReference<kPlain>(m, c, plan, record);
-        s.projected[c] =
-            projectedPoint<kPlain, kPlainAxis>(m, c, plan, plan.texture, record, s.reference[c]);
+        reference = plannedReference<kPlain>(m, c, plan, record);
+        projected = projectedPoint<kPlain, kPlainAxis>(m, c, plan, plan.texture, record, reference);
     } else {
-        s.reference[c] = s.reference[from];
-        s.projected[c] = s.projected[from];
+        reference = s.reference[from];
+        projected = s.projected[from];
     }
-    if (!finishProjection<kPlain>(m, c, plan, s.projected[c], s.entry, texture)) return false;
+    s.reference[c] = reference;
+    s.projected[c] = projected;
+    if (!finishProjection<kPlain>(m, c, plan, projected, s.entry, texture)) return false;
     alphaAt = texture;
     if constexpr (kPlain) return true;
     return !plan.separateAlpha ||
-           projectPlanned(m, c, plan, plan.alpha, record, s.reference[c], s.entry, alphaAt);
+           projectPlanned(m, c, plan, plan.alpha, record, reference, s.entry, alphaAt);
 }
 
 // View cosine over the threshold, capped at 1. A zero threshold counts every sample as
