@@ -187,8 +187,9 @@ template <bool kPlain, int kPlainAxis = -1>
     if (plan.spotFrom != kOwnProjection && (!plan.spotWarpTest || sameWarpOutcome(m, plan, s))) {
         lookups.spotOf = plan.spotFrom;
         if (!kPlain && plan.hasAlpha) {
-            lookups.alphaSpot =
-                alphaSpot(plan, s.texture[plan.spotFrom], record.spotSize, s.corner);
+            lookups.alphaSpot = plan.alphaAtTextureSpot ? s.lookups[plan.spotFrom].textureSpot
+                                                        : alphaSpot(plan, s.texture[plan.spotFrom],
+                                                                    record.spotSize, s.corner);
         }
         return true;
     }
@@ -202,12 +203,14 @@ template <bool kPlain, int kPlainAxis = -1>
         return false;
     }
     s.texture[c] = texture;
-    if (!kPlain && plan.hasAlpha) {
-        lookups.alphaSpot = alphaSpot(plan, alphaAt, record.spotSize, s.corner);
-    }
     if (kPlain || !plan.ignoreImage) {
         lookups.textureSpot = textureSpot<kPlain>(plan, texture, record.spotSize, s.corner);
         lookups.spotOf = c;
+    }
+    if (!kPlain && plan.hasAlpha) {
+        lookups.alphaSpot = plan.alphaAtTextureSpot
+                                ? lookups.textureSpot
+                                : alphaSpot(plan, alphaAt, record.spotSize, s.corner);
     }
     return true;
 }

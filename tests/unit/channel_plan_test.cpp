@@ -369,6 +369,58 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
     }
 }
 
+// A channel whose alpha image is placed and filtered as its texture image takes the texture
+// lookup's spot for its alpha lookup, also when it takes an earlier channel's spot; the alpha
+// lookup must be the one a channel that ignores its image (and so finds the alpha spot by
+// itself) makes, and a setting that moves the alpha spot keeps the two apart.
+TEST_F(ChannelPlans, AlphaLookupsSampleAtTheTextureSpotOnlyWhenPlacedAlike) {
+    const struct {
+        const char *name;
+        std::function<void(MapperInstance &)> change;
+        bool shared;
+        bool fromColor = false;  // the Specular channel takes the Color channel's spot
+    } cases[] = {
+        {"the same placing", [](MapperInstance &) {}, true},
+        {"an earlier channel's spot",
+         [](MapperInstance &m) { m.textureImage[kColor] = fakeImage(kColor); }, true, true},
+        {"a flipped alpha image", [](MapperInstance &m) { m.flipAlphaH[kSpecular] = 1; }, false},
+        {"a vertically flipped alpha image", [](MapperInstance &m) { m.flipAlphaV[kSpecular] = 1; },
+         false},
+        {"another alpha frame size",
+         [](MapperInstance &m) { m.alphaTextureSize[kSpecular][0] = 2.0; }, false},
+        {"a separate alpha size", [](MapperInstance &m) { m.alphaSizeEnable[kSpecular] = 1; },
+         false},
+    };
+    double x = 0.3;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        // Each case at a position of its own, so that no spot left from another can pass.
+        record_.objectPosition[0] = x += 0.01;
+        instance_.reset(createInstance());
+        useImage(kSpecular);
+        m().alphaImage[kSpecular] = fakeImage(10);
+        test.change(m());
+        RecordingImages::lookups.clear();
+        shade();
+        EXPECT_EQ(plan(kSpecular).alphaAtTextureSpot, test.shared);
+        EXPECT_EQ(plan(kSpecular).spotFrom, test.fromColor ? kColor : kOwnProjection);
+        ASSERT_GE(RecordingImages::lookups.size(), 2u);
+        // The Specular channel's alpha lookup, then its texture lookup.
+        const RecordingImages::Lookup alpha =
+            RecordingImages::lookups[RecordingImages::lookups.size() - 2];
+
+        m().ignoreImage[kSpecular] = 1;
+        RecordingImages::lookups.clear();
+        shade();
+        ASSERT_FALSE(plan(kSpecular).alphaAtTextureSpot);
+        ASSERT_FALSE(RecordingImages::lookups.empty());
+        const RecordingImages::Lookup alone = RecordingImages::lookups.back();
+        EXPECT_EQ(alpha.x, alone.x);
+        EXPECT_EQ(alpha.y, alone.y);
+        EXPECT_EQ(alpha.width, alone.width);
+    }
+}
+
 // A channel whose amount is an earlier one's for every sample takes it; it must be the
 // amount the channel would have computed alone.
 TEST_F(ChannelPlans, ChannelsBlendedAlikeShareTheAmount) {
