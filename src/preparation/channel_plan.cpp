@@ -4,9 +4,9 @@
 #include "record/channel_activity.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "preparation/projection_plan.h"
+#include "preparation/same_bits.h"
 #include "preparation/sampling_plan.h"
 #include "services/module_state.h"
 #include "shading/frame_divisor.h"
@@ -16,16 +16,6 @@
 namespace velluto {
 
 namespace {
-
-template <typename T>
-bool sameBits(const T &a, const T &b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-bool sameDivisor(const FrameDivisor &a, const FrameDivisor &b) {
-    return sameBits(a.value, b.value) && sameBits(a.reciprocal, b.reciprocal) &&
-           a.exactReciprocal == b.exactReciprocal;
-}
 
 // Whether the alpha lookup's spot is the texture lookup's for every sample: both from the
 // texture coordinates, with the same flips, image size and filter width.
