@@ -175,6 +175,22 @@ inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, co
            std::isfinite(s.entry[earlierSource] - 0.5);
 }
 
+// A channel that tests, warps and places its lookup as an earlier one copies what that one
+// found (it passed the same tests) and is done with step one; false when it must find its own.
+[[gnu::always_inline]] inline bool copySpot(const MapperInstance &m, int c, const ChannelPlan &plan,
+                                            Sample &s, const host::ShadingRecord &record) {
+    if (plan.spotWarpTest && !sameWarpOutcome(m, plan, s)) return false;
+    ChannelLookups &lookups = s.lookups[c];
+    lookups.spotOf = plan.spotFrom;
+    if (plan.hasAlpha) {
+        lookups.alphaSpot = plan.alphaAtTextureSpot ? s.lookups[plan.spotFrom].textureSpot
+                                                    : alphaSpot(plan, s.texture[plan.spotFrom],
+                                                                record.spotSize, s.corner);
+    }
+    s.lookupChannels |= 1u << c;
+    return true;
+}
+
 // Step one of a channel: its coordinates and where its lookups sample. False when the sample
 // lies outside a non-repeating image, which ends the pass before this channel.
 template <bool kPlain, int kPlainAxis = -1>
@@ -182,17 +198,6 @@ template <bool kPlain, int kPlainAxis = -1>
                                                        const ChannelPlan &plan, Sample &s,
                                                        const host::ShadingRecord &record) {
     ChannelLookups &lookups = s.lookups[c];
-    // A channel that tests, warps and places its lookup as an earlier one copies what that one
-    // found (it passed the same tests).
-    if (plan.spotFrom != kOwnProjection && (!plan.spotWarpTest || sameWarpOutcome(m, plan, s))) {
-        lookups.spotOf = plan.spotFrom;
-        if (!kPlain && plan.hasAlpha) {
-            lookups.alphaSpot = plan.alphaAtTextureSpot ? s.lookups[plan.spotFrom].textureSpot
-                                                        : alphaSpot(plan, s.texture[plan.spotFrom],
-                                                                    record.spotSize, s.corner);
-        }
-        return true;
-    }
     // Coordinates; a channel whose coordinates nothing reads has none. They are found in locals
     // and stored for later channels whole: the spots below read each point as one pair, which
     // a load cannot take from two separate stores still on their way to memory.
@@ -288,6 +293,8 @@ template <bool kColorChannel>
                                                  host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
+    // A channel that takes an earlier one's spot makes lookups (it has an image it samples).
+    if (plan.spotFrom != kOwnProjection && copySpot(m, c, plan, s, record)) return true;
     if (!plan.looksUp && !plan.needsCoordinates) {
         // A fixed value without alpha image or repeat test: nothing to locate or look up, and
         // no later channel reads its coordinates or spot.
