@@ -51,6 +51,7 @@ struct Sample {
     ChannelLookups lookups[kChannelCount];
     double amount[kChannelCount];  // blend amounts, which later channels may share
     unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
+    bool entriesFinite;            // every entry value is finite
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -78,11 +79,18 @@ inline double freshField(const double &field) {
 #endif
 }
 
-void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCount]) {
-    entry[kColor] =
-        (freshField(record.color[0]) + freshField(record.color[1]) + freshField(record.color[2])) /
-        3.0;
-    for (int c = 1; c < kChannelCount; ++c) entry[c] = freshField(record.*kChannelValue[c]);
+// The channels' entry values, and whether every one is finite (as they are but in broken
+// records), which answers the spot warp tests of the sample at once.
+bool readEntryValues(const host::ShadingRecord &record, double entry[kChannelCount]) {
+    const double colorSum =
+        freshField(record.color[0]) + freshField(record.color[1]) + freshField(record.color[2]);
+    entry[kColor] = colorSum / 3.0;
+    double zeros = colorSum - colorSum;  // x - x is 0 for every finite x, not a number otherwise
+    for (int c = 1; c < kChannelCount; ++c) {
+        entry[c] = freshField(record.*kChannelValue[c]);
+        zeros += entry[c] - entry[c];
+    }
+    return zeros == 0.0;
 }
 
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
@@ -179,7 +187,7 @@ inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, co
 // found (it passed the same tests) and is done with step one; false when it must find its own.
 [[gnu::always_inline]] inline bool copySpot(const MapperInstance &m, int c, const ChannelPlan &plan,
                                             Sample &s, const host::ShadingRecord &record) {
-    if (plan.spotWarpTest && !sameWarpOutcome(m, plan, s)) return false;
+    if (plan.spotWarpTest && !s.entriesFinite && !sameWarpOutcome(m, plan, s)) return false;
     ChannelLookups &lookups = s.lookups[c];
     lookups.spotOf = plan.spotFrom;
     if (plan.hasAlpha) {
@@ -343,7 +351,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     s.images = instance.images;
     s.corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
     s.sharedTaken = false;
-    readEntryValues(record, s.entry);
+    s.entriesFinite = readEntryValues(record, s.entry);
 
     // Every channel's coordinates and lookup spots first, then all their lookups back to back,
     // so that the lookups' memory traffic overlaps instead of waiting one miss after another;

@@ -320,6 +320,7 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         std::function<void(MapperInstance &)> change;
         double specularEntry;  // the record's specular value, which a warp source may read
         bool shared;
+        double colorEntry = 0.4;  // the record's colour components, which Color's entry averages
     } cases[] = {
         {"the same settings", [](MapperInstance &) {}, 0.4, true},
         {"another zero-amount warp source",
@@ -329,6 +330,8 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         {"the same zero-amount warp source that is not finite",
          [](MapperInstance &m) { m.warpSource[kColor] = m.warpSource[kSpecular] = kSpecular; },
          kInfinity, true},
+        {"the earlier channel's zero-amount warp source, the colour, not finite",
+         [](MapperInstance &m) { m.warpSource[kColor] = kColor; }, 0.4, true, kInfinity},
         {"another warp", [](MapperInstance &m) { m.warpH[kSpecular] = 40; }, 0.4, false},
         {"a horizontal flip", [](MapperInstance &m) { m.flipImageH[kSpecular] = 1; }, 0.4, false},
         {"no antialiasing", [](MapperInstance &m) { m.antialiasing[kSpecular] = 0; }, 0.4, false},
@@ -345,6 +348,7 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         }
         test.change(m());
         record_.specular = test.specularEntry;
+        for (double &c : record_.color) c = test.colorEntry;
         RecordingImages::lookups.clear();
         const host::ShadingRecord together = shade();
         EXPECT_EQ(plan(kSpecular).spotFrom, test.shared ? kColor : kOwnProjection);
