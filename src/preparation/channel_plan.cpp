@@ -4,9 +4,9 @@
 #include "record/channel_activity.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "preparation/projection_plan.h"
+#include "preparation/same_bits.h"
 #include "preparation/sampling_plan.h"
 #include "services/module_state.h"
 #include "shading/frame_divisor.h"
@@ -16,6 +16,17 @@
 namespace velluto {
 
 namespace {
+
+// Whether the alpha lookup's spot is the texture lookup's for every sample: both from the
+// texture coordinates, with the same flips, image size and filter width.
+bool alphaAtTextureSpot(const ChannelPlan &plan) {
+    return plan.hasAlpha && !plan.separateAlpha && !plan.ignoreImage &&
+           plan.flipAlphaH == plan.flipImageH && plan.flipAlphaV == plan.flipImageV &&
+           sameBits(plan.alphaWidth, plan.textureWidth) &&
+           sameBits(plan.alphaHeight, plan.textureHeight) &&
+           sameBits(plan.alphaHalfPerimeter, plan.textureHalfPerimeter) &&
+           sameDivisor(plan.alphaMapSize, plan.textureMapSize);
+}
 
 ChannelPlan planChannel(const MapperInstance &m, int c) {
     ChannelPlan plan{};
@@ -53,6 +64,8 @@ ChannelPlan planChannel(const MapperInstance &m, int c) {
                       !plan.negativeImage && !plan.adjustImage && !plan.zeroEdgeThreshold &&
                       !plan.invertEdge;
 
+    plan.alphaAtTextureSpot = alphaAtTextureSpot(plan);
+
     if (plan.ignoreImage) {
         const Rgb fixed = fixedTextureValue(m, c, plan);
         for (int i = 0; i < 3; ++i) plan.fixedTexture[i] = fixed[i];
@@ -74,11 +87,6 @@ int projectionSource(const MapperInstance &m, int c) {
     return kOwnProjection;
 }
 
-template <typename T>
-bool sameBits(const T &a, const T &b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // Whether `later`, projected like `earlier`, also tests, warps and places its texture lookup
 // as `earlier` does: the same repeat tests, warp, image size, flips and filter width.
 bool sameTextureSpot(const MapperInstance &m, int earlier, int later) {
@@ -97,9 +105,7 @@ bool sameTextureSpot(const MapperInstance &m, int earlier, int later) {
     }
     return sameBits(a.textureWidth, b.textureWidth) && sameBits(a.textureHeight, b.textureHeight) &&
            sameBits(a.textureHalfPerimeter, b.textureHalfPerimeter) &&
-           sameBits(a.textureMapSize.value, b.textureMapSize.value) &&
-           sameBits(a.textureMapSize.reciprocal, b.textureMapSize.reciprocal) &&
-           a.textureMapSize.exactReciprocal == b.textureMapSize.exactReciprocal;
+           sameDivisor(a.textureMapSize, b.textureMapSize);
 }
 
 // The channel this one takes its texture coordinates and spot from: its projection source,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "preparation/same_bits.h"
 #include "record/enumerations.h"
 #include "shading/frame_divisor.h"
 #include "shading/planned_projection.h"
@@ -41,20 +41,6 @@ void planProjection(const MapperInstance &instance, int channel, ChannelPlan &pl
     plan.zeroWarp =
         instance.curWarpH[channel] == 0.0 && instance.curWarpV[channel] == 0.0 && !signedWrap;
 }
-
-namespace {
-
-template <typename T>
-bool sameBits(const T &a, const T &b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-bool sameDivisor(const FrameDivisor &a, const FrameDivisor &b) {
-    return sameBits(a.value, b.value) && sameBits(a.reciprocal, b.reciprocal) &&
-           a.exactReciprocal == b.exactReciprocal;
-}
-
-}  // namespace
 
 bool sameTextureProjection(const MapperInstance &m, int earlier, int later) {
     const ChannelPlan &a = m.channelPlan[earlier];

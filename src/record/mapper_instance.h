@@ -53,6 +53,10 @@ struct ChannelPlan {
     // spotFrom's and this channel's zero warps read different entry values: the pass tests per
     // sample that both are finite or neither is before it takes spotFrom's spot.
     std::uint8_t spotWarpTest;
+    // The alpha lookup samples where the texture lookup does (the alpha coordinates are the
+    // texture's, and the alpha image is placed and filtered as the texture image), so the pass
+    // takes the texture spot for it.
+    std::uint8_t alphaAtTextureSpot;
     // A planar texture image without reference rotation, repeat test, separate alpha size,
     // alpha image, spectrum, flip, negative, tone table, zero threshold or inverted edge: the
     // common channel, shaded by a path that need not test any of these.

@@ -51,6 +51,7 @@ struct Sample {
     ChannelLookups lookups[kChannelCount];
     double amount[kChannelCount];  // blend amounts, which later channels may share
     unsigned lookupChannels;       // bit c: channel c is shaded after the lookups
+    bool entriesFinite;            // every entry value is finite
 };
 
 // The shared block is written by another plug-in; read it once per pass, as it stands then,
@@ -63,9 +64,33 @@ void snapshotSharedBlock(const MapperInstance &instance, std::int32_t shared[kCh
     std::memcpy(shared, instance.sharedBlock, sizeof(std::int32_t) * kChannelCount);
 }
 
-void readEntryValues(const host::ShadingRecord &record, double entry[kChannelCount]) {
-    entry[kColor] = (record.color[0] + record.color[1] + record.color[2]) / 3.0;
-    for (int c = 1; c < kChannelCount; ++c) entry[c] = record.*kChannelValue[c];
+// A record field as the host stored it, read by itself. The host fills the record just before
+// it calls the pass, and a load of two fields at once cannot take them from its separate stores:
+// it waits until they reach the cache. The empty statement keeps the compiler from joining the
+// loads; a volatile read would as well, but costs the code around it more.
+inline double freshField(const double &field) {
+#if defined(__GNUC__) && defined(__SSE2__)
+    double value;
+    std::memcpy(&value, &field, sizeof value);
+    asm("" : "+x"(value));
+    return value;
+#else
+    return *static_cast<const volatile double *>(&field);
+#endif
+}
+
+// The channels' entry values, and whether every one is finite (as they are but in broken
+// records), which answers the spot warp tests of the sample at once.
+bool readEntryValues(const host::ShadingRecord &record, double entry[kChannelCount]) {
+    const double colorSum =
+        freshField(record.color[0]) + freshField(record.color[1]) + freshField(record.color[2]);
+    entry[kColor] = colorSum / 3.0;
+    double zeros = colorSum - colorSum;  // x - x is 0 for every finite x, not a number otherwise
+    for (int c = 1; c < kChannelCount; ++c) {
+        entry[c] = freshField(record.*kChannelValue[c]);
+        zeros += entry[c] - entry[c];
+    }
+    return zeros == 0.0;
 }
 
 // Texture coordinates, then alpha coordinates (the texture's unless the alpha size is
@@ -79,20 +104,25 @@ template <bool kPlain, int kPlainAxis>
                                                       const host::ShadingRecord &record, Sample &s,
                                                       TexturePoint &texture,
                                                       TexturePoint &alphaAt) {
+    // Found or copied into locals, and stored for later channels: read back from the arrays,
+    // a value copied in one wide store could wait for it.
     const int from = plan.projectionFrom;
+    Vec3 reference;
+    TexturePoint projected;
     if (from == kOwnProjection) {
-        s.reference[c] = plannedReference<kPlain>(m, c, plan, record);
-        s.projected[c] =
-            projectedPoint<kPlain, kPlainAxis>(m, c, plan, plan.texture, record, s.reference[c]);
+        reference = plannedReference<kPlain>(m, c, plan, record);
+        projected = projectedPoint<kPlain, kPlainAxis>(m, c, plan, plan.texture, record, reference);
     } else {
-        s.reference[c] = s.reference[from];
-        s.projected[c] = s.projected[from];
+        reference = s.reference[from];
+        projected = s.projected[from];
     }
-    if (!finishProjection<kPlain>(m, c, plan, s.projected[c], s.entry, texture)) return false;
+    s.reference[c] = reference;
+    s.projected[c] = projected;
+    if (!finishProjection<kPlain>(m, c, plan, projected, s.entry, texture)) return false;
     alphaAt = texture;
     if constexpr (kPlain) return true;
     return !plan.separateAlpha ||
-           projectPlanned(m, c, plan, plan.alpha, record, s.reference[c], s.entry, alphaAt);
+           projectPlanned(m, c, plan, plan.alpha, record, reference, s.entry, alphaAt);
 }
 
 // View cosine over the threshold, capped at 1. A zero threshold counts every sample as
@@ -153,6 +183,22 @@ inline bool sameWarpOutcome(const MapperInstance &m, const ChannelPlan &plan, co
            std::isfinite(s.entry[earlierSource] - 0.5);
 }
 
+// A channel that tests, warps and places its lookup as an earlier one copies what that one
+// found (it passed the same tests) and is done with step one; false when it must find its own.
+[[gnu::always_inline]] inline bool copySpot(const MapperInstance &m, int c, const ChannelPlan &plan,
+                                            Sample &s, const host::ShadingRecord &record) {
+    if (plan.spotWarpTest && !s.entriesFinite && !sameWarpOutcome(m, plan, s)) return false;
+    ChannelLookups &lookups = s.lookups[c];
+    lookups.spotOf = plan.spotFrom;
+    if (plan.hasAlpha) {
+        lookups.alphaSpot = plan.alphaAtTextureSpot ? s.lookups[plan.spotFrom].textureSpot
+                                                    : alphaSpot(plan, s.texture[plan.spotFrom],
+                                                                record.spotSize, s.corner);
+    }
+    s.lookupChannels |= 1u << c;
+    return true;
+}
+
 // Step one of a channel: its coordinates and where its lookups sample. False when the sample
 // lies outside a non-repeating image, which ends the pass before this channel.
 template <bool kPlain, int kPlainAxis = -1>
@@ -160,16 +206,6 @@ template <bool kPlain, int kPlainAxis = -1>
                                                        const ChannelPlan &plan, Sample &s,
                                                        const host::ShadingRecord &record) {
     ChannelLookups &lookups = s.lookups[c];
-    // A channel that tests, warps and places its lookup as an earlier one copies what that one
-    // found (it passed the same tests).
-    if (plan.spotFrom != kOwnProjection && (!plan.spotWarpTest || sameWarpOutcome(m, plan, s))) {
-        lookups.spotOf = plan.spotFrom;
-        if (!kPlain && plan.hasAlpha) {
-            lookups.alphaSpot =
-                alphaSpot(plan, s.texture[plan.spotFrom], record.spotSize, s.corner);
-        }
-        return true;
-    }
     // Coordinates; a channel whose coordinates nothing reads has none. They are found in locals
     // and stored for later channels whole: the spots below read each point as one pair, which
     // a load cannot take from two separate stores still on their way to memory.
@@ -180,12 +216,14 @@ template <bool kPlain, int kPlainAxis = -1>
         return false;
     }
     s.texture[c] = texture;
-    if (!kPlain && plan.hasAlpha) {
-        lookups.alphaSpot = alphaSpot(plan, alphaAt, record.spotSize, s.corner);
-    }
     if (kPlain || !plan.ignoreImage) {
         lookups.textureSpot = textureSpot<kPlain>(plan, texture, record.spotSize, s.corner);
         lookups.spotOf = c;
+    }
+    if (!kPlain && plan.hasAlpha) {
+        lookups.alphaSpot = plan.alphaAtTextureSpot
+                                ? lookups.textureSpot
+                                : alphaSpot(plan, alphaAt, record.spotSize, s.corner);
     }
     return true;
 }
@@ -263,6 +301,8 @@ template <bool kColorChannel>
                                                  host::ShadingRecord &record) {
     const ChannelPlan &plan = m.channelPlan[c];
     if (!plan.active) return true;
+    // A channel that takes an earlier one's spot makes lookups (it has an image it samples).
+    if (plan.spotFrom != kOwnProjection && copySpot(m, c, plan, s, record)) return true;
     if (!plan.looksUp && !plan.needsCoordinates) {
         // A fixed value without alpha image or repeat test: nothing to locate or look up, and
         // no later channel reads its coordinates or spot.
@@ -311,7 +351,7 @@ void evaluate(const MapperInstance &instance, host::ShadingRecord &record) {
     s.images = instance.images;
     s.corner = record.screenX < kCornerSize && record.screenY < kCornerSize;
     s.sharedTaken = false;
-    readEntryValues(record, s.entry);
+    s.entriesFinite = readEntryValues(record, s.entry);
 
     // Every channel's coordinates and lookup spots first, then all their lookups back to back,
     // so that the lookups' memory traffic overlaps instead of waiting one miss after another;

@@ -320,6 +320,7 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         std::function<void(MapperInstance &)> change;
         double specularEntry;  // the record's specular value, which a warp source may read
         bool shared;
+        double colorEntry = 0.4;  // the record's colour components, which Color's entry averages
     } cases[] = {
         {"the same settings", [](MapperInstance &) {}, 0.4, true},
         {"another zero-amount warp source",
@@ -329,6 +330,8 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         {"the same zero-amount warp source that is not finite",
          [](MapperInstance &m) { m.warpSource[kColor] = m.warpSource[kSpecular] = kSpecular; },
          kInfinity, true},
+        {"the earlier channel's zero-amount warp source, the colour, not finite",
+         [](MapperInstance &m) { m.warpSource[kColor] = kColor; }, 0.4, true, kInfinity},
         {"another warp", [](MapperInstance &m) { m.warpH[kSpecular] = 40; }, 0.4, false},
         {"a horizontal flip", [](MapperInstance &m) { m.flipImageH[kSpecular] = 1; }, 0.4, false},
         {"no antialiasing", [](MapperInstance &m) { m.antialiasing[kSpecular] = 0; }, 0.4, false},
@@ -345,6 +348,7 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         }
         test.change(m());
         record_.specular = test.specularEntry;
+        for (double &c : record_.color) c = test.colorEntry;
         RecordingImages::lookups.clear();
         const host::ShadingRecord together = shade();
         EXPECT_EQ(plan(kSpecular).spotFrom, test.shared ? kColor : kOwnProjection);
@@ -366,6 +370,58 @@ TEST_F(ChannelPlans, ChannelsPlacedAlikeShareTheLookupSpot) {
         EXPECT_EQ(std::memcmp(&alone, &together, sizeof alone), 0);
         record_.color[0] = record_.color[1] = record_.color[2] = 0.4;
         record_.specular = 0.4;
+    }
+}
+
+// A channel whose alpha image is placed and filtered as its texture image takes the texture
+// lookup's spot for its alpha lookup, also when it takes an earlier channel's spot; the alpha
+// lookup must be the one a channel that ignores its image (and so finds the alpha spot by
+// itself) makes, and a setting that moves the alpha spot keeps the two apart.
+TEST_F(ChannelPlans, AlphaLookupsSampleAtTheTextureSpotOnlyWhenPlacedAlike) {
+    const struct {
+        const char *name;
+        std::function<void(MapperInstance &)> change;
+        bool shared;
+        bool fromColor = false;  // the Specular channel takes the Color channel's spot
+    } cases[] = {
+        {"the same placing", [](MapperInstance &) {}, true},
+        {"an earlier channel's spot",
+         [](MapperInstance &m) { m.textureImage[kColor] = fakeImage(kColor); }, true, true},
+        {"a flipped alpha image", [](MapperInstance &m) { m.flipAlphaH[kSpecular] = 1; }, false},
+        {"a vertically flipped alpha image", [](MapperInstance &m) { m.flipAlphaV[kSpecular] = 1; },
+         false},
+        {"another alpha frame size",
+         [](MapperInstance &m) { m.alphaTextureSize[kSpecular][0] = 2.0; }, false},
+        {"a separate alpha size", [](MapperInstance &m) { m.alphaSizeEnable[kSpecular] = 1; },
+         false},
+    };
+    double x = 0.3;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        // Each case at a position of its own, so that no spot left from another can pass.
+        record_.objectPosition[0] = x += 0.01;
+        instance_.reset(createInstance());
+        useImage(kSpecular);
+        m().alphaImage[kSpecular] = fakeImage(10);
+        test.change(m());
+        RecordingImages::lookups.clear();
+        shade();
+        EXPECT_EQ(plan(kSpecular).alphaAtTextureSpot, test.shared);
+        EXPECT_EQ(plan(kSpecular).spotFrom, test.fromColor ? kColor : kOwnProjection);
+        ASSERT_GE(RecordingImages::lookups.size(), 2u);
+        // The Specular channel's alpha lookup, then its texture lookup.
+        const RecordingImages::Lookup alpha =
+            RecordingImages::lookups[RecordingImages::lookups.size() - 2];
+
+        m().ignoreImage[kSpecular] = 1;
+        RecordingImages::lookups.clear();
+        shade();
+        ASSERT_FALSE(plan(kSpecular).alphaAtTextureSpot);
+        ASSERT_FALSE(RecordingImages::lookups.empty());
+        const RecordingImages::Lookup alone = RecordingImages::lookups.back();
+        EXPECT_EQ(alpha.x, alone.x);
+        EXPECT_EQ(alpha.y, alone.y);
+        EXPECT_EQ(alpha.width, alone.width);
     }
 }
 
