@@ -38,9 +38,12 @@ TexelReading readingOf(TexelFormat format) {
 }
 
 LevelView viewOf(const ImageLevel &level, const ImageEntry &entry) {
-    return {texelsOf(level), Int2{level.width, level.height},
+    return {texelsOf(level),
+            Int2{level.width, level.height},
             Double2{level.width / entry.size[0], level.height / entry.size[1]},
-            Int2{level.width - 2, level.height - 2}, level.format};
+            Int2{level.width - 2, level.height - 2},
+            level.format,
+            level.luma.empty() ? nullptr : level.luma.data()};
 }
 
 }  // namespace
@@ -49,7 +52,9 @@ std::uint64_t steadyImageBytes(int width, int height, TexelFormat format) {
     const std::uint64_t all = pyramidTexelCount(width, height);
     const std::uint64_t first =
         all == 0 ? 0 : static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    return first * bytesPerTexel(format) + (all - first) * bytesPerTexel(coarserFormat(format));
+    const std::uint64_t plane = hasLumaPlane(format) ? all * kLumaPlaneBytesPerTexel : 0;
+    return first * bytesPerTexel(format) + (all - first) * bytesPerTexel(coarserFormat(format)) +
+           plane;
 }
 
 void initImageEntry(ImageEntry &entry, ImageLevel base) {

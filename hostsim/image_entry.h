@@ -26,6 +26,7 @@ struct LevelView {
     Int2 lastInteriorLower{};      // width - 2, height - 2: the last cell with no texel to wrap
     // The entry's format, except below the first level of a half image (see coarserFormat).
     TexelFormat format = TexelFormat::Float;
+    const float *luma = nullptr;  // float sources only (see ImageLevel::luma)
     int width() const { return size[0]; }
     int height() const { return size[1]; }
 };

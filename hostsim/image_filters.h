@@ -373,6 +373,23 @@ HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 posi
 }
 #endif
 
+// Luminance only, bilinear, for float sources: the four texels' luminances from the level's
+// plane, each times its weight, summed in reading order.
+HOSTSIM_HOT_INLINE float blendPlane(const Footprint<float> &f) {
+    return f.row0[f.column0] * (f.wx0 * f.wy0) + f.row0[f.column1] * (f.wx1 * f.wy0) +
+           f.row1[f.column0] * (f.wx0 * f.wy1) + f.row1[f.column1] * (f.wx1 * f.wy1);
+}
+
+HOSTSIM_HOT_INLINE float sampleBilinearLuma(const LevelView &level, Double2 position,
+                                            const TexelFloatPlane *) {
+    return blendPlane(footprintAt(level.luma, level, position, 1.0f));
+}
+
+HOSTSIM_HOT_INLINE float interiorLuma(const LevelView &level, const Cell &cell,
+                                      const TexelFloatPlane *) {
+    return blendPlane(interiorFootprint(level.luma, level, cell, 1.0f));
+}
+
 // Half images keep their coarser levels as floats: `filter.template operator()<T>()` with T the
 // level's own texel type.
 template <class T, class Filter>

@@ -131,6 +131,14 @@ bool narrowToHalves(ImageLevel &level) {
     return true;
 }
 
+// Each texel's luminance from its colour, in the order and with the clamp of pixel queries.
+void fillLuma(ImageLevel &level) {
+    level.luma.resize(level.texelCount());
+    for (std::size_t i = 0; i < level.luma.size(); ++i) {
+        level.luma[i] = unitLuma(unitOf(level.floats[i]));
+    }
+}
+
 }  // namespace
 
 ImageLevel allocateLevel(int width, int height, TexelFormat format) {
@@ -182,7 +190,7 @@ void finishFloatLevel(ImageLevel &level) {
         TexelFloat3 &t = level.floats[i];
         t = {clampUnit(t.r), clampUnit(t.g), clampUnit(t.b)};
     }
-    narrowToHalves(level);
+    if (!narrowToHalves(level)) fillLuma(level);
 }
 
 void finishHalfLevel(ImageLevel &level) {
@@ -227,6 +235,7 @@ ImageLevel halveLevel(const ImageLevel &finer) {
             break;
         case TexelFormat::Float:
             halveInto<TexelFloat3>(finer, coarser);
+            if (!finer.luma.empty()) fillLuma(coarser);  // not below a half source's first level
             break;
     }
     return coarser;

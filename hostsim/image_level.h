@@ -32,6 +32,9 @@ struct ImageLevel {
     Texels<Texel16> unorm16;
     Texels<TexelHalf> halves;
     Texels<TexelFloat3> floats;
+    // Float levels of float sources only (not those of half sources): each texel's luminance,
+    // clamped, as pixel queries take it (see unitLuma).
+    Texels<float> luma;
 
     std::size_t texelCount() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -64,8 +67,8 @@ ImageLevel makeLevel(int width, int height, const std::uint8_t *interleavedRgb);
 
 // Float and half levels decoded from a file are clamped afterwards, in place (NaN to 0). A float
 // level whose values, clamped, are all halves becomes a half level: the same values in half the
-// bytes, so that every query answers what it answered of the floats, bit for bit. Throws
-// std::bad_alloc when memory runs out.
+// bytes, so that every query answers what it answered of the floats, bit for bit. One that stays
+// float gets its luminance plane. Throws std::bad_alloc when memory runs out.
 void finishFloatLevel(ImageLevel &level);
 void finishHalfLevel(ImageLevel &level);
 
@@ -74,7 +77,8 @@ TexelFloat unitTexel(const ImageLevel &level, int column, int row);
 float unitLuma(const TexelFloat &texel);
 
 // The next-coarser level: 2x2 box averages at the same precision (integer texels rounded to
-// the nearest, ties to even), floats for half levels (see coarserFormat). An odd last column or row
+// the nearest, ties to even), floats for half levels (see coarserFormat); a float level's
+// luminance plane, if it has one, is filled again from the averages. An odd last column or row
 // is paired with itself, so a level of size n has ceil(n / 2) texels along that axis.
 ImageLevel halveLevel(const ImageLevel &finer);
 

@@ -42,7 +42,7 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
     // Tested in turn, the commonest first, rather than through a jump table.
     const TexelReading reading = entry.reading;
     if (reading == TexelReading::Unorm8) return filter.template operator()<Texel8>();
-    if (reading == TexelReading::Float) return filter.template operator()<TexelFloat3>();
+    if (reading == TexelReading::Float) return filter.template operator()<TexelFloatPlane>();
 #if defined(HOSTSIM_HALF_CONVERSION_ASM)
     if (reading == TexelReading::HalfF16c) return filter.template operator()<TexelHalfF16c>();
 #endif
@@ -52,13 +52,16 @@ HOSTSIM_HOT_INLINE decltype(auto) forFormat(const ImageEntry &entry, Filter &&fi
 
 // Calls `filter.template operator()<Fine, Coarse>()` with the texel types of a trilinear
 // lookup's two levels, from the finer one's own format: below its first level a half image
-// holds floats, and there it reads as a float image does.
+// holds floats, and there it reads as a float image does, without a luminance plane.
 template <class Filter>
 HOSTSIM_HOT_INLINE decltype(auto) forLevelPair(const ImageEntry &entry, const LevelView &fine,
                                                Filter &&filter) {
     const TexelFormat format = fine.format;
     if (format == TexelFormat::Unorm8) return filter.template operator()<Texel8, Texel8>();
     if (format == TexelFormat::Float) {
+        if (entry.reading == TexelReading::Float) {
+            return filter.template operator()<TexelFloatPlane, TexelFloatPlane>();
+        }
         return filter.template operator()<TexelFloat3, TexelFloat3>();
     }
     if (format == TexelFormat::Half) {
@@ -119,9 +122,9 @@ struct ColorFilter {
     }
 };
 
-// Luminance: byte texels blend both levels in the one step the straight run takes (see
-// blendLevelRows); the others blend both levels' colours, then their luminances side by side
-// (see blendLevelLumas), as the straight run does too.
+// Luminance: byte texels and float sources' planes blend both levels in the one step the
+// straight run takes (see blendLevelRows); the others blend both levels' colours, then their
+// luminances side by side (see blendLevelLumas), as the straight run does too.
 template <class T>
 struct LumaFilter {
     [[gnu::always_inline]] static float at(const LevelView &level, Double2 position) {
@@ -133,6 +136,8 @@ struct LumaFilter {
         if constexpr (kBlendsLumaRows<T>) {
             return blendLevelRows<T>(rowsAt<T>(fine, finePosition),
                                      rowsAt<T>(coarse, coarsePosition), t);
+        } else if constexpr (kReadsLumaPlane<T>) {
+            return at(fine, finePosition) * (1.0f - t) + at(coarse, coarsePosition) * t;
         } else {
             return blendLevelLumas(ColorFilter<T>::at(fine, finePosition),
                                    ColorFilter<T>::at(coarse, coarsePosition), t);
@@ -232,12 +237,26 @@ HOSTSIM_HOT_INLINE auto wrappedTrilinear(const ImageEntry &entry, Double2 positi
     });
 }
 
+// A float source's nearest texel or footprint mean (see anySpot), of its luminance plane: the
+// plane's texels in a level's record.
+[[gnu::noinline]] float anyPlaneSpot(const ImageEntry &entry, Double2 position, double width,
+                                     int blend) {
+    position = wrapPosition(position, entry.size, entry.invSize);
+    LevelView plane = entry.levels[0];
+    plane.texels = plane.luma;
+    if (blend == 0) return sampleNearest<LumaTexel>(plane, position[0], position[1])[0];
+    return sampleBoxAverage<LumaTexel>(plane, position[0], position[1], width)[0];
+}
+
 // Luminance of any lookup but trilinear ones. Blended ones take the luminance filter on the
 // wrapped position, so that a position near an edge or outside the image answers what the
 // straight run answers inside it.
 [[gnu::noinline]] double anySpotLuma(const ImageEntry &entry, Double2 position, double width,
                                      int blend) {
     if (!isOneTexelBlend(width, blend)) {
+        if (entry.reading == TexelReading::Float) {
+            return clampUnit(anyPlaneSpot(entry, position, width, blend));
+        }
         return clampUnit(lumaOf(anySpot(entry, position, width, blend)));
     }
     position = wrapPosition(position, entry.size, entry.invSize);

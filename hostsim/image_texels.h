@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -204,6 +205,39 @@ struct TexelTraits<TexelFloat3> {
         return c;
     }
 };
+
+// A float source's texels as its lookups read them: colour as any float texel, luminance from
+// the level's plane of per-texel luminances (see ImageLevel::luma), one load a texel instead of
+// three products and two sums on the way from the texels to the answer. Sources held as halves
+// have no plane (it would double their bytes) and take the blended colour's luminance.
+struct TexelFloatPlane : TexelFloat3 {};
+
+template <>
+struct TexelTraits<TexelFloatPlane> : TexelTraits<TexelFloat3> {};
+
+// Whether luminance lookups of texels T read the level's luminance plane.
+template <class T>
+inline constexpr bool kReadsLumaPlane = std::is_same_v<T, TexelFloatPlane>;
+
+// One texel of a luminance plane, read as lanes with the luminance in the first, so that the
+// nearest and footprint-mean filters apply to a plane as they do to colours.
+struct LumaTexel {
+    float luma;
+};
+
+template <>
+struct TexelTraits<LumaTexel> {
+    static constexpr float kUnitScale = 1.0f;
+    [[gnu::always_inline]] static Lanes lanes(const LumaTexel &t) {
+        return Lanes{t.luma, 0.0f, 0.0f, 0.0f};
+    }
+};
+
+// Float sources keep a luminance plane of a float a texel on every level.
+inline constexpr bool hasLumaPlane(TexelFormat sourceFormat) {
+    return sourceFormat == TexelFormat::Float;
+}
+inline constexpr std::uint64_t kLumaPlaneBytesPerTexel = sizeof(float);
 
 // All a level keeps per texel (a packed level's spare texel aside).
 inline constexpr std::uint64_t bytesPerTexel(TexelFormat format) {

@@ -108,11 +108,12 @@ HOSTSIM_HOT_INLINE Lanes interiorTrilinear(const LevelView &fine, const LevelVie
 }
 
 #if defined(__SSE2__)
-// Byte texels are blended in one step: both levels' four luminances, each times its bilinear
-// weight with the level's own weight and the scale to 0..1 folded in, summed together. The
-// straight run and the wrapped lookups share it, so that a position answers the same wherever the
-// image repeats. A texel is a four-byte word that gives its luminance, so that a cell's rows are
-// read as two words side by side in the low half of a register.
+// Byte texels and float sources' luminance planes are blended in one step: both levels' four
+// luminances, each times its bilinear weight with the level's own weight and the scale to 0..1
+// folded in, summed together. The straight run and the wrapped lookups share it, so that a
+// position answers the same wherever the image repeats. A texel is a four-byte word that gives its
+// luminance (the bytes, or the plane's float), so that a cell's rows are read as two words side by
+// side in the low half of a register.
 template <class T>
 inline constexpr bool kBlendsLumaRows = false;
 
@@ -132,6 +133,18 @@ struct LumaWords<Texel8> {
 };
 template <>
 inline constexpr bool kBlendsLumaRows<Texel8> = true;
+
+// Float sources: the words are the plane's luminances themselves.
+template <>
+struct LumaWords<TexelFloatPlane> {
+    static constexpr float kUnitScale = 1.0f;
+    static const std::uint32_t *plane(const LevelView &level) {
+        return reinterpret_cast<const std::uint32_t *>(level.luma);
+    }
+    static Lanes lumas(__m128i words) { return reinterpret_cast<Lanes>(words); }
+};
+template <>
+inline constexpr bool kBlendsLumaRows<TexelFloatPlane> = true;
 
 // A cell's top and bottom row, left word then right word.
 struct CellRows {
@@ -197,10 +210,10 @@ template <class T>
 inline constexpr bool kBlendsLumaRows = false;
 #endif
 
-// Luminance of the two levels, fine texels Fine and coarse ones Coarse. Byte texels blend both
-// levels in one step (see blendLevelRows); the others blend each level's colour as the
-// single-level filter does, both levels' weights formed together, then take both luminances side
-// by side (see blendLevelLumas).
+// Luminance of the two levels, fine texels Fine and coarse ones Coarse. Byte texels and float
+// sources' luminance planes blend both levels in one step (see blendLevelRows); the others blend
+// each level's colour as the single-level filter does, both levels' weights formed together, then
+// take both luminances side by side (see blendLevelLumas).
 template <class Fine, class Coarse>
 HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const LevelView &coarse,
                                                const CellPair &cells, float t) {
@@ -211,6 +224,10 @@ HOSTSIM_HOT_INLINE float interiorTrilinearLuma(const LevelView &fine, const Leve
             interiorRows(LumaWords<Coarse>::plane(coarse), coarse, cells.coarse), t);
     }
 #endif
+    if constexpr (kReadsLumaPlane<Fine> && !kBlendsLumaRows<Fine>) {
+        return interiorLuma(fine, cells.fine, static_cast<const Fine *>(nullptr)) * (1.0f - t) +
+               interiorLuma(coarse, cells.coarse, static_cast<const Coarse *>(nullptr)) * t;
+    }
     Lanes fineWeights, coarseWeights;
     blendWeightPair(cells.fine.weight, cells.coarse.weight, TexelTraits<Fine>::kUnitScale,
                     TexelTraits<Coarse>::kUnitScale, fineWeights, coarseWeights);

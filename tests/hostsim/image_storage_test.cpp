@@ -122,8 +122,8 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         const void *pixels;
         double red;  // the first pixel's red, from the file's own value
         // Per texel of the first level and of the coarser ones: 4 for bytes, 8 for 16-bit
-        // words, 6 for halves with float levels below, 12 for floats (three components each,
-        // their luminance taken from them).
+        // words, 6 for halves with float levels below (three components each, their luminance
+        // taken from them), 12 + 4 for floats (three components and their luminance).
         std::uint64_t firstTexelBytes;
         std::uint64_t coarserTexelBytes;
     };
@@ -132,7 +132,7 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
         {"words.png", OIIO::TypeDesc::UINT16, OIIO::TypeDesc::UINT16, words, 1000.0 / 65535.0, 8,
          8},
         {"halves.exr", OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, floats, kHalfOfOneTenth, 6, 12},
-        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 12, 12},
+        {"floats.tif", OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT, floats, 0.1f, 16, 16},
     };
     std::uint64_t expectedInUse = 0;
     for (const Case &c : cases) {
@@ -154,8 +154,9 @@ TEST_F(ImageStorageTest, EachSourceKeepsItsPrecision) {
 }
 
 TEST_F(ImageStorageTest, FloatsThatAreAllHalvesAreKeptAsHalves) {
-    // A float image is kept as halves (6 bytes a texel) only when every value, clamped into
-    // 0..1, is a half exactly; one value that is not keeps the whole image as floats (12).
+    // A float image is kept as halves (6 bytes a texel, 12 below) only when every value, clamped
+    // into 0..1, is a half exactly; one value that is not keeps the whole image as floats (12,
+    // and 4 for the luminance, on every level).
     struct Case {
         const char *what;
         float value;
@@ -185,8 +186,9 @@ TEST_F(ImageStorageTest, FloatsThatAreAllHalvesAreKeptAsHalves) {
         const float rgb[] = {0.25f, 0.75f, 0.5f, 0.125f, c.value, 1.0f};
         const host::ImageHandle image = images_.add(c.what, c.what, 2, 1, rgb);
         ASSERT_NE(image, nullptr) << c.what;
-        const std::uint64_t perTexel = c.isHalf ? 6 : 12;
-        expectedInUse += perTexel * 2 + 12 * (pyramidTexels(2, 1) - 2);
+        const std::uint64_t perTexel = c.isHalf ? 6 : 16;
+        const std::uint64_t perCoarserTexel = c.isHalf ? 12 : 16;
+        expectedInUse += perTexel * 2 + perCoarserTexel * (pyramidTexels(2, 1) - 2);
         EXPECT_EQ(images_.memoryInUse(), expectedInUse) << c.what;
         double color[3];
         service_->spotRgb(image, 1.5, 0.5, 1.0, kNearest, color);
@@ -343,6 +345,7 @@ TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesKeptAsFloatsDo) {
     // bit, so that scaling halves on the filters' weights changes nothing.
     constexpr int kSide = 16;
     constexpr int kFloatOnly = kSide / 2;  // the texel that is not a half: column and row
+    constexpr double kLumaRoundingSlack = 4.0 * std::numeric_limits<float>::epsilon();
     std::mt19937 random(23);
     // A third of the values small (down to subnormal halves), where a product could fall below
     // a float's normal range.
@@ -365,7 +368,7 @@ TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesKeptAsFloatsDo) {
     ASSERT_NE(floats, nullptr) << images_.lastError();
     const std::uint64_t halfBytes =
         6 * kSide * kSide + 12 * (pyramidTexels(kSide, kSide) - kSide * kSide);
-    ASSERT_EQ(images_.memoryInUse(), halfBytes + 12 * pyramidTexels(kSide, kSide))
+    ASSERT_EQ(images_.memoryInUse(), halfBytes + 16 * pyramidTexels(kSide, kSide))
         << "the float image must be kept as floats for this comparison";
     // Positions whose footprints, up to 4 texels wide, leave the float-only texel out, on both
     // sides of the edges.
@@ -381,9 +384,17 @@ TEST_F(ImageStorageTest, HalvesAnswerAsTheSameValuesKeptAsFloatsDo) {
                 for (int c = 0; c < 3; ++c) {
                     ASSERT_EQ(h[c], f[c]) << x << ", " << y << " width " << width;
                 }
-                ASSERT_EQ(service_->spotLuma(half, x, y, width, blend),
-                          service_->spotLuma(floats, x, y, width, blend))
-                    << x << ", " << y << " width " << width;
+                // Blended, a float source's luminance is the blend of its texels' luminances,
+                // a half source's that of the blended colour: the same value but for float
+                // rounding (each pinned bit for bit in LuminanceIsTheColoursLuminance...).
+                const double halfLuma = service_->spotLuma(half, x, y, width, blend);
+                const double floatLuma = service_->spotLuma(floats, x, y, width, blend);
+                if (blend == kNearest) {
+                    ASSERT_EQ(halfLuma, floatLuma) << x << ", " << y << " width " << width;
+                } else {
+                    ASSERT_NEAR(halfLuma, floatLuma, kLumaRoundingSlack)
+                        << x << ", " << y << " width " << width;
+                }
             }
         }
     }
@@ -424,17 +435,92 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
     }
 }
 
+// A float source's luminance lookups where one level is read, by their definition: each
+// texel's luminance from its colour, clamped, kept per level; then the nearest one, or the four
+// around a position times their bilinear weights, summed in reading order where one level is
+// filtered and column by column where a trilinear lookup reads two (the coarser weighing 0 at a
+// width of a whole power of two).
+class LumaPlaneReference {
+  public:
+    explicit LumaPlaneReference(ImageLevel base) {
+        levels_.push_back(std::move(base));
+        while (levels_.back().width > 1 || levels_.back().height > 1) {
+            levels_.push_back(halveLevel(levels_.back()));
+        }
+    }
+
+    int coarsest() const { return static_cast<int>(levels_.size()) - 1; }
+
+    float nearest(double x, double y) const {
+        const ImageLevel &base = levels_.front();
+        return luma(base, static_cast<int>(wrap(x, base.width)),
+                    static_cast<int>(wrap(y, base.height)));
+    }
+
+    // Position in the first level's texels.
+    float bilinear(int levelIndex, double x, double y, bool byColumns) const {
+        const ImageLevel &base = levels_.front();
+        const ImageLevel &level = levels_[levelIndex];
+        const Axis ax =
+            axisOf(wrap(x, base.width) * (level.width / double(base.width)), level.width);
+        const Axis ay =
+            axisOf(wrap(y, base.height) * (level.height / double(base.height)), level.height);
+        const float wx0 = 1.0f - ax.weight, wx1 = ax.weight;
+        const float wy0 = (1.0f - ay.weight) * 1.0f, wy1 = ay.weight * 1.0f;
+        const float topLeft = luma(level, ax.lower, ay.lower) * (wx0 * wy0);
+        const float topRight = luma(level, ax.upper, ay.lower) * (wx1 * wy0);
+        const float bottomLeft = luma(level, ax.lower, ay.upper) * (wx0 * wy1);
+        const float bottomRight = luma(level, ax.upper, ay.upper) * (wx1 * wy1);
+        if (byColumns) return ((topLeft + bottomLeft) + (topRight + bottomRight)) + 0.0f;
+        return ((topLeft + topRight) + bottomLeft) + bottomRight;
+    }
+
+  private:
+    struct Axis {
+        int lower, upper;
+        float weight;
+    };
+
+    // One period folded back, as far as the positions below reach.
+    static double wrap(double v, int n) { return v < 0.0 ? v + n : (v >= n ? v - n : v); }
+
+    static Axis axisOf(double p, int n) {
+        const double bumped = p + 0.5;
+        const double whole = std::trunc(bumped);
+        const int lower = static_cast<int>(whole) - 1;
+        return {lower < 0 ? n - 1 : lower, lower + 1 == n ? 0 : lower + 1,
+                static_cast<float>(bumped - whole)};
+    }
+
+    static float luma(const ImageLevel &level, int column, int row) {
+        const TexelFloat t = unitTexel(level, column, row);
+        return std::clamp(kLumaRed * t.r + kLumaGreen * t.g + kLumaBlue * t.b, 0.0f, 1.0f);
+    }
+
+    std::vector<ImageLevel> levels_;
+};
+
 TEST_F(ImageStorageTest, LuminanceIsTheColoursLuminanceWhereOneLevelIsRead) {
-    // 16-bit, half and float sources take a lookup's luminance from its filtered colour, in
-    // float: (red * kLumaRed + green * kLumaGreen) + blue * kLumaBlue. Wherever one level is read
-    // (nearest, bilinear, the footprint mean before the pyramid, and trilinear at a width of a
-    // whole power of two) the luminance lookup must answer that of the colour lookup, bit for
-    // bit. Values stay below 1, so that no clamp comes between them. Positions inside, on the
-    // edges and a period away.
+    // 16-bit and half sources take a lookup's luminance from its filtered colour, in float:
+    // (red * kLumaRed + green * kLumaGreen) + blue * kLumaBlue. Float sources take it from their
+    // texels' own luminances (see LumaPlaneReference). Wherever one level is read (nearest,
+    // bilinear, the footprint mean before the pyramid, and trilinear at a width of a whole power
+    // of two) the luminance lookup must answer that, bit for bit: for a float source's footprint
+    // mean, the same mean of an image whose colours are its texels' luminances. Values stay below
+    // 1, so that no clamp comes between them. Positions inside, on the edges and a period away.
     constexpr int w = 29, h = 22;
     std::vector<float> pixels(3 * static_cast<std::size_t>(w * h));
     std::mt19937 random(5);
     for (float &v : pixels) v = static_cast<float>(random() % 4096) / 4600.0f;
+    const LumaPlaneReference plane(makeLevel(w, h, pixels.data()));
+    std::vector<float> lumaPixels(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        const float luma = plane.nearest(static_cast<double>((i / 3) % w) + 0.5,
+                                         static_cast<double>((i / 3) / w) + 0.5);
+        lumaPixels[i] = lumaPixels[i + 1] = lumaPixels[i + 2] = luma;
+    }
+    const host::ImageHandle lumas = images_.add("lumas", "lumas", w, h, lumaPixels.data());
+    ASSERT_NE(lumas, nullptr) << images_.lastError();
     struct Lookup {
         double width;
         int blend;
@@ -443,24 +529,77 @@ TEST_F(ImageStorageTest, LuminanceIsTheColoursLuminanceWhereOneLevelIsRead) {
     const Lookup lookups[] = {{1.0, kNearest, false}, {0.5, kBlend, false}, {1.0, kBlend, false},
                               {3.0, kBlend, false},   {2.0, kBlend, true},  {4.0, kBlend, true},
                               {8.0, kBlend, true},    {64.0, kBlend, true}};
+    // The float source's luminance by its definition.
+    auto planeLuma = [&](const Lookup &lookup, double x, double y) {
+        if (lookup.blend == kNearest) return plane.nearest(x, y);
+        if (lookup.width <= 1.0) return plane.bilinear(0, x, y, false);
+        if (!lookup.prepared) {
+            double rgb[3];
+            service_->spotRgb(lumas, x, y, lookup.width, lookup.blend, rgb);
+            return static_cast<float>(rgb[0]);
+        }
+        const int level = static_cast<int>(std::log2(lookup.width));
+        if (level >= plane.coarsest()) return plane.bilinear(plane.coarsest(), x, y, false);
+        return plane.bilinear(level, x, y, true);
+    };
     for (const FileFormat &source : kEveryTexelFormat) {
         if (source.type == OIIO::TypeDesc::UINT8) continue;  // bytes: each texel's own, exact
         const host::ImageHandle image = images_.load(
             write(source.file, w, h, 3, source.type, pixels.data(), OIIO::TypeDesc::FLOAT));
         ASSERT_NE(image, nullptr) << images_.lastError();
+        const bool isFloat = source.type == OIIO::TypeDesc::FLOAT;
         for (const Lookup &lookup : lookups) {
             if (lookup.prepared) service_->prepareAntialiasing(image);
             for (double x = -0.3; x < w + 1.0; x += 0.37) {
                 for (double y = -0.2; y < h + 1.0; y += 0.41) {
                     double rgb[3];
                     service_->spotRgb(image, x, y, lookup.width, lookup.blend, rgb);
-                    const float luma = kLumaRed * static_cast<float>(rgb[0]) +
-                                       kLumaGreen * static_cast<float>(rgb[1]) +
-                                       kLumaBlue * static_cast<float>(rgb[2]);
+                    const float luma = isFloat ? planeLuma(lookup, x, y)
+                                               : kLumaRed * static_cast<float>(rgb[0]) +
+                                                     kLumaGreen * static_cast<float>(rgb[1]) +
+                                                     kLumaBlue * static_cast<float>(rgb[2]);
                     ASSERT_EQ(service_->spotLuma(image, x, y, lookup.width, lookup.blend),
                               static_cast<double>(luma))
                         << source.file << " at " << x << ", " << y << " width " << lookup.width
                         << " blend " << lookup.blend;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageStorageTest, FloatPixelQueriesAreEachTexelsOwnBytes) {
+    // Pixel queries of a float source answer from its texels, not from its luminance plane:
+    // each component, and the luminance (red * kLumaRed + green * kLumaGreen) + blue * kLumaBlue
+    // clamped, times 255 rounded, before and after the pyramid is built. Values around the
+    // halfway points between bytes, where another rounding would show.
+    constexpr int w = 13, h = 7;
+    std::vector<float> pixels(3 * static_cast<std::size_t>(w * h));
+    std::mt19937 random(31);
+    for (float &v : pixels) {
+        const float halfway = (static_cast<float>(random() % 255) + 0.5f) / 255.0f;
+        v = halfway + static_cast<float>(static_cast<int>(random() % 5) - 2) * 1e-7f;
+    }
+    pixels[0] = 1.0f;  // white: the weights sum a hair above 1, which the clamp takes back
+    pixels[1] = 1.0f;
+    pixels[2] = 1.0f;
+    const host::ImageHandle image = images_.load(
+        write("floats.exr", w, h, 3, OIIO::TypeDesc::FLOAT, pixels.data(), OIIO::TypeDesc::FLOAT));
+    ASSERT_NE(image, nullptr) << images_.lastError();
+    auto toByte = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    for (bool prepared : {false, true}) {
+        if (prepared) service_->prepareAntialiasing(image);
+        for (int row = 0; row < h; ++row) {
+            for (int column = 0; column < w; ++column) {
+                const float *p = &pixels[3 * static_cast<std::size_t>(row * w + column)];
+                const float luma =
+                    std::clamp(kLumaRed * p[0] + kLumaGreen * p[1] + kLumaBlue * p[2], 0.0f, 1.0f);
+                ASSERT_EQ(service_->pixelLuma(image, column, row), toByte(luma))
+                    << column << ", " << row << (prepared ? " prepared" : "");
+                unsigned char rgb[3];
+                service_->pixelRgb(image, column, row, rgb);
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(rgb[c], toByte(p[c])) << column << ", " << row << " component " << c;
                 }
             }
         }
