@@ -435,6 +435,16 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
     }
 }
 
+// A level and its coarser levels down to 1x1, as the image list builds them.
+std::vector<ImageLevel> pyramidOf(ImageLevel base) {
+    std::vector<ImageLevel> levels;
+    levels.push_back(std::move(base));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        levels.push_back(halveLevel(levels.back()));
+    }
+    return levels;
+}
+
 // A float source's luminance lookups where one level is read, by their definition: each
 // texel's luminance from its colour, clamped, kept per level; then the nearest one, or the four
 // around a position times their bilinear weights, summed in reading order where one level is
@@ -442,12 +452,7 @@ TEST_F(ImageStorageTest, TrilinearInsideBothLevelsAnswersWhatItsTileAnswers) {
 // width of a whole power of two).
 class LumaPlaneReference {
   public:
-    explicit LumaPlaneReference(ImageLevel base) {
-        levels_.push_back(std::move(base));
-        while (levels_.back().width > 1 || levels_.back().height > 1) {
-            levels_.push_back(halveLevel(levels_.back()));
-        }
-    }
+    explicit LumaPlaneReference(ImageLevel base) : levels_(pyramidOf(std::move(base))) {}
 
     int coarsest() const { return static_cast<int>(levels_.size()) - 1; }
 
@@ -611,12 +616,7 @@ TEST_F(ImageStorageTest, FloatPixelQueriesAreEachTexelsOwnBytes) {
 // weighed by its fraction.
 class ReferenceFilter {
   public:
-    explicit ReferenceFilter(ImageLevel base) {
-        levels_.push_back(std::move(base));
-        while (levels_.back().width > 1 || levels_.back().height > 1) {
-            levels_.push_back(halveLevel(levels_.back()));
-        }
-    }
+    explicit ReferenceFilter(ImageLevel base) : levels_(pyramidOf(std::move(base))) {}
 
     // Luminance, then red, green and blue, each clamped into 0..1.
     std::array<double, 4> at(double x, double y, double width) const {
