@@ -10,19 +10,22 @@ namespace {
 
 constexpr int kBytes = 256;
 
-TEST(ByteHls, BytesToHslIsRgbToHslForEveryColor) {
+// Runs the general conversion (in place on three ints) and the byte one over every byte
+// triple, and reports the first few triples where they differ.
+template <class General, class Bytes>
+void expectAgreeOnEveryTriple(const char *input, General general, Bytes bytes) {
     int mismatches = 0;
-    for (int r = 0; r < kBytes; ++r) {
-        for (int g = 0; g < kBytes; ++g) {
-            for (int b = 0; b < kBytes; ++b) {
-                int h = r, l = g, s = b;
-                rgbToHsl(h, l, s);
-                const HlsBytes fast = bytesToHsl(r, g, b);
-                if (fast.h != h || fast.l != l || fast.s != s) {
+    for (int a = 0; a < kBytes; ++a) {
+        for (int b = 0; b < kBytes; ++b) {
+            for (int c = 0; c < kBytes; ++c) {
+                int x = a, y = b, z = c;
+                general(x, y, z);
+                const auto [fx, fy, fz] = bytes(a, b, c);
+                if (fx != x || fy != y || fz != z) {
                     if (++mismatches <= 5) {
-                        ADD_FAILURE() << "rgb " << r << ' ' << g << ' ' << b << ": " << fast.h
-                                      << ' ' << fast.l << ' ' << fast.s << " instead of " << h
-                                      << ' ' << l << ' ' << s;
+                        ADD_FAILURE()
+                            << input << ' ' << a << ' ' << b << ' ' << c << ": " << fx << ' ' << fy
+                            << ' ' << fz << " instead of " << x << ' ' << y << ' ' << z;
                     }
                 }
             }
@@ -31,25 +34,16 @@ TEST(ByteHls, BytesToHslIsRgbToHslForEveryColor) {
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(ByteHls, BytesToHslIsRgbToHslForEveryColor) {
+    expectAgreeOnEveryTriple(
+        "rgb", [](int &r, int &g, int &b) { rgbToHsl(r, g, b); },
+        [](int r, int g, int b) { return bytesToHsl(r, g, b); });
+}
+
 TEST(ByteHls, HslBytesToRgbIsHslToRgbForEveryTriple) {
-    int mismatches = 0;
-    for (int h = 0; h < kBytes; ++h) {
-        for (int l = 0; l < kBytes; ++l) {
-            for (int s = 0; s < kBytes; ++s) {
-                int r = h, g = l, b = s;
-                hslToRgb(r, g, b);
-                const RgbBytes fast = hslBytesToRgb(h, l, s);
-                if (fast.r != r || fast.g != g || fast.b != b) {
-                    if (++mismatches <= 5) {
-                        ADD_FAILURE() << "hls " << h << ' ' << l << ' ' << s << ": " << fast.r
-                                      << ' ' << fast.g << ' ' << fast.b << " instead of " << r
-                                      << ' ' << g << ' ' << b;
-                    }
-                }
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    expectAgreeOnEveryTriple(
+        "hls", [](int &h, int &l, int &s) { hslToRgb(h, l, s); },
+        [](int h, int l, int s) { return hslBytesToRgb(h, l, s); });
 }
 
 }  // namespace
